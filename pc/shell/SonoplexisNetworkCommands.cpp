@@ -26,6 +26,7 @@
 #include "network/NetworkStatusItem.h"
 #include "network/NetworkView.h"
 #include "network/ParameterManager.h"
+#include "network/SelfRecognizedArray.h"
 #include "service/dialogs/ParameterSyncDialog.h"
 #include "service/dialogs/PresetManagerDialog.h"
 #include "shell/NetworkIndicators.h"
@@ -82,6 +83,26 @@ bool allModulesExcluded(const std::vector<zok::LineArray*>& arrays)
             anyModule = true;
         }
     return anyModule;
+}
+
+// The arrays the modules on the network form by their neighbour links, each module
+// in one at most; a module without neighbours forms none.
+std::vector<zok::SelfRecognizedArray> recognisedArrays()
+{
+    std::vector<zok::SelfRecognizedArray> found;
+    zok::DanteManager* dante = zok::DanteManager::existingInstance();
+    if (!dante)
+        return found;
+    for (zok::DanteDevice* device : dante->devices()) {
+        if (!device->specifics() || device->neighbors().isEmpty())
+            continue;
+        const bool known = std::any_of(found.begin(), found.end(),
+                                       [device](const zok::SelfRecognizedArray& array) { return array.contains(device); });
+        zok::SelfRecognizedArray array;
+        if (!known && array.recognize(device) && array.moduleCount() > 0)
+            found.push_back(array);
+    }
+    return found;
 }
 
 } // namespace
@@ -313,7 +334,7 @@ void Sonoplexis::networkPresetManager()
 {
     const juce::File& file = currentDocumentFile();
     const QString name = file == juce::File() ? QString() : fromJuceString(file.getFileName());
-    zok::PresetManagerDialog dialog(this, currentModel(), name);
+    zok::PresetManagerDialog dialog(this, currentModel(), name, recognisedArrays());
     dialog.exec();
 }
 

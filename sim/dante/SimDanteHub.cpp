@@ -106,6 +106,8 @@ struct SimDanteHub::PrivateImpl {
     uint16_t lastProcess = 0;
     uint32_t lastChannelsRevision = 0;
     uint32_t dropNext = 0;
+    // Routed messages still to drop, by the name of the device that sends them.
+    std::map<std::string, uint32_t> dropFrom;
     uint32_t duplicateNext = 0;
     int delayMs = 0;
     std::vector<Delayed> delayed;
@@ -333,6 +335,11 @@ int SimDanteHub::PrivateImpl::route(const sockaddr_in& to, const HubDevice& sour
 {
     if (dropNext > 0) {
         --dropNext;
+        return 0;
+    }
+    const auto sender = dropFrom.find(source.name);
+    if (sender != dropFrom.end() && sender->second > 0) {
+        --sender->second;
         return 0;
     }
     DanteHubMessage delivered = message;
@@ -759,6 +766,14 @@ std::string SimDanteHub::PrivateImpl::command(const std::string& text)
         return managerCommand(text);
     if (verb == "routing" || verb == "routing-delay" || verb == "routing-log")
         return routingCommand(verb, words);
+    if (verb == "drop-from") {
+        std::string name;
+        long count = -1;
+        if (!(words >> name >> count) || count < 0 || count > 1000000)
+            return "error drop-from needs a device and a count";
+        dropFrom[name] = static_cast<uint32_t>(count);
+        return "ok drop-from " + name + " " + std::to_string(count);
+    }
     if (verb == "drop" || verb == "duplicate" || verb == "delay") {
         long count = -1;
         if (!(words >> count) || count < 0 || count > 1000000)

@@ -11,8 +11,9 @@ namespace sim {
 // control messages to the named device, status and metering messages to the
 // devices subscribed to them, local messages kept per device. The same
 // socket answers browsing and a text control channel for tests, which can
-// drop, delay or duplicate routed messages and remove, rename or unplug
-// devices. It also keeps the machine's own Dante interface configuration,
+// drop, delay or duplicate routed messages ("drop <n>", "duplicate <n>", "delay
+// <ms>"; "drop-from <device> <n>" drops only what that device sends) and remove,
+// rename or unplug devices. It also keeps the machine's own Dante interface configuration,
 // which ConMon-manager clients may set, and its network interfaces when a
 // test lists them, and pushes every change of either to the manager clients
 // connected (the manager commands: SimManagerState.h).

@@ -101,6 +101,8 @@ public:
     int upgradeFirmware(const QString& filePath, DanteThreadItem* worker) override;
     // The snapshot CRC DSP 1 to 3 (index 0 to 2) last reported; 0 before.
     quint32 reportedDspCrc(int index) const;
+    // The governor's parameter-state CRC last reported; 0 before.
+    quint32 stateCrc() const;
     // The device's next request number, for messages the caller sends
     // through sendRequest.
     quint8 nextSequence() override;

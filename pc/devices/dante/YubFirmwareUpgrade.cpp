@@ -276,6 +276,11 @@ quint32 DanteDeviceSpecificsYub::reportedDspCrc(int index) const
     return index >= 0 && index < int(PrivateImpl::DspCount) ? d->dspCrc[index] : 0;
 }
 
+quint32 DanteDeviceSpecificsYub::stateCrc() const
+{
+    return d->governorCrc;
+}
+
 bool DanteDeviceSpecificsYub::firmwarePackageMatches(const QString& packagePath)
 {
     if (!endsWith(packagePath, packageSuffix) || !QFileInfo::exists(packagePath))

@@ -32,7 +32,7 @@ namespace {
 
 const QString autoIdentifyKey = QStringLiteral("networkAutoIdentify");
 const QString assignAddressText = QStringLiteral("Double-click to assign");
-const QString supportPage = QStringLiteral("https://www.zok-audio.com/support");
+const QString supportPage = QStringLiteral("https://support.zok.example/");
 constexpr int minimumWidth = 768;
 constexpr int minimumHeight = 326;
 constexpr int addressParts = 4;

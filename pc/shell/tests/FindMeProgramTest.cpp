@@ -25,7 +25,7 @@
 #include "model/Venue.h"
 #include "roadharness/GovernorStateFiles.h"
 #include "service/dialogs/tests/MirtTestProduct.h"
-#include "shell/tests/PipeRequests.h"
+#include "roadharness/PipeRequests.h"
 #include "sim/dante/tests/RawHubSocket.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/ModalWindows.h"

@@ -19,7 +19,7 @@
 #include "network/NetworkView.h"
 #include "shell/ContextActionManager.h"
 #include "shell/tests/LoskRoadWindow.h"
-#include "shell/tests/PipeRequests.h"
+#include "roadharness/PipeRequests.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/TestSupport.h"
 

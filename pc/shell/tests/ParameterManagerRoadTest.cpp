@@ -21,7 +21,7 @@
 #include "network/ParameterManager.h"
 #include "roadharness/GovernorStateFiles.h"
 #include "shell/tests/LoskRoadWindow.h"
-#include "shell/tests/PipeRequests.h"
+#include "roadharness/PipeRequests.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/TestSupport.h"
 #include "testing/TypedNumber.h"

@@ -19,7 +19,7 @@
 #include "model/NetworkDanteDevice.h"
 #include "service/ParameterSyncWorker.h"
 #include "shell/tests/LoskRoadWindow.h"
-#include "shell/tests/PipeRequests.h"
+#include "roadharness/PipeRequests.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"

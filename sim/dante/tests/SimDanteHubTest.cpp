@@ -403,6 +403,18 @@ TEST_F(SimDanteHubTest, DroppedDuplicatedAndDelayedMessages)
     ASSERT_TRUE(pump([&] { return !module.messages.empty(); }));
     EXPECT_EQ(module.messages[0].body, std::vector<uint8_t>{2});
 
+    // Only what the named device sends.
+    EXPECT_EQ(command("drop-from Module 1"), "ok drop-from Module 1");
+    EXPECT_EQ(command("drop-from Module"), "error drop-from needs a device and a count");
+    EXPECT_EQ(control(module, "PC", {7}), AUD_RESULT_OK);
+    EXPECT_EQ(control(pc, "Module", {8}), AUD_RESULT_OK);
+    EXPECT_EQ(control(module, "PC", {9}), AUD_RESULT_OK);
+    ASSERT_TRUE(pump([&] { return !pc.messages.empty() && module.messages.size() == 2; }));
+    EXPECT_EQ(pc.messages[0].body, std::vector<uint8_t>{9});
+    EXPECT_EQ(module.messages[1].body, std::vector<uint8_t>{8});
+    pc.messages.clear();
+    module.messages.erase(module.messages.begin() + 1);
+
     EXPECT_EQ(command("duplicate 1"), "ok duplicate 1");
     EXPECT_EQ(control(pc, "Module", {3}), AUD_RESULT_OK);
     EXPECT_EQ(control(pc, "Module", {4}), AUD_RESULT_OK);

@@ -3,7 +3,9 @@
 #include "devices/dante/wire/MandolinMsg.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zok::testing {
@@ -24,6 +26,19 @@ inline void forEachPipeRequest(const std::vector<uint8_t>& bytes,
             && !(message.flags & MANDOLIN_FLAG_REPLY))
             use(message, payload);
     }
+}
+
+// The snapshot events (TRIGGER_APPLICATION_EVENT requests) among the pipe's bytes
+// from the offset on: event kind and snapshot number of each, in order.
+inline std::vector<std::pair<uint32_t, uint32_t>> pipeSnapshotEvents(const std::vector<uint8_t>& bytes, size_t from)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> events;
+    const std::vector<uint8_t> after(bytes.begin() + std::ptrdiff_t(std::min(from, bytes.size())), bytes.end());
+    forEachPipeRequest(after, [&](const MandolinMsg& message, const std::vector<uint32_t>& payload) {
+        if (message.id == MANDOLIN_ID_TRIGGER_APPLICATION_EVENT && message.length >= 2)
+            events.emplace_back(payload[0], payload[1]);
+    });
+    return events;
 }
 
 } // namespace zok::testing
