@@ -32,6 +32,8 @@ namespace {
 
 const QString autoIdentifyKey = QStringLiteral("networkAutoIdentify");
 const QString assignAddressText = QStringLiteral("Double-click to assign");
+// Stands in for the maker's customer-support page: a reserved domain, so that the link
+// never leads to a stranger's site.
 const QString supportPage = QStringLiteral("https://support.zok.example/");
 constexpr int minimumWidth = 768;
 constexpr int minimumHeight = 326;
