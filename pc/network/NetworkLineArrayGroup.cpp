@@ -293,6 +293,8 @@ void NetworkLineArrayGroup::setMeterDevice(DanteDevice* device)
     meterItem->setInputUnitMode(mode);
     // The records were replaced: the bar takes the scale of its unit from them.
     meterItem->selectSettingsByUnit(mode == NetworkLabelledMeter::DanteInput ? danteUnit : analogUnit);
+    if (device)
+        applyReductionRange(device);
     meterItem->setInputSource(device);
 }
 
@@ -325,6 +327,14 @@ void NetworkLineArrayGroup::applyMeterSettings(DanteDevice* device)
             inputMeterSettings(*layout, meterName, recordUnit, settings);
         meterItem->addSettings(settings);
     }
+}
+
+void NetworkLineArrayGroup::applyReductionRange(DanteDevice* device)
+{
+    auto* yub = dynamic_cast<DanteDeviceSpecificsYub*>(device->specifics());
+    const ZokDefinitionFile* product =
+        yub ? DefinitionLibrary::instance()->findByIdent(yub->productName()) : nullptr;
+    const MeterLayout* layout = product && product->acousticData ? groupMeterLayout(groupNode, *product) : nullptr;
     AudioMeterSettings reduction;
     if (layout && inputMeterSettings(*layout, gainReduction, QString(), reduction))
         meterItem->bar()->setReductionRange(reduction.bottom, reduction.top);

@@ -102,6 +102,7 @@ private:
     void stopDragTimer();
     bool cursorIsOver() const;
     void applyMeterSettings(DanteDevice* device);
+    void applyReductionRange(DanteDevice* device);
 
     LineArrayGroup* groupNode;
     QRectF rect;
