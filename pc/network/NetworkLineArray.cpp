@@ -532,6 +532,7 @@ void NetworkLineArray::nodeChanged(const Notice& notice)
         if (notice.kind == Notice::Removed) {
             leaving = meteredDevice;
             watched.erase(meteredDevice);
+            meteredDevice->removeListener(this);
             setMeterSource(nullptr, nullptr);
             chooseMeterSource();
             leaving = nullptr;

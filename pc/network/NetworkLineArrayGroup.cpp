@@ -271,7 +271,8 @@ void NetworkLineArrayGroup::setMeterDevice(DanteDevice* device)
             device->setMetering(true);
         return;
     }
-    if (DanteDevice* old = meteredDevice) {
+    // A device that is going away is only forgotten.
+    if (DanteDevice* old = meteredDevice; old && old != leaving) {
         old->removeListener(this);
         old->removeMeterListener(this);
         old->setMetering(false);

@@ -153,7 +153,8 @@ void NetworkLineArray::setMeterSource(DanteDevice* device, AbstractNetworkDevice
             device->setMetering(true);
         return;
     }
-    if (DanteDevice* old = meteredDevice) {
+    // A device that is going away is only forgotten.
+    if (DanteDevice* old = meteredDevice; old && old != leaving) {
         if (!watched.count(old))
             old->removeListener(this);
         old->removeMeterListener(this);
