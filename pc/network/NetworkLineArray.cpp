@@ -664,8 +664,9 @@ void NetworkLineArray::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 
 void NetworkLineArray::dragLeaveEvent(QGraphicsSceneDragDropEvent*)
 {
-    targets->highlight(dropHighlight(), nullptr);
+    // Left behind, the frame would keep showing a drop that can no longer come.
     setDropHighlight(false);
+    targets->highlight(false, nullptr);
     update();
 }
 
@@ -679,8 +680,8 @@ void NetworkLineArray::dropEvent(QGraphicsSceneDragDropEvent* event)
         if (target && target->data.toULongLong() == qulonglong(quintptr(this)))
             mime->array.matches(lineArray, true);
     }
-    targets->clear();
     setDropHighlight(false);
+    targets->clear();
 }
 
 } // namespace zok

@@ -179,7 +179,10 @@ void NetworkLineArrayGroup::dragLeaveEvent(QGraphicsSceneDragDropEvent*)
 
 void NetworkLineArrayGroup::endDrag()
 {
-    targets->highlight(dropHighlight(), nullptr);
+    // Left behind, the frame and the columns would keep showing a drop that can no
+    // longer come.
+    NetworkChildItem::setDropHighlight(false);
+    targets->highlight(false, nullptr);
     if (wholeHighlight)
         update();
     stopDragTimer();
@@ -208,10 +211,8 @@ void NetworkLineArrayGroup::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != dragTimer)
         return;
-    if (!cursorIsOver()) {
-        setDropHighlight(false);
+    if (!cursorIsOver())
         endDrag();
-    }
 }
 
 void NetworkLineArrayGroup::setDropHighlight(bool on)
