@@ -1,13 +1,11 @@
 #include "network/NetworkLineArray.h"
 
-#include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
 #include "definitions/ProductLineRules.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
-#include "gui/ContextMenuBuilder.h"
 #include "gui/Theme.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
@@ -25,13 +23,12 @@
 
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
-#include <QMenu>
 #include <QPainter>
 
 Q_DECLARE_METATYPE(zok::node::BaseNode*)
 
+#include <algorithm>
 #include <cmath>
 
 namespace zok {
@@ -352,7 +349,12 @@ void NetworkLineArray::layoutChildren()
         const bool singleInput = !subInput && mainInput && mainInput->mode() == NetworkInput::AllModules;
         const bool twoInputs = mainInput && subInput;
         NetworkMute* widthMute = mainMute ? mainMute : subMute;
-        const double width = n(inputColumnWidth) + (widthMute ? widthMute->boundingRect().width() : 0);
+        double width = n(inputColumnWidth) + (widthMute ? widthMute->boundingRect().width() : 0);
+        // Never narrower than a module's text: a cut product name tells nothing.
+        for (const QPointer<NetworkLineArrayItem>& module : moduleItems) {
+            if (module)
+                width = std::max(width, module->fittingWidth());
+        }
         bool first = true;
         bool previousSub = false;
         for (LineArrayItem* module : modules) {
@@ -409,11 +411,7 @@ QRectF NetworkLineArray::boundingRect() const
 
 bool NetworkLineArray::storedPosition(QPointF& out) const
 {
-    const QVariant stored = lineArray ? lineArray->viewMetadata(networkPositionKey) : QVariant();
-    if (!stored.isValid())
-        return false;
-    out = stored.toPointF();
-    return true;
+    return storedPositionOf(lineArray, out);
 }
 
 void NetworkLineArray::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -438,30 +436,16 @@ void NetworkLineArray::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
 
 void NetworkLineArray::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
-    if (!lineArray)
-        return;
-    SelectionManager::instance()->select(lineArray, false);
-    QMenu menu(view);
-    const std::unique_ptr<ContextMenuBuilder> builder = createContextMenuBuilder(view);
-    if (builder)
-        builder->buildContextMenu(&menu, lineArray);
-    if (!menu.actions().isEmpty()) {
-        QAction* chosen = menu.exec(event->screenPos());
-        if (chosen && builder)
-            builder->executeAction(chosen);
-    }
-    event->accept();
+    if (lineArray)
+        runNodeMenu(lineArray, view, event);
 }
 
 QVariant NetworkLineArray::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemChildAddedChange || change == ItemChildRemovedChange) {
         layoutChildren();
-    } else if (change == ItemPositionHasChanged && lineArray) {
-        if (parentItem())
-            lineArray->removeViewMetadata(networkPositionKey);
-        else
-            lineArray->setViewMetadata(networkPositionKey, pos());
+    } else if (change == ItemPositionHasChanged) {
+        storePosition(lineArray);
     } else if (change == ItemSelectedHasChanged && lineArray) {
         const bool selected = value.toBool();
         if (selected || !(mainInput && mainInput->isSelected()))
@@ -472,12 +456,7 @@ QVariant NetworkLineArray::itemChange(GraphicsItemChange change, const QVariant&
 
 void NetworkLineArray::selectionChanged(int kind, node::BaseNode* node)
 {
-    if (!lineArray || node != lineArray)
-        return;
-    if (kind == Selected && !isSelected())
-        setSelected(true);
-    else if (kind == Deselected && isSelected())
-        setSelected(false);
+    followSelectionNotice(kind, node, lineArray);
 }
 
 void NetworkLineArray::updateWatchedDevices()

@@ -10,7 +10,6 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteManager.h"
-#include "gui/ContextMenuBuilder.h"
 #include "gui/Theme.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
@@ -29,8 +28,6 @@
 #include "panels/services/AudioMeterSettings.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsSceneContextMenuEvent>
-#include <QMenu>
 #include <QPainter>
 
 Q_DECLARE_METATYPE(zok::node::BaseNode*)
@@ -420,21 +417,12 @@ void NetworkLineArrayGroup::nodeChanged(const Notice& notice)
 
 void NetworkLineArrayGroup::selectionChanged(int kind, node::BaseNode* node)
 {
-    if (!groupNode || node != groupNode)
-        return;
-    if (kind == Selected && !isSelected())
-        setSelected(true);
-    else if (kind == Deselected && isSelected())
-        setSelected(false);
+    followSelectionNotice(kind, node, groupNode);
 }
 
 bool NetworkLineArrayGroup::storedPosition(QPointF& out) const
 {
-    const QVariant stored = groupNode ? groupNode->viewMetadata(networkPositionKey) : QVariant();
-    if (!stored.isValid())
-        return false;
-    out = stored.toPointF();
-    return true;
+    return storedPositionOf(groupNode, out);
 }
 
 void NetworkLineArrayGroup::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -460,19 +448,8 @@ void NetworkLineArrayGroup::paint(QPainter* painter, const QStyleOptionGraphicsI
 
 void NetworkLineArrayGroup::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
-    if (!groupNode)
-        return;
-    SelectionManager::instance()->select(groupNode, false);
-    QMenu menu(view);
-    const std::unique_ptr<ContextMenuBuilder> builder = createContextMenuBuilder(view);
-    if (builder)
-        builder->buildContextMenu(&menu, groupNode);
-    if (!menu.actions().isEmpty()) {
-        QAction* chosen = menu.exec(event->screenPos());
-        if (chosen && builder)
-            builder->executeAction(chosen);
-    }
-    event->accept();
+    if (groupNode)
+        runNodeMenu(groupNode, view, event);
 }
 
 void NetworkLineArrayGroup::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*)
@@ -485,11 +462,8 @@ QVariant NetworkLineArrayGroup::itemChange(GraphicsItemChange change, const QVar
 {
     if (change == ItemChildAddedChange || change == ItemChildRemovedChange) {
         layoutChildren();
-    } else if (change == ItemPositionHasChanged && groupNode) {
-        if (parentItem())
-            groupNode->removeViewMetadata(networkPositionKey);
-        else
-            groupNode->setViewMetadata(networkPositionKey, pos());
+    } else if (change == ItemPositionHasChanged) {
+        storePosition(groupNode);
     } else if (change == ItemSelectedHasChanged && groupNode) {
         const bool selected = value.toBool();
         if (selected || !(inputItem && inputItem->isSelected()))

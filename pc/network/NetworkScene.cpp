@@ -114,6 +114,14 @@ void NetworkScene::nodeChanged(const Notice& notice)
     }
     if (notice.kind != Notice::Added || !notice.source)
         return;
+    // An array of the document's own (a column belongs to its group's item).
+    if (notice.source->parent() == document) {
+        if (auto* group = dynamic_cast<LineArrayGroup*>(notice.source))
+            placeItem(new NetworkLineArrayGroup(group, owner, nullptr));
+        else if (auto* array = dynamic_cast<LineArray*>(notice.source))
+            placeItem(new NetworkLineArray(array, owner, nullptr));
+        return;
+    }
     if (auto* processor = dynamic_cast<Processor*>(notice.source)) {
         if (NetworkProcessor* item = createNetworkProcessor(processor, owner))
             placeItem(item);

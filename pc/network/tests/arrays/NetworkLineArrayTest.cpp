@@ -9,9 +9,11 @@
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
+#include "model/ModelNode.h"
 #include "model/NetworkDanteDevice.h"
 #include "model/Speaker.h"
 #include "network/NetAudioMeter.h"
+#include "network/NetworkDropTargets.h"
 #include "network/NetworkInput.h"
 #include "network/NetworkLabelledMeter.h"
 #include "network/NetworkMeterColours.h"
@@ -221,6 +223,11 @@ TEST_F(LineArrayItems, TheSubMuteActsOnTheSubwoofersOwnEqualizers)
     // From elsewhere: the button follows.
     subs[0]->setMuted(false);
     EXPECT_FALSE(item->subwooferMuteButton()->isMuted());
+    // Locked, the first subwoofer's equalizer, whose state the button shows.
+    array->setLockProc(true);
+    click(item->subwooferMuteButton());
+    EXPECT_TRUE(subs[0]->isMuted());
+    EXPECT_TRUE(item->subwooferMuteButton()->isMuted());
 }
 
 TEST_F(LineArrayItems, AnUnmixedArrayShowsItsEqualizersMuteOnTheMeter)
@@ -336,6 +343,8 @@ protected:
 TEST_F(GroupItems, ColumnsStandInTheColumnGridAndTheInputSpansTheRest)
 {
     LineArrayGroup* group = groupOf("Losk", 2);
+    // A column keeps no place of its own inside the group.
+    group->columns()[0]->setViewMetadata(networkPositionKey, QPointF(3, 4));
     NetworkLineArrayGroup* item = groupItemOf(group);
     item->layoutChildren();
     const double g = dpiScale(5);
@@ -427,6 +436,44 @@ TEST_F(GroupItems, EachChangeOfMeterDeviceReplacesTheSettingsRecords)
     item->setMeterDevice(nullptr);
     EXPECT_TRUE(item->meter()->bar()->flags() & NetworkMeterFlag::Inactive);
     EXPECT_FALSE(c->meterListeners().count(item));
+}
+
+TEST_F(GroupItems, AColumnPlacementIsMadeAtAFreeMatchingColumnAndEmptiedAtAnAssignedOne)
+{
+    // Columns of two products, not joined: the grid parts them by empty cells,
+    // where the walk stops.
+    auto* group = new LineArrayGroup();
+    document->addArray(group);
+    std::vector<LineArray*> columns;
+    for (const char* product : {"Losk", "DEMO-COL4", "Losk"}) {
+        auto* column = new LineArray(group);
+        ASSERT_TRUE(column->addItemForProduct(product, -1, false, false));
+        ASSERT_TRUE(group->addColumn(column));
+        columns.push_back(column);
+    }
+    LineArrayGroup recognised;
+    auto* found = new LineArray(&recognised);
+    ASSERT_TRUE(found->addItemForProduct("Losk", -1, false, false));
+    ASSERT_TRUE(recognised.addColumn(found));
+    NetworkLineArrayGroup* item = groupItemOf(group);
+
+    ASSERT_TRUE(item->buildDropTargets(&recognised));
+    ASSERT_EQ(item->dropTargets()->list().size(), 1);
+    const CNetworkDropTarget* target = item->dropTargets()->list().front();
+    EXPECT_EQ(target->items(), QList<QGraphicsItem*>{item->columnItem(columns[0])});
+    EXPECT_EQ(target->itemData().front().toString(), QString::number(found->getId(false)));
+
+    item->dropTargets()->clear();
+    bind(columns[0]->items().front(), "L1");
+    EXPECT_FALSE(item->buildDropTargets(&recognised));
+    EXPECT_TRUE(item->dropTargets()->list().isEmpty());
+    // A recognised group of more columns than the design's takes none.
+    for (int i = 0; i < 3; ++i) {
+        auto* more = new LineArray(&recognised);
+        ASSERT_TRUE(more->addItemForProduct("Losk", -1, false, false));
+        ASSERT_TRUE(recognised.addColumn(more));
+    }
+    EXPECT_FALSE(item->buildDropTargets(&recognised));
 }
 
 } // namespace
