@@ -11,6 +11,7 @@
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
 #include "shell/tests/DemoWindowFixture.h"
+#include "shell/tests/NetworkItemShot.h"
 
 #include <QGraphicsView>
 #include <QStackedWidget>
@@ -81,17 +82,7 @@ TEST_F(NetworkArraysInTheProgram, TheArraysAndTheGroupShowWithTheGroupsMuteAndUn
     EXPECT_FALSE(left.intersects(arrayBox("Right")->sceneBoundingRect()));
     EXPECT_FALSE(left.intersects(group->sceneBoundingRect()));
     saveShot(window.get(), QStringLiteral("network-view-demo-arrays"));
-    // The whole group, wider than the view at the window's first-start size.
-    QGraphicsView whole(window->networkView()->scene());
-    const QRectF groupArea = group->sceneBoundingRect().adjusted(-10, -10, 10, 10);
-    whole.setSceneRect(groupArea);
-    whole.resize(groupArea.size().toSize() + QSize(4, 4));
-    whole.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    whole.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&whole));
-    saveShot(&whole, QStringLiteral("network-view-demo-group"));
-    whole.close();
+    saveItemShot(group, QStringLiteral("network-view-demo-group"));
 
     const Equalizer* equalizer = group->group()->equalizer();
     ASSERT_FALSE(equalizer->isMuted());

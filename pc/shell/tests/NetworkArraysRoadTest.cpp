@@ -15,6 +15,7 @@
 #include "network/NetworkView.h"
 #include "shell/tests/DemoWindowFixture.h"
 #include "shell/tests/LoskRoadWindow.h"
+#include "shell/tests/NetworkItemShot.h"
 
 #include <cstring>
 
@@ -60,7 +61,7 @@ TEST_F(NetworkArraysOnTheRoad, TheGroupMeterFollowsItsBoundLoudspeaker)
     EXPECT_TRUE(runEventLoopUntil([&] { return bar->level() == -12.0; }, shownWithinMs))
         << "level " << bar->level();
     QTest::qWait(100);
-    saveShot(window.get(), QStringLiteral("network-view-group-meter"));
+    saveItemShot(group, QStringLiteral("network-view-group-meter"));
 }
 
 } // namespace
