@@ -116,11 +116,14 @@ void NetworkScene::nodeChanged(const Notice& notice)
         return;
     // An array of the document's own (a column belongs to its group's item).
     if (notice.source->parent() == document) {
-        if (auto* group = dynamic_cast<LineArrayGroup*>(notice.source))
+        if (auto* group = dynamic_cast<LineArrayGroup*>(notice.source)) {
             placeItem(new NetworkLineArrayGroup(group, owner, nullptr));
-        else if (auto* array = dynamic_cast<LineArray*>(notice.source))
+            return;
+        }
+        if (auto* array = dynamic_cast<LineArray*>(notice.source)) {
             placeItem(new NetworkLineArray(array, owner, nullptr));
-        return;
+            return;
+        }
     }
     if (auto* processor = dynamic_cast<Processor*>(notice.source)) {
         if (NetworkProcessor* item = createNetworkProcessor(processor, owner))
