@@ -9,7 +9,10 @@ network runs, with its parameter definitions and per-model offsets, and a Tovra
 amplifier of four inputs and four outputs reached over the Tarix protocol, whose
 meters the network view shows, and the KVQ7126 and KVQ7113 amplifiers of four
 channels reached over the Quembra and Haverstrand protocols, with the meter layouts
-the network view shows for them. The KVQ7126 takes the parameter definitions of the
+the network view shows for them. The line-array cabinet and the subwoofer are
+networked like the Losk, with its parameter definitions, so that their modules bind
+to loudspeakers on the network, and their operating modes carry the input meter the
+network view's array items show. The KVQ7126 takes the parameter definitions of the
 simulated Quembra amplifier in sim/quembra/fixtures, so that the two agree. Their engine models are the circular pistons in
 demo-models/ beside this script, written by the `demomodels` tool; the steerable
 column's is one too, without the steering data a maker's model of such a product
@@ -276,8 +279,8 @@ def losk_parameters():
         + '<Effect name="lpf">%s</Effect>' % any_float("freq")
         + '<Effect name="peq" instances="1">%s<Band name="band" instances="1">%s%s%s</Band></Effect>' % (
             any_float("gain"), any_float("gain"), param("freq", "float", "20", ("20", "20000")), any_float("q"))
-        + '<Meter name="level" format="float"/>')
-    output_channel = any_float("gain") + any_float("delay_time") + '<Meter name="level" format="float"/>'
+        + '<Meter name="predsp" format="float"/>')
+    output_channel = any_float("gain") + any_float("delay_time") + '<Meter name="postdsp" format="float"/>'
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<LoudspeakerDefinitions><DorsimDevice version="1" architecture="governor" product="Losk"/>'
             '<Device type="speaker">'
@@ -311,17 +314,27 @@ def losk_network_entries():
             "losk-offsets.txt": LOSK_OFFSETS.encode("utf-8")}
 
 
+def channel_range(tag, first, last):
+    return '<%s first="%d" last="%d"/>' % (tag, first, last)
+
+
+# The meters of the demo Losk's operating mode: its input before the processing in
+# dBFS and in dBu (which the input source chooses between), its two outputs after it.
+LOSK_METERS = element("meters", element("input", element("levels", (
+    '<mref name="predsp" ref="dbfs" max="0" clip="-1" limit="-12" min="-60" default="-60"/>'
+    '<mref name="predsp" ref="dbu" max="24" clip="23" limit="12" min="-36" default="-36"/>')))
+    + element("output", channel_range("output_range", 1, 2) + element("levels", (
+        '<mref name="postdsp" ref="dbfs" max="0" clip="-1" limit="-12" min="-60" default="-60"/>'))))
+
+
 def losk():
-    modes = [operating_mode("Demo Losk Standard", "demo-losk-standard.pglo", 55, 20000, 98, 132,
-                            input_meter_layout())]
+    modes = [operating_mode("Demo Losk Standard", "demo-losk-standard.pglo", 55, 20000, 98, 132, LOSK_METERS)]
     network = LOSK_NETWORK_DATA
     # It hangs on its own, so a design can hold an array of one bound to a loudspeaker.
     content = (acoustic("none", modes, 50, 50) + geometry(21.0, 420, 640, 380)
                + element("hang_modes", hang_mode("Flown")) + network)
     return definition_xml("Losk", "Demo Losk", "Demo loudspeaker with a governor and a Dante module", content), {
-        "demo-losk-standard.pglo": engine_model("demo-losk-standard.pglo"),
-        "losk-parameters.xml": losk_parameters().encode("utf-8"),
-        "losk-offsets.txt": LOSK_OFFSETS.encode("utf-8")}
+        "demo-losk-standard.pglo": engine_model("demo-losk-standard.pglo"), **losk_network_entries()}
 
 
 # The Tarix parameters of the demo Tovra amplifier. The name is where a Tarix amplifier
@@ -366,10 +379,6 @@ TOVRA_AMPLIFIER_PARAMETERS = """<?xml version="1.0" encoding="UTF-8"?>
   </Device>
 </TovraDemoAmplifier>
 """
-
-
-def channel_range(tag, first, last):
-    return '<%s first="%d" last="%d"/>' % (tag, first, last)
 
 
 def tovra_amplifier():
