@@ -19,21 +19,19 @@ namespace zok {
 bool inputMeterSettings(const MeterLayout& layout, const QString& name, const QString& unit, AudioMeterSettings& out)
 {
     for (const MeterDefinition& meter : layout.inputs) {
-        for (const MeterLevel& level : meter.levels) {
-            if (level.name.compare(name, Qt::CaseInsensitive) != 0
-                || (!unit.isEmpty() && level.ref.compare(unit, Qt::CaseInsensitive) != 0))
-                continue;
-            out = AudioMeterSettings();
-            out.label = level.name;
-            out.unit = level.ref.toLower();
-            out.top = level.max;
-            out.redThreshold = level.clip;
-            out.yellowThreshold = level.limit;
-            out.bottom = level.min;
-            out.rest = level.defaultLevel;
-            out.offset = level.zero;
-            return true;
-        }
+        const MeterLevel* level = meter.findLevel(name, unit);
+        if (!level)
+            continue;
+        out = AudioMeterSettings();
+        out.label = level->name;
+        out.unit = level->ref.toLower();
+        out.top = level->max;
+        out.redThreshold = level->clip;
+        out.yellowThreshold = level->limit;
+        out.bottom = level->min;
+        out.rest = level->defaultLevel;
+        out.offset = level->zero;
+        return true;
     }
     return false;
 }

@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace zok {
 
 namespace {
@@ -43,48 +45,34 @@ void NetworkLineArray::muteClickedFrom(QObject* from, bool muted)
 {
     if (!lineArray || !lineArray->usesOwnEqualizer())
         return;
-    Equalizer* changed = nullptr;
-    NetworkMute* button = nullptr;
-    if (subMute) {
-        if (from == mainMute) {
-            changed = lineArray->equalizer();
-            button = mainMute;
-        } else if (from == subMute) {
-            const std::vector<Equalizer*> subwoofers = subwooferEqualizers();
-            if (lineArray->lockProc()) {
-                // Locked, the subwoofers share the first one's processing.
-                LineArrayItem* first = nullptr;
-                for (LineArrayItem* item : lineArray->speakerItems(false)) {
-                    if (item->isSubwoofer()) {
-                        first = item;
-                        break;
-                    }
+    std::vector<Equalizer*> changed;
+    NetworkMute* button = mainMute;
+    if (!subMute || from == mainMute) {
+        changed.push_back(lineArray->equalizer());
+    } else if (from == subMute) {
+        button = subMute;
+        if (lineArray->lockProc()) {
+            // Locked, the subwoofers share the first one's processing.
+            for (LineArrayItem* item : lineArray->speakerItems(false)) {
+                if (item->isSubwoofer()) {
+                    changed.push_back(item->speaker() ? item->speaker()->equalizer() : nullptr);
+                    break;
                 }
-                changed = first && first->speaker() ? first->speaker()->equalizer() : nullptr;
-                if (changed)
-                    changed->setMuted(muted);
-            } else {
-                for (Equalizer* own : subwoofers)
-                    own->setMuted(muted);
-                changed = subwoofers.empty() ? nullptr : subwoofers.front();
             }
-            if (changed)
-                subMute->setMute(muted);
-            button = subMute;
+        } else {
+            changed = subwooferEqualizers();
         }
-        if (!changed)
-            return;
-        if (from == mainMute)
-            changed->setMuted(muted);
-    } else {
-        changed = lineArray->equalizer();
-        if (!changed)
-            return;
-        changed->setMuted(muted);
-        button = mainMute;
     }
-    if (button && button->isMuted() != changed->isMuted())
-        button->setMute(changed->isMuted());
+    changed.erase(std::remove(changed.begin(), changed.end(), nullptr), changed.end());
+    if (changed.empty())
+        return;
+    for (Equalizer* equalizer : changed)
+        equalizer->setMuted(muted);
+    if (subMute && button == subMute)
+        subMute->setMute(muted);
+    const bool shown = changed.front()->isMuted();
+    if (button && button->isMuted() != shown)
+        button->setMute(shown);
 }
 
 void NetworkLineArray::handleArrayEQMuted(bool)
