@@ -9,7 +9,10 @@ network runs, with its parameter definitions and per-model offsets, and a Tovra
 amplifier of four inputs and four outputs reached over the Tarix protocol, whose
 meters the network view shows, and the KVQ7126 and KVQ7113 amplifiers of four
 channels reached over the Quembra and Haverstrand protocols, with the meter layouts
-the network view shows for them. The KVQ7126 takes the parameter definitions of the
+the network view shows for them. The line-array cabinet and the subwoofer are
+networked like the Losk, with its parameter definitions, so that their modules bind
+to loudspeakers on the network, and their operating modes carry the input meter the
+network view's array items show. The KVQ7126 takes the parameter definitions of the
 simulated Quembra amplifier in sim/quembra/fixtures, so that the two agree. Their engine models are the circular pistons in
 demo-models/ beside this script, written by the `demomodels` tool; the steerable
 column's is one too, without the steering data a maker's model of such a product
@@ -80,6 +83,18 @@ def operating_mode(name, model_entry, low, high, sensitivity, max_spl, meters=""
         + element("modifiers", flat_option("Flat", True)) + meters)
 
 
+def input_meter_layout():
+    """The input meter the network view shows for a loudspeaker: the level before
+    the DSP on the digital and on the analogue scale, and the compressor's gain
+    reduction."""
+    levels = ('<mref name="predsp" ref="dbfs" max="0" clip="-3" limit="-12" min="-60" default="-60" zero="0"/>'
+              '<mref name="predsp" ref="dbu" max="24" clip="21" limit="12" min="-36" default="-36" zero="0"/>'
+              '<mref name="comp_gainreduce" ref="db" max="20" clip="20" limit="20" min="0" default="0" zero="0"/>')
+    meter = element("input", '<display conn="input" name="predsp" ref="dbfs"/>' + element("levels", levels)
+                    + channel_range("input_range", 1, 1))
+    return element("meters", meter)
+
+
 def acoustic(kind, modes, horizontal_deg, vertical_deg, extra=""):
     coverage = element(
         "normal_coverage",
@@ -142,15 +157,16 @@ def definition_xml(ident, display_name, description, item_content):
 
 
 def line_array(ident):
-    modes = [operating_mode("Demo Standard", "demo-line-array-standard.pglo", 60, 18000, 100, 138)]
+    modes = [operating_mode("Demo Standard", "demo-line-array-standard.pglo", 60, 18000, 100, 138,
+                            input_meter_layout())]
     # Cabinets hang one below the other, hinged at their front edges.
     splays = "".join(splay(index, ident, angle, offset=hinge_offset(angle, 550, -165, 550, 165))
                      for index, angle in enumerate((0, 1, 2, 3, 5, 7, 10)))
     content = (acoustic("none", modes, 55, 5, assistant_data(16, 8)) + geometry(38.5, 1100, 330, 480)
                + element("connection_data", splays)
-               + element("hang_modes", hang_mode("Flown", holes=("Front", "Rear"))))
+               + element("hang_modes", hang_mode("Flown", holes=("Front", "Rear"))) + LOSK_NETWORK_DATA)
     return definition_xml(ident, "Demo Line Array 12", "Demo line-array cabinet", content), {
-        "demo-line-array-standard.pglo": engine_model("demo-line-array-standard.pglo")}
+        "demo-line-array-standard.pglo": engine_model("demo-line-array-standard.pglo"), **losk_network_entries()}
 
 
 def flybar(cabinet):
@@ -164,7 +180,7 @@ def flybar(cabinet):
 
 
 def subwoofer(cabinet):
-    modes = [operating_mode("Demo Sub Standard", "demo-sub-standard.pglo", 30, 120, 100, 140)]
+    modes = [operating_mode("Demo Sub Standard", "demo-sub-standard.pglo", 30, 120, 100, 140, input_meter_layout())]
     # Stacked subwoofers stand on each other.
     on_top = (540.0, math.pi / 2)
     splays = (splay(0, "DEMO-SUB18", 0, 0, top_down=True, ground_up=True, offset=on_top)
@@ -173,9 +189,10 @@ def subwoofer(cabinet):
     content = (acoustic("subwoofer", modes, 180, 180) + geometry(75.0, 1100, 540, 700)
                + element("connection_data", splays)
                # A stack stands on the floor: nothing picks it up.
-               + element("hang_modes", hang_mode("Flown") + hang_mode("Ground stack", buildup=True, holes=())))
+               + element("hang_modes", hang_mode("Flown") + hang_mode("Ground stack", buildup=True, holes=()))
+               + LOSK_NETWORK_DATA)
     return definition_xml("DEMO-SUB18", "Demo Subwoofer 18", "Demo subwoofer", content), {
-        "demo-sub-standard.pglo": engine_model("demo-sub-standard.pglo")}
+        "demo-sub-standard.pglo": engine_model("demo-sub-standard.pglo"), **losk_network_entries()}
 
 
 COLUMN_FRAME = "DEMO-CF4"
@@ -286,6 +303,17 @@ ePID_SNAPSHOT_OUTPUT2_DELAY_TIME 0.25
 """
 
 
+# The cabinets of the demo design are networked like the Losk loudspeaker: their
+# modules bind to loudspeakers on the network and take the Losk's parameters.
+LOSK_NETWORK_DATA = element("network_data", '<param_file_v2 type="ZOK">losk-parameters.xml</param_file_v2>'
+                            + element("offset_file", "losk-offsets.txt"))
+
+
+def losk_network_entries():
+    return {"losk-parameters.xml": losk_parameters().encode("utf-8"),
+            "losk-offsets.txt": LOSK_OFFSETS.encode("utf-8")}
+
+
 def channel_range(tag, first, last):
     return '<%s first="%d" last="%d"/>' % (tag, first, last)
 
@@ -301,15 +329,12 @@ LOSK_METERS = element("meters", element("input", element("levels", (
 
 def losk():
     modes = [operating_mode("Demo Losk Standard", "demo-losk-standard.pglo", 55, 20000, 98, 132, LOSK_METERS)]
-    network = element("network_data", '<param_file_v2 type="ZOK">losk-parameters.xml</param_file_v2>'
-                      + element("offset_file", "losk-offsets.txt"))
+    network = LOSK_NETWORK_DATA
     # It hangs on its own, so a design can hold an array of one bound to a loudspeaker.
     content = (acoustic("none", modes, 50, 50) + geometry(21.0, 420, 640, 380)
                + element("hang_modes", hang_mode("Flown")) + network)
     return definition_xml("Losk", "Demo Losk", "Demo loudspeaker with a governor and a Dante module", content), {
-        "demo-losk-standard.pglo": engine_model("demo-losk-standard.pglo"),
-        "losk-parameters.xml": losk_parameters().encode("utf-8"),
-        "losk-offsets.txt": LOSK_OFFSETS.encode("utf-8")}
+        "demo-losk-standard.pglo": engine_model("demo-losk-standard.pglo"), **losk_network_entries()}
 
 
 # The Tarix parameters of the demo Tovra amplifier. The name is where a Tarix amplifier

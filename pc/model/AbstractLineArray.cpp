@@ -155,6 +155,17 @@ bool AbstractLineArray::hasSpeakerItem() const
     return anyItemBelow(*this, [](const LineArrayItem* item) { return item->speaker() != nullptr; });
 }
 
+bool AbstractLineArray::usesOwnEqualizer() const
+{
+    const auto columnsApart = [](const LineArrayGroup& group) {
+        return group.settings().discreteColumnControl && !group.allItemsSubwoofers();
+    };
+    if (const auto* group = dynamic_cast<const LineArrayGroup*>(this))
+        return !columnsApart(*group);
+    const auto* group = dynamic_cast<const LineArrayGroup*>(parent());
+    return !group || columnsApart(*group);
+}
+
 void AbstractLineArray::storeExtendType(int& field, int type)
 {
     if (allItemsSubwoofers()) {

@@ -136,6 +136,10 @@ public:
     enum ProcessingKind { PlainProcessing = 0, SteerableProcessing = 1, DmvProcessing = 2 };
     int processingKind() const;
     bool hasSpeakerItem() const;
+    // Whether mutes and levels act on this array's own equalizer: a group's unless
+    // its columns are controlled one by one (a group of subwoofers only never is),
+    // and a column's exactly then; always for an array outside a group.
+    bool usesOwnEqualizer() const;
 
     int extendTargetCoverageTypeFront() const { return extendTypeFront_; }
     int extendTargetCoverageTypeRear() const { return extendTypeRear_; }

@@ -246,6 +246,15 @@ void NetAudioMeter::resetLevels()
     update();
 }
 
+void NetAudioMeter::setReductionRange(float minimum, float maximum)
+{
+    current.reductionMinimum = minimum;
+    current.reductionMaximum = maximum;
+    for (Reading& reading : reductions)
+        storeReduction(reading, minimum);
+    update();
+}
+
 void NetAudioMeter::setLevel(double level)
 {
     if (storeLevel(levels[0], level, false))

@@ -51,6 +51,8 @@ public:
     void applySettings(const AudioMeterSettings& settings);
     const AudioMeterSettings& settings() const { return current; }
     void resetLevels();
+    // Both reductions start again at the new minimum.
+    void setReductionRange(float minimum, float maximum);
     void setLevel(double level);
     void setSecondLevel(double level);
     double level() const { return levels[0].value; }

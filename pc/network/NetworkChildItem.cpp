@@ -1,10 +1,15 @@
 #include "network/NetworkChildItem.h"
 
+#include "core/SelectionListener.h"
 #include "core/SelectionManager.h"
 #include "core/WorkspaceSettings.h"
+#include "gui/ContextMenuBuilder.h"
 #include "gui/Theme.h"
+#include "model/ModelNode.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QMenu>
 #include <QPen>
 #include <QGraphicsSceneMouseEvent>
 #include <QPalette>
@@ -175,6 +180,50 @@ void NetworkChildItem::followSelection(node::BaseNode* node, bool selected)
         selection->deselect(node);
     else if (!selection->isSelected(node))
         selection->select(node, false);
+}
+
+void NetworkChildItem::followSelectionNotice(int kind, const node::BaseNode* notified, const node::BaseNode* own)
+{
+    if (!own || notified != own)
+        return;
+    if (kind == SelectionListener::Selected && !isSelected())
+        setSelected(true);
+    else if (kind == SelectionListener::Deselected && isSelected())
+        setSelected(false);
+}
+
+void NetworkChildItem::storePosition(ModelNode* node) const
+{
+    if (!node)
+        return;
+    if (parentItem())
+        node->removeViewMetadata(networkPositionKey);
+    else
+        node->setViewMetadata(networkPositionKey, pos());
+}
+
+bool NetworkChildItem::storedPositionOf(const ModelNode* node, QPointF& out)
+{
+    const QVariant stored = node ? node->viewMetadata(networkPositionKey) : QVariant();
+    if (!stored.isValid())
+        return false;
+    out = stored.toPointF();
+    return true;
+}
+
+void NetworkChildItem::runNodeMenu(node::BaseNode* node, QWidget* view, QGraphicsSceneContextMenuEvent* event)
+{
+    SelectionManager::instance()->select(node, false);
+    QMenu menu(view);
+    const std::unique_ptr<ContextMenuBuilder> builder = createContextMenuBuilder(view);
+    if (builder)
+        builder->buildContextMenu(&menu, node);
+    if (!menu.actions().isEmpty()) {
+        QAction* chosen = menu.exec(event->screenPos());
+        if (chosen && builder)
+            builder->executeAction(chosen);
+    }
+    event->accept();
 }
 
 } // namespace zok

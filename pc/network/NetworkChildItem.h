@@ -10,6 +10,8 @@ class QPen;
 
 namespace zok {
 
+class ModelNode;
+
 namespace node {
 class BaseNode;
 }
@@ -54,6 +56,15 @@ protected:
     // The selection of the item carried over to the node's: selected alone unless it
     // is selected already, or deselected.
     static void followSelection(node::BaseNode* node, bool selected);
+    // The item follows a selection notice of its node.
+    void followSelectionNotice(int kind, const node::BaseNode* notified, const node::BaseNode* own);
+    // Where a top-level item stands is kept with its node; an item inside another
+    // keeps none.
+    void storePosition(ModelNode* node) const;
+    static bool storedPositionOf(const ModelNode* node, QPointF& out);
+    // The node selected alone, its context menu run at the event and the chosen
+    // entry carried out.
+    static void runNodeMenu(node::BaseNode* node, QWidget* view, QGraphicsSceneContextMenuEvent* event);
 
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;

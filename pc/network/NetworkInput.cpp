@@ -139,6 +139,17 @@ std::vector<NetworkDanteDevice*> NetworkInput::bindings() const
     return found;
 }
 
+void NetworkInput::setMode(int mode)
+{
+    if (mode == inputMode)
+        return;
+    if (showsDmvText())
+        setKestorListening(watched, false);
+    inputMode = mode;
+    updateWatchedDevices();
+    refreshText();
+}
+
 void NetworkInput::setWidth(float width)
 {
     if (qFuzzyCompare(float(rectangle.width()), width))

@@ -57,6 +57,8 @@ public:
     static QRectF defaultSize();
 
     int mode() const { return inputMode; }
+    // Another choice of modules: the watched devices and the text follow.
+    void setMode(int mode);
     const QString& text() const { return shownText; }
     node::BaseNode* node() const;
     // The bindings the input covers, in order.

@@ -143,6 +143,32 @@ AudioMeterSettings* NetworkLabelledMeter::addSettings(const AudioMeterSettings& 
     return settingsList.back().get();
 }
 
+void NetworkLabelledMeter::clearSettings()
+{
+    settingsList.clear();
+    selectedIndex = 0;
+}
+
+void NetworkLabelledMeter::addOwnMute()
+{
+    if (mute)
+        return;
+    mute = new NetworkMute(QRectF(0, 0, scaled(muteSide), scaled(muteSide)), this);
+    connect(mute, &NetworkMute::muteClicked, this, &NetworkLabelledMeter::muteButtonClicked);
+    layoutParts();
+}
+
+void NetworkLabelledMeter::removeOwnMute()
+{
+    NetworkMute* going = mute;
+    mute = nullptr;
+    if (going) {
+        disconnect(going, nullptr, this, nullptr);
+        delete going;
+    }
+    layoutParts();
+}
+
 void NetworkLabelledMeter::selectSettingsByUnit(const QString& unit)
 {
     for (std::size_t i = 0; i < settingsList.size(); ++i) {

@@ -70,6 +70,14 @@ public:
     QString fullLabel(const QString& label) const;
 
     AudioMeterSettings* addSettings(const AudioMeterSettings& settings) override;
+    // The bar keeps the scale it shows until a record is selected.
+    void clearSettings();
+    int settingsCount() const { return int(settingsList.size()); }
+    const AudioMeterSettings& settingsAt(int index) const { return *settingsList[index]; }
+    // A mute button of the meter's own, its clicks told through muteClicked, made or
+    // deleted; the parts are laid out again.
+    void addOwnMute();
+    void removeOwnMute();
     void setColourIndex(int index) override;
     int colourIndex() const override { return colour; }
     void setLabel(const QString& text) override;

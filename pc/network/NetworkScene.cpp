@@ -2,9 +2,11 @@
 
 #include "devices/processor/Processor.h"
 #include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
 #include "model/Model.h"
 #include "network/NetworkChildItem.h"
 #include "network/NetworkLineArray.h"
+#include "network/NetworkLineArrayGroup.h"
 #include "network/NetworkProcessor.h"
 #include "network/NetworkView.h"
 
@@ -56,7 +58,9 @@ void NetworkScene::rebuild()
     if (!document)
         return;
     for (AbstractLineArray* node : document->arrays()) {
-        if (auto* array = dynamic_cast<LineArray*>(node))
+        if (auto* group = dynamic_cast<LineArrayGroup*>(node))
+            placeItem(new NetworkLineArrayGroup(group, owner, nullptr));
+        else if (auto* array = dynamic_cast<LineArray*>(node))
             placeItem(new NetworkLineArray(array, owner, nullptr));
     }
     for (ProcessorNode* node : document->processors().processors()) {
@@ -110,6 +114,17 @@ void NetworkScene::nodeChanged(const Notice& notice)
     }
     if (notice.kind != Notice::Added || !notice.source)
         return;
+    // An array of the document's own (a column belongs to its group's item).
+    if (notice.source->parent() == document) {
+        if (auto* group = dynamic_cast<LineArrayGroup*>(notice.source)) {
+            placeItem(new NetworkLineArrayGroup(group, owner, nullptr));
+            return;
+        }
+        if (auto* array = dynamic_cast<LineArray*>(notice.source)) {
+            placeItem(new NetworkLineArray(array, owner, nullptr));
+            return;
+        }
+    }
     if (auto* processor = dynamic_cast<Processor*>(notice.source)) {
         if (NetworkProcessor* item = createNetworkProcessor(processor, owner))
             placeItem(item);

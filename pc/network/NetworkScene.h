@@ -9,8 +9,9 @@ namespace zok {
 class Model;
 class NetworkView;
 
-// The graphics scene of the network view: one top-level item per processor of the
-// document, each placed where it was saved or where it overlaps no other item.
+// The graphics scene of the network view: one top-level item per processor, per array
+// outside a group and per array group of the document, each placed where it was
+// saved or where it overlaps no other item.
 class NetworkScene : public QGraphicsScene, public node::BaseNode::Listener
 {
     Q_OBJECT

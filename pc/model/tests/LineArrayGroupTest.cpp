@@ -345,5 +345,33 @@ TEST_F(LineArrayGroupNode, AGroupInADocumentFollowsItsVenue)
     EXPECT_NEAR(column->coverageEnd(), 25000.0f, 600.0f);
 }
 
+TEST_F(LineArrayGroupNode, TheOwnEqualizerIsTheGroupsUnlessItsColumnsAreControlledOneByOne)
+{
+    LineArray alone;
+    EXPECT_TRUE(alone.usesOwnEqualizer());
+    struct Case
+    {
+        const char* product;
+        bool discrete;
+        bool group;
+        bool column;
+    };
+    const Case cases[] = {
+        {"COL", false, true, false},
+        {"COL", true, false, true},
+        // A group of subwoofers only is processed as one whatever the setting.
+        {"SUBCOL", false, true, false},
+        {"SUBCOL", true, true, false},
+    };
+    for (const Case& c : cases) {
+        LineArrayGroup group;
+        LineArray* column = makeColumn(group, c.product);
+        ASSERT_TRUE(group.addColumn(column));
+        group.settings().discreteColumnControl = c.discrete;
+        EXPECT_EQ(group.usesOwnEqualizer(), c.group) << c.product << " " << c.discrete;
+        EXPECT_EQ(column->usesOwnEqualizer(), c.column) << c.product << " " << c.discrete;
+    }
+}
+
 } // namespace
 } // namespace zok::testing

@@ -6,12 +6,14 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
 #include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 #include "network/NetworkDanteStatusItem.h"
 #include "network/NetworkInput.h"
 #include "network/NetworkLineArray.h"
+#include "network/NetworkLineArrayGroup.h"
 #include "network/NetworkLineArrayItem.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
@@ -71,10 +73,14 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics";
 
     Model& model = *window->currentModel();
-    auto* array = new LineArray();
+    // A plain loudspeaker's array has no input of its own: the group's covers it.
+    auto* group = new LineArrayGroup();
+    group->setName("Left");
+    auto* array = new LineArray(group);
     ASSERT_TRUE(array->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
     array->setName("Left");
-    model.addArray(array);
+    ASSERT_TRUE(group->addColumn(array));
+    model.addArray(group);
     NetworkDanteDevice* binding = array->items().front()->networkDevice();
     // The hub's module firmware makes the console a Losk module too: bound to
     // another array, it is not offered.
@@ -89,10 +95,14 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     window->networkView()->scene()->rebuild();
     window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
     NetworkLineArray* box = nullptr;
-    for (QGraphicsItem* item : window->networkView()->scene()->items())
+    NetworkLineArrayGroup* groupBox = nullptr;
+    for (QGraphicsItem* item : window->networkView()->scene()->items()) {
         if (auto* found = dynamic_cast<NetworkLineArray*>(item); found && found->array() == array)
             box = found;
-    ASSERT_TRUE(box);
+        if (auto* found = dynamic_cast<NetworkLineArrayGroup*>(item); found && found->group() == group)
+            groupBox = found;
+    }
+    ASSERT_TRUE(box && groupBox);
     NetworkLineArrayItem* module = box->modules().front();
     ASSERT_TRUE(module);
 
@@ -175,8 +185,8 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
             dialog->reject();
         }
     });
-    ASSERT_TRUE(box->input());
-    doubleClick(box->input());
+    ASSERT_TRUE(groupBox->input());
+    doubleClick(groupBox->input());
     EXPECT_EQ(inputName, QStringLiteral("InputSelectionDialog"));
     EXPECT_EQ(inputTitle, QStringLiteral("Left"));
 }

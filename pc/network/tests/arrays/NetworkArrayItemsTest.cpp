@@ -703,7 +703,7 @@ TEST_F(ArrayItems, TheModuleShowsTheProductsIconScaledToSixteenPixels)
     EXPECT_EQ(pixelOf(view->viewport()->grab().toImage(), module, 10, 10), QColor(Qt::red));
 }
 
-TEST_F(ArrayItems, TheArrayBoxHoldsOneModulePerPositionAndAnInput)
+TEST_F(ArrayItems, TheArrayBoxOfPlainModulesHoldsOneModulePerPositionAndNoInput)
 {
     auto* array = new LineArray();
     document->addArray(array);
@@ -712,8 +712,9 @@ TEST_F(ArrayItems, TheArrayBoxHoldsOneModulePerPositionAndAnInput)
     auto* box = new NetworkLineArray(array, view, nullptr);
     scene.addItem(box);
     ASSERT_EQ(box->modules().size(), 1u);
-    ASSERT_NE(box->input(), nullptr);
-    EXPECT_EQ(box->input()->mode(), 0);
+    // A plain product that reports no level has neither input nor meter.
+    EXPECT_EQ(box->input(), nullptr);
+    EXPECT_EQ(box->meter(), nullptr);
     for (const auto& module : box->modules())
         EXPECT_TRUE(box->boundingRect().contains(module->mapRectToParent(module->boundingRect())));
     EXPECT_EQ(box->modules().front()->item(), array->items().front());

@@ -1,0 +1,72 @@
+#include "network/ArrayMeterSettings.h"
+
+#include "definitions/AcousticData.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/MeterLayout.h"
+#include "definitions/OperatingMode.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecifics.h"
+#include "model/LineArrayItem.h"
+#include "model/Speaker.h"
+#include "network/NetworkLabelledMeter.h"
+#include "panels/services/AudioMeterSettings.h"
+
+#include <cstring>
+
+namespace zok {
+
+bool inputMeterSettings(const MeterLayout& layout, const QString& name, const QString& unit, AudioMeterSettings& out)
+{
+    for (const MeterDefinition& meter : layout.inputs) {
+        const MeterLevel* level = meter.findLevel(name, unit);
+        if (!level)
+            continue;
+        out = AudioMeterSettings();
+        out.label = level->name;
+        out.unit = level->ref.toLower();
+        out.top = level->max;
+        out.redThreshold = level->clip;
+        out.yellowThreshold = level->limit;
+        out.bottom = level->min;
+        out.rest = level->defaultLevel;
+        out.offset = level->zero;
+        return true;
+    }
+    return false;
+}
+
+const MeterLayout* meterLayoutOf(const DanteDevice* device, const LineArrayItem* module)
+{
+    DanteDeviceSpecifics* specifics = device ? device->specifics() : nullptr;
+    const ZokDefinitionFile* product =
+        specifics ? DefinitionLibrary::instance()->findByIdent(specifics->productName()) : nullptr;
+    if (!product || !product->acousticData)
+        return nullptr;
+    if (module && module->speaker()) {
+        const OperatingMode* mode = module->speaker()->operatingModeDefinition();
+        return mode ? &mode->meters : nullptr;
+    }
+    const QVector<OperatingMode>& modes = product->acousticData->operatingModes;
+    return modes.isEmpty() ? nullptr : &modes.first().meters;
+}
+
+bool addInputMeterSettings(NetworkLabelledMeter& meter, const MeterLayout& layout, const QString& name,
+                           const QString& unit)
+{
+    AudioMeterSettings settings;
+    if (!inputMeterSettings(layout, name, unit, settings))
+        return false;
+    meter.addSettings(settings);
+    return true;
+}
+
+float meterWordLevel(quint32 value)
+{
+    float level = 0.0f;
+    static_assert(sizeof level == sizeof value, "a meter word holds a float");
+    std::memcpy(&level, &value, sizeof level);
+    return level;
+}
+
+} // namespace zok
