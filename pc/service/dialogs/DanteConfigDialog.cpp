@@ -13,14 +13,14 @@ namespace zok {
 
 namespace {
 
-const QString formPath = QStringLiteral(":/sonoplexisUiFiles/dialogs/danteConfigDialog/danteConfigDialog.ui");
+const QString danteConfigFormPath = QStringLiteral(":/sonoplexisUiFiles/dialogs/danteConfigDialog/danteConfigDialog.ui");
 constexpr int interfaceSlots = 2;
 
 } // namespace
 
 DanteConfigDialog::DanteConfigDialog(QWidget* parent)
 {
-    QWidget* loaded = loadForm(formPath, parent);
+    QWidget* loaded = loadForm(danteConfigFormPath, parent);
     form_ = qobject_cast<QDialog*>(loaded);
     if (!form_) {
         delete loaded;

@@ -1,6 +1,7 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 
 #include "devices/dante/DanteDevice.h"
+#include "service/dialogs/AcousticMeasurementsTab.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -61,6 +62,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, const DanteDevice& d
     tabs->setObjectName(QStringLiteral("tabWidget"));
     layout->addWidget(tabs, 1);
     // The service widgets join here, each on its own page.
+    addAcousticMeasurementsTab(tabs, device);
     tabs->setVisible(tabs->count() > 0);
 }
 
