@@ -232,30 +232,38 @@ void KestorDriverTestWidget::onLevelSliderChange(int value)
 
 void KestorDriverTestWidget::queueParameter(const QString& name, bool value)
 {
-    Param param;
-    param.setBool(value);
-    queueValue(name, param);
+    Param definition;
+    if (const std::optional<std::pair<int, int>> address = resolve(name, definition)) {
+        definition.setBool(value);
+        keep(name, *address, definition);
+    }
+    triggerAsyncUpdate(0, syncDelayMs, true);
 }
 
 void KestorDriverTestWidget::queueParameter(const QString& name, float value)
 {
-    Param param;
-    param.setFloat(value);
-    queueValue(name, param);
+    Param definition;
+    if (const std::optional<std::pair<int, int>> address = resolve(name, definition)) {
+        definition.setFloat(value);
+        keep(name, *address, definition);
+    }
+    triggerAsyncUpdate(0, syncDelayMs, true);
 }
 
-void KestorDriverTestWidget::queueValue(const QString& name, const Param& value)
+std::optional<std::pair<int, int>> KestorDriverTestWidget::resolve(const QString& name, Param& definition) const
 {
     int group = 0;
     int id = 0;
-    Param definition;
     const LoudspeakerParameterFile* parameters = dictionary();
-    if (parameters && ZOKDeviceParameterInterface::parseParameterName(*parameters, name, &group, &id, &definition)) {
-        definition.setValue(value.value());
-        pending[group][id] = definition;
-        pendingByName[name] = definition;
-    }
-    triggerAsyncUpdate(0, syncDelayMs, true);
+    if (!parameters || !ZOKDeviceParameterInterface::parseParameterName(*parameters, name, &group, &id, &definition))
+        return std::nullopt;
+    return std::make_pair(group, id);
+}
+
+void KestorDriverTestWidget::keep(const QString& name, const std::pair<int, int>& address, const Param& value)
+{
+    pending[address.first][address.second] = value;
+    pendingByName[name] = value;
 }
 
 void KestorDriverTestWidget::handleAsyncUpdate()

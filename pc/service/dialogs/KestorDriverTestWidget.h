@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class ParameterSyncWorker;
 class QThread;
 
@@ -69,7 +72,9 @@ public slots:
 
 private:
     void setupConnections();
-    void queueValue(const QString& name, const Param& value);
+    // The group and id of a name of the product's dictionary, with its definition.
+    std::optional<std::pair<int, int>> resolve(const QString& name, Param& definition) const;
+    void keep(const QString& name, const std::pair<int, int>& address, const Param& value);
     void setTestControlsEnabled(bool enabled);
     void sendEvent(int event);
     void releaseSync();
