@@ -31,6 +31,12 @@ void addAcousticMeasurementsTab(QTabWidget* tabs, const DanteDevice& heldDevice)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("micSweepTab"));
     auto* layout = new QVBoxLayout(page);
+    if (dynamic_cast<DanteDeviceSpecificsDornetHP*>(device->specifics())) {
+        // A Dornet module tests its drivers itself; it has no sweep to run.
+        layout->addWidget(new DornetDriverTestWidget(device));
+        tabs->addTab(page, QStringLiteral("Driver Test"));
+        return;
+    }
     auto* buttons = new QWidget(page);
     auto* buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
@@ -41,19 +47,10 @@ void addAcousticMeasurementsTab(QTabWidget* tabs, const DanteDevice& heldDevice)
     for (QPushButton* button : {toggle, measure, calibrate, cancel})
         buttonLayout->addWidget(button);
     buttonLayout->addStretch(1);
-    layout->addWidget(buttons);
     cancel->setEnabled(false);
-    QString title = QObject::tr("Acoustic Measurements");
-    if (dynamic_cast<DanteDeviceSpecificsDornetHP*>(device->specifics())) {
-        for (QPushButton* button : {measure, calibrate, cancel, toggle})
-            button->hide();
-        buttons->hide();
-        title = QStringLiteral("Driver Test");
-        layout->insertWidget(0, new DornetDriverTestWidget(device));
-    } else {
-        layout->insertWidget(0, new MicSweepWidget(tabs->window(), device, measure, calibrate, cancel, toggle), 1);
-    }
-    tabs->addTab(page, title);
+    layout->addWidget(new MicSweepWidget(tabs->window(), device, measure, calibrate, cancel, toggle), 1);
+    layout->addWidget(buttons);
+    tabs->addTab(page, QObject::tr("Acoustic Measurements"));
 }
 
 } // namespace zok

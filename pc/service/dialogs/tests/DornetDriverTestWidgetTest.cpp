@@ -2,6 +2,7 @@
 // product fixture: what it sends is read back from the manager's queue, and
 // the loudspeaker's reports are handed to the specifics as they arrive.
 #include "service/dialogs/DornetDriverTestWidget.h"
+#include "service/dialogs/DiagnosticViewDialog.h"
 
 #include "definitions/ProductCodes.h"
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace zok {
@@ -116,6 +118,19 @@ TEST_F(DornetDriverTest, NumbersOutsideTheDriversEndTheCheckSoon)
     report(0);
     EXPECT_EQ(label->text(), QStringLiteral("Driver: LF 0"));
     EXPECT_TRUE(run->isEnabled());
+}
+
+TEST_F(DornetDriverTest, TheServiceWindowShowsTheDriverTestOnItsOwnPage)
+{
+    QWidget* window = DiagnosticViewDialog::openForDanteDevice(nullptr, device, nullptr);
+    ASSERT_TRUE(window);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Driver Test"));
+    EXPECT_TRUE(tabs->widget(0)->findChild<DornetDriverTestWidget*>());
+    EXPECT_FALSE(tabs->widget(0)->findChild<QPushButton*>(QStringLiteral("micSweepPushButton")));
+    delete window;
 }
 
 TEST(DornetCompactModel, TheQK3ModelHasEightLowAndTwentyFourHighDrivers)
