@@ -109,9 +109,11 @@ MicSweepWidget::~MicSweepWidget()
 {
     if (soloedButton) {
         const int channel = rowOfButton(soloedButton) + 1;
+        // The window around the table may be going already, so the box has
+        // no parent.
         showThemedMessageBox(QMessageBox::Warning, tr("Soloed Channels"),
                              tr("Channel ") + QString::number(channel) + tr(" is soloed. It will now be unsoloed."),
-                             QMessageBox::Ok, this);
+                             QMessageBox::Ok, nullptr);
         soloedButton = nullptr;
         unsoloAll();
         // The upload waits for device replies that this thread handles, so
