@@ -71,13 +71,13 @@ def flat_option(name, default):
         "true" if default else "false", element("name", escape(name)), points)
 
 
-def operating_mode(name, model_entry, low, high, sensitivity, max_spl):
+def operating_mode(name, model_entry, low, high, sensitivity, max_spl, meters=""):
     band = element("band", element("starting_frequency", "%g" % low) + element("ending_frequency", "%g" % high)
                    + element("sensitivity", "%g" % sensitivity) + element("max_spl", "%g" % max_spl))
     return element(
         "operating_mode",
         element("name", escape(name)) + element("pglo_file", model_entry) + element("bands", band)
-        + element("modifiers", flat_option("Flat", True)))
+        + element("modifiers", flat_option("Flat", True)) + meters)
 
 
 def acoustic(kind, modes, horizontal_deg, vertical_deg, extra=""):
@@ -263,8 +263,8 @@ def losk_parameters():
         + '<Effect name="lpf">%s</Effect>' % any_float("freq")
         + '<Effect name="peq" instances="1">%s<Band name="band" instances="1">%s%s%s</Band></Effect>' % (
             any_float("gain"), any_float("gain"), param("freq", "float", "20", ("20", "20000")), any_float("q"))
-        + '<Meter name="level" format="float"/>')
-    output_channel = any_float("gain") + any_float("delay_time") + '<Meter name="level" format="float"/>'
+        + '<Meter name="predsp" format="float"/>')
+    output_channel = any_float("gain") + any_float("delay_time") + '<Meter name="postdsp" format="float"/>'
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<LoudspeakerDefinitions><DorsimDevice version="1" architecture="governor" product="Losk"/>'
             '<Device type="speaker">'
@@ -289,8 +289,21 @@ ePID_SNAPSHOT_OUTPUT2_DELAY_TIME 0.25
 """
 
 
+def channel_range(tag, first, last):
+    return '<%s first="%d" last="%d"/>' % (tag, first, last)
+
+
+# The meters of the demo Losk's operating mode: its input before the processing in
+# dBFS and in dBu (which the input source chooses between), its two outputs after it.
+LOSK_METERS = element("meters", element("input", element("levels", (
+    '<mref name="predsp" ref="dbfs" max="0" clip="-1" limit="-12" min="-60" default="-60"/>'
+    '<mref name="predsp" ref="dbu" max="24" clip="23" limit="12" min="-36" default="-36"/>')))
+    + element("output", channel_range("output_range", 1, 2) + element("levels", (
+        '<mref name="postdsp" ref="dbfs" max="0" clip="-1" limit="-12" min="-60" default="-60"/>'))))
+
+
 def losk():
-    modes = [operating_mode("Demo Losk Standard", "demo-losk-standard.pglo", 55, 20000, 98, 132)]
+    modes = [operating_mode("Demo Losk Standard", "demo-losk-standard.pglo", 55, 20000, 98, 132, LOSK_METERS)]
     network = element("network_data", '<param_file_v2 type="ZOK">losk-parameters.xml</param_file_v2>'
                       + element("offset_file", "losk-offsets.txt"))
     # It hangs on its own, so a design can hold an array of one bound to a loudspeaker.
@@ -344,10 +357,6 @@ TOVRA_AMPLIFIER_PARAMETERS = """<?xml version="1.0" encoding="UTF-8"?>
   </Device>
 </TovraDemoAmplifier>
 """
-
-
-def channel_range(tag, first, last):
-    return '<%s first="%d" last="%d"/>' % (tag, first, last)
 
 
 def tovra_amplifier():

@@ -62,6 +62,18 @@ void MeterDefinition::readLevels(const QDomElement& levelsElement)
     appendEachChild(levelsElement, "mref", levels);
 }
 
+const MeterLevel* MeterDefinition::findLevel(const QString& levelName, const QString& levelRef) const
+{
+    for (const MeterLevel& level : levels) {
+        if (level.name.compare(levelName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!levelRef.isEmpty() && level.ref.compare(levelRef, Qt::CaseInsensitive) != 0)
+            continue;
+        return &level;
+    }
+    return nullptr;
+}
+
 void MeterLayout::read(const QDomElement& metersElement)
 {
     readUnordered(metersElement);
@@ -126,17 +138,11 @@ bool MeterLayout::findOutputLevel(MeterLevel& out, const QString& meterIdent, co
                                   const QString& levelRef) const
 {
     const MeterDefinition* meter = findMeter(outputs, meterIdent);
-    if (!meter)
+    const MeterLevel* level = meter ? meter->findLevel(levelName, levelRef) : nullptr;
+    if (!level)
         return false;
-    for (const MeterLevel& level : meter->levels) {
-        if (level.name.compare(levelName, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!levelRef.isEmpty() && level.ref.compare(levelRef, Qt::CaseInsensitive) != 0)
-            continue;
-        out = level;
-        return true;
-    }
-    return false;
+    out = *level;
+    return true;
 }
 
 } // namespace zok

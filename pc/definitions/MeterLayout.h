@@ -43,6 +43,9 @@ struct MeterDefinition
 {
     void read(const QDomElement& element);
     void readLevels(const QDomElement& levelsElement);
+    // The first level of that name and ref, both without regard to case; an empty
+    // ref matches any. Null when there is none.
+    const MeterLevel* findLevel(const QString& levelName, const QString& levelRef) const;
 
     QString ident;
     bool flag = true;

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <initializer_list>
+
 #include <vector>
 
 class QLabel;
@@ -19,7 +21,10 @@ class EqualizerView;
 class TovraProcessor;
 
 namespace processor_ui {
+class AmpWidgetTovra;
 class EQWidget;
+class LimiterWidgetTovra;
+class SignalRoutingWidget;
 }
 
 // The control window of one processor of the design. At most one is open per
@@ -53,6 +58,10 @@ public:
     EqualizerView* equalizerView() const { return eqView; }
     processor_ui::EQWidget* inputEqualizer() const { return inputEqWidget; }
     processor_ui::EQWidget* outputEqualizer() const { return outputEqWidget; }
+    // The output panels of a Tovra processor; no amplifier panel for the KV72.
+    processor_ui::AmpWidgetTovra* ampPanel() const { return procWidget; }
+    processor_ui::LimiterWidgetTovra* limiterPanel() const { return limiterWidget; }
+    processor_ui::SignalRoutingWidget* signalRoutingPanel() const { return signalRoutingWidget; }
     QTabBar* pageButtons() const { return tabBar; }
     AudioChannelInfo currentChannel() const { return selectedChannel; }
 
@@ -71,8 +80,13 @@ public slots:
 
 private:
     void showChannel();
-    // The curve of the selected channel and the equalizer panels of a Tovra processor.
+    // The curve of the selected channel and the panels of a Tovra processor.
     void buildTovraEqualizers(TovraProcessor* tovra);
+    // Each area holds the panels that are there, in their order.
+    static QScrollArea* fillControlArea(const char* name, const char* innerName, std::initializer_list<QWidget*> panels,
+                                        QWidget* parent);
+    void fitControlAreas();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void connectEqualizer(processor_ui::EQWidget* panel);
     void selectInputChannel(int index);
     void selectOutputChannel(int index);
@@ -86,9 +100,15 @@ private:
     processor_ui::EQWidget* outputEqWidget = nullptr;
     QScrollArea* outputArea = nullptr;
     QScrollArea* inputArea = nullptr;
+    processor_ui::AmpWidgetTovra* procWidget = nullptr;
+    processor_ui::LimiterWidgetTovra* limiterWidget = nullptr;
+    processor_ui::SignalRoutingWidget* signalRoutingWidget = nullptr;
+    QScrollArea* outputControlsArea = nullptr;
+    QScrollArea* inputControlsArea = nullptr;
     QLabel* channelLabel = nullptr;
     AudioChannelInfo selectedChannel{AudioChannelInfo::Input, -1};
     bool hideWarnings = false;
+    bool fitPending = false;
 };
 
 } // namespace zok

@@ -2,19 +2,33 @@
 
 #include "assistant/EqualizerView.h"
 #include "devices/processor/TovraProcessor.h"
+#include "definitions/ProductCodes.h"
+#include "panels/AmpWidgetTovra.h"
 #include "panels/EQWidgetTovra.h"
+#include "panels/LimiterWidgetTovra.h"
+#include "panels/SignalRoutingWidget.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGraphicsScene>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace zok {
 
 namespace {
 
-QScrollArea* controlArea(const char* name, const char* innerName, QWidget* panel, QWidget* parent)
+// The processor whose outputs have no amplifier.
+const char* const processorWithoutAmp = "KV72";
+constexpr int controlsMinimumWidth = 392;
+
+} // namespace
+
+QScrollArea* ProcessorDialog::fillControlArea(const char* name, const char* innerName,
+                                             std::initializer_list<QWidget*> panels, QWidget* parent)
 {
     auto* area = new QScrollArea(parent);
     area->setObjectName(QLatin1String(name));
@@ -28,13 +42,49 @@ QScrollArea* controlArea(const char* name, const char* innerName, QWidget* panel
     inner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     auto* layout = new QVBoxLayout(inner);
     layout->setContentsMargins(0, 9, 0, 0);
-    layout->addWidget(panel);
+    for (QWidget* panel : panels) {
+        if (panel)
+            layout->addWidget(panel);
+    }
     layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Preferred, QSizePolicy::Expanding));
     area->setWidget(inner);
     return area;
 }
 
-} // namespace
+void ProcessorDialog::fitControlAreas()
+{
+    fitPending = false;
+    if (!outputArea)
+        return;
+    // Without a horizontal scroll bar an area must be as wide as its widest row, and
+    // the window grows rather than cut them.
+    for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea})
+        area->setMinimumWidth(area->widget()->minimumSizeHint().width() +
+                              area->verticalScrollBar()->sizeHint().width());
+    QWidget* controls = outputArea->parentWidget();
+    controls->setMinimumWidth(
+        std::max(dpiScaleRounded(controlsMinimumWidth), controls->layout()->minimumSize().width()));
+    layout()->activate();
+    const int wanted = minimumSizeHint().width();
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
+bool ProcessorDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The rows' sizes are known once their channel's labels and items are in and
+    // their layout ran; the areas follow them after that.
+    if (event->type() == QEvent::LayoutRequest && !fitPending) {
+        for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea}) {
+            if (area && watched == area->widget()) {
+                fitPending = true;
+                QMetaObject::invokeMethod(this, &ProcessorDialog::fitControlAreas, Qt::QueuedConnection);
+                break;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
 {
@@ -53,7 +103,7 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
     leftLayout->addWidget(eqView);
     auto* topRight = new QWidget(top);
     topRight->setObjectName(QStringLiteral("widgetTopRight"));
-    topRight->setMinimumWidth(dpiScaleRounded(392));
+    topRight->setMinimumWidth(dpiScaleRounded(controlsMinimumWidth));
     auto* rightLayout = new QHBoxLayout(topRight);
     rightLayout->setContentsMargins(rightLayout->contentsMargins().left(), 0, 2, 0);
     rightLayout->setSpacing(6);
@@ -65,11 +115,21 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
         panel->configureButtons(false, false);
         connectEqualizer(panel);
     }
-    outputArea = controlArea("scrollControls1", "widgetControls1", outputEqWidget, topRight);
-    inputArea = controlArea("scrollControls2", "widgetControls2", inputEqWidget, topRight);
-    rightLayout->addWidget(outputArea, 1);
-    rightLayout->addWidget(inputArea, 1);
+    limiterWidget = new processor_ui::LimiterWidgetTovra(tovra, this);
+    if (productNameFromCode(tovra->productCode()) != QLatin1String(processorWithoutAmp))
+        procWidget = new processor_ui::AmpWidgetTovra(tovra, this);
+    signalRoutingWidget = new processor_ui::SignalRoutingWidgetTovra(tovra, this);
+    outputArea = fillControlArea("scrollControls1", "widgetControls1", {outputEqWidget}, topRight);
+    inputArea = fillControlArea("scrollControls2", "widgetControls2", {inputEqWidget}, topRight);
+    outputControlsArea =
+        fillControlArea("scrollControls3", "widgetControls3", {limiterWidget, procWidget}, topRight);
+    inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {signalRoutingWidget}, topRight);
+    for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea}) {
+        rightLayout->addWidget(area, 1);
+        area->widget()->installEventFilter(this);
+    }
     inputArea->hide();
+    inputControlsArea->hide();
     topLayout->addWidget(topLeft);
     topLayout->addWidget(topRight);
     layout()->addWidget(top);
@@ -108,11 +168,18 @@ void ProcessorDialog::selectInputChannel(int index)
     if (!inputEqWidget || !processor)
         return;
     outputArea->hide();
+    outputControlsArea->hide();
     inputArea->show();
-    if (selectedChannel.isOutput())
+    inputControlsArea->show();
+    if (selectedChannel.isOutput()) {
         outputEqWidget->closeChannel();
+        limiterWidget->detachData();
+        if (procWidget)
+            procWidget->detachData();
+    }
     const AudioChannelInfo key = AudioChannelInfo::input(index);
     eqView->setEQData(processor->channelEQ(key));
+    signalRoutingWidget->setChannel(int(key.bits));
     rebind(inputEqWidget, key);
     processor->selectChannel(key);
 }
@@ -122,12 +189,19 @@ void ProcessorDialog::selectOutputChannel(int index)
     if (!outputEqWidget || !processor)
         return;
     outputArea->show();
+    outputControlsArea->show();
     inputArea->hide();
-    if (selectedChannel.isInput())
+    inputControlsArea->hide();
+    if (selectedChannel.isInput()) {
         inputEqWidget->closeChannel();
+        signalRoutingWidget->detachData();
+    }
     const AudioChannelInfo key = AudioChannelInfo::output(index);
     eqView->setEQData(processor->channelEQ(key));
     rebind(outputEqWidget, key);
+    limiterWidget->setCurrentChannel(key);
+    if (procWidget)
+        procWidget->setCurrentChannel(key);
     processor->selectChannel(key);
 }
 

@@ -12,10 +12,10 @@ InputTypeChangeWorker::InputTypeChangeWorker(QSharedPointer<DanteDeviceSpecifics
 
 void InputTypeChangeWorker::check()
 {
-    if (!specifics || cancelled)
+    if (!specifics || isCancelled())
         return;
-    const int type = specifics->inputSource();
-    if (cancelled || type == lastType)
+    const int type = specifics->readInputType(this);
+    if (isCancelled() || type == lastType)
         return;
     lastType = type;
     emit inputTypeChanged(type);
@@ -27,7 +27,7 @@ InputTypeChangeWatcher::InputTypeChangeWatcher(DanteDevice* device, int periodMs
     connect(&timer, &QTimer::timeout, worker, &InputTypeChangeWorker::check);
     connect(worker, &InputTypeChangeWorker::inputTypeChanged, this, &InputTypeChangeWatcher::inputTypeChanged);
     worker->moveToThread(&thread);
-    thread.start();
+    thread.start(QThread::InheritPriority);
     timer.start(periodMs);
 }
 

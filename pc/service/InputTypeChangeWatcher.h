@@ -1,11 +1,11 @@
 #pragma once
 
+#include "service/services/DanteThreadItem.h"
+
 #include <QObject>
 #include <QSharedPointer>
 #include <QThread>
 #include <QTimer>
-
-#include <atomic>
 
 namespace zok {
 
@@ -13,14 +13,15 @@ class DanteDevice;
 class DanteDeviceSpecifics;
 
 // Asks a device's specifics for its input source on a thread of its own, so that
-// the GUI never waits for the device.
-class InputTypeChangeWorker : public QObject
+// the GUI never waits for the device; the read waits on this item, so a cancel
+// ends it at once.
+class InputTypeChangeWorker : public QObject, public DanteThreadItem
 {
     Q_OBJECT
+    Q_INTERFACES(DanteThreadItem)
 
 public:
     explicit InputTypeChangeWorker(QSharedPointer<DanteDeviceSpecifics> specifics);
-    void cancel() { cancelled = true; }
 
 public slots:
     void check();
@@ -32,7 +33,6 @@ private:
     QSharedPointer<DanteDeviceSpecifics> specifics;
     // A first answer of 0 is no change.
     int lastType = 0;
-    std::atomic<bool> cancelled{false};
 };
 
 // Polls a module's input type and tells inputTypeChanged, on the GUI thread, each

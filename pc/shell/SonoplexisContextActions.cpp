@@ -8,7 +8,10 @@
 #include "devices/dante/DanteDeviceSpecificsMIRT2.h"
 #include "devices/dante/DanteDeviceSpecificsQuembra.h"
 #include "devices/dante/DeviceSpecificsCreator.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "devices/processor/TovraModels.h"
+#include "devices/quembra/QuembraProcessor.h"
 #include "model/Drawing.h"
 #include "model/Drawings.h"
 #include "model/LineArray.h"
@@ -89,6 +92,26 @@ void Sonoplexis::buildContextActions()
         });
 }
 
+namespace {
+
+// Every amplifier and processor class has its own row entries.
+template <class... Classes>
+void registerRowsOf(ObjectInspector& inspector, const QString& text, const QIcon& icon, int position)
+{
+    (inspector.registerAction<Classes>(text, icon, position), ...);
+}
+
+void registerProcessorRows(ObjectInspector& inspector, const QString& text, const QIcon& icon, int position)
+{
+    if (text.isEmpty() || icon.isNull())
+        return;
+    registerRowsOf<zok::AmplifierKVQ7111, zok::AmplifierKVQ7113, zok::AmplifierKVQ7217, zok::AmplifierKVQ7126,
+                   zok::ProcessorKV72, zok::AmplifierKVQ7116, zok::AmplifierKVQ7120, zok::AmplifierKVQ7220>(
+        inspector, text, icon, position);
+}
+
+} // namespace
+
 void Sonoplexis::registerContextActions()
 {
     if (!objectInspector)
@@ -106,6 +129,9 @@ void Sonoplexis::registerContextActions()
     inspector.registerAction<zok::Venue>(text(saveVenuePresetLabel), icon("file-save"), 2, onNode(hasVenueSurfaces));
     inspector.registerAction<zok::Processors>(text("actionAddProcessor"), icon("add-object"), append);
     inspector.registerAction<zok::Processors>(text(loadProcessorPresetLabel), icon("file-open"), append);
+    registerProcessorRows(inspector, text("actionRemoveProcessor"), icon("delete"), 1);
+    registerProcessorRows(inspector, text("actionEditProcessor"), icon("acoustic-view"), 2);
+    registerProcessorRows(inspector, text("actionSaveProcessorPreset"), icon("file-save"), append);
     inspector.registerAction<zok::Drawing>(text("actionRemoveDrawing"), icon("delete"), 1);
     inspector.registerAction<zok::Drawings>(text("actionImportDrawing"), icon("add-object"), append);
     inspector.registerAction<zok::QuadSurface>(text("actionRemoveFloor"), icon("delete"), 1);

@@ -38,6 +38,7 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
       sensor_(sensor),
       pins_(root),
       lcd_(root + "/lcd.frame"),
+      panel_(root, pins_, sensor == Sensor::CMA3000 ? static_cast<SimAccelerometer&>(cma3000_) : adxl345_),
       bus_(std::vector<uint8_t>{}),
       busNode_(root + "/dev/i2c-0", SimI2cHandler(bus_)),
       module_(pins_),
@@ -71,7 +72,7 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
 
 bool SimDisplayLoudspeaker::ready() const
 {
-    return files_ && pins_.ready() && busNode_.listening() && moduleNode_.listening() && dspNodes_[0].listening()
+    return files_ && panel_.ready() && pins_.ready() && busNode_.listening() && moduleNode_.listening() && dspNodes_[0].listening()
            && dspNodes_[1].listening() && dspNodes_[2].listening();
 }
 

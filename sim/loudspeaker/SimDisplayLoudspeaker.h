@@ -4,6 +4,7 @@
 #include "sim/loudspeaker/SimDanteModule.h"
 #include "sim/loudspeaker/SimDeviceServer.h"
 #include "sim/loudspeaker/SimDualUart.h"
+#include "sim/loudspeaker/SimFrontPanel.h"
 #include "sim/loudspeaker/SimI2cBus.h"
 #include "sim/loudspeaker/SimLcdPanel.h"
 #include "sim/loudspeaker/SimPinController.h"
@@ -51,6 +52,8 @@ public:
     SimPinController& pins() { return pins_; }
     // The front panel's LCD on the pins, mirrored to "<root>/lcd.frame".
     SimLcdPanel& lcd() { return lcd_; }
+    // The keys and encoder devices, contacts, backlight file and tilt.
+    SimFrontPanel& frontPanel() { return panel_; }
     SimI2cBus& bus() { return bus_; }
     SimDualUart& uart() { return uart_; }
     // The fitted sensor's model, whose gravity a test sets; the ADXL345's
@@ -77,6 +80,7 @@ private:
     SimDualUart uart_;
     SimAdxl345 adxl345_;
     SimCma3000 cma3000_;
+    SimFrontPanel panel_;
     SimI2cBus bus_;
     SimDeviceServer busNode_;
     SimDanteModule module_;

@@ -10,6 +10,7 @@
 #include "devices/dante/wire/Crc32.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sim {
 
@@ -27,6 +28,11 @@ const uint32_t sharc_snapshotTarget = 3;
 const uint32_t sharc_applicationKind = 5;
 const uint32_t sharc_customDiagnostic = 11;
 const uint32_t sharc_diagnosticReport = 1;
+const uint32_t sharc_metersTarget = 1;
+// Packed meter bytes: a level in half dB, or one of the two marks.
+const int sharc_packedEnd = 126;
+const int sharc_packedSkip = 127;
+const int sharc_packedLowest = -128;
 // DSP n raises gpio39 + n.
 const int sharc_firstReadyLine = 40;
 
@@ -171,6 +177,7 @@ std::vector<uint32_t> SimSharcDsp::answerWords(uint8_t id, const std::vector<uin
     }
     case MANDOLIN_MSG_GET_HARDWARE_INFO:
         return {hardware[0], hardware[1]};
+
     case MANDOLIN_MSG_GET_SYSTEM_STATUS:
         if (words.empty())
             return {};
@@ -311,6 +318,36 @@ void SimSharcDsp::setBadCheck(bool bad)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     badCheck_ = bad;
+}
+
+void SimSharcDsp::sendMeterFrame(const std::map<uint32_t, float>& levels, uint32_t frameEnd)
+{
+    if (levels.empty())
+        return;
+    std::vector<uint32_t> packed = {1, sharc_metersTarget << 8};
+    const uint32_t last = levels.rbegin()->first;
+    uint32_t word = 0;
+    int filled = 0;
+    for (uint32_t number = 1; number <= last + 1; ++number) {
+        int half = sharc_packedEnd;
+        if (number <= last) {
+            auto found = levels.find(number);
+            half = found == levels.end()
+                       ? sharc_packedSkip
+                       : std::clamp(int(std::lround(found->second * 2.0f)), sharc_packedLowest, sharc_packedEnd - 1);
+        }
+        word |= uint32_t(uint8_t(int8_t(half))) << (8 * filled);
+        if (++filled == 4 || number == last + 1) {
+            // The rest of the last word ends the values too.
+            for (; filled < 4; ++filled)
+                word |= uint32_t(uint8_t(sharc_packedEnd)) << (8 * filled);
+            packed.push_back(word);
+            word = 0;
+            filled = 0;
+        }
+    }
+    sendRequest(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, packed);
+    sendRequest(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, {frameEnd, sharc_metersTarget << 8, 0});
 }
 
 void SimSharcDsp::setDiagnosticBlocks(const std::vector<uint32_t>& words)

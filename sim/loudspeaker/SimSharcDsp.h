@@ -74,6 +74,11 @@ public:
     // DIAGNOSTIC [11, 1, channel]; with none set the request is only
     // acknowledged.
     void setDiagnosticBlocks(const std::vector<uint32_t>& words);
+    // One frame of the DSP's meters, as the DSP sends it of its own: the
+    // levels in dB by meter number from 1, packed in half-dB steps (the
+    // numbers between them left as they were), then the frame's end number,
+    // on which the governor passes the levels on.
+    void sendMeterFrame(const std::map<uint32_t, float>& levels, uint32_t frameEnd);
 
     std::vector<Message> received() const;
     // Waits up to the time-out for a received message with the id.

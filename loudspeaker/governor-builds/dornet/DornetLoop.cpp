@@ -43,6 +43,7 @@ struct DornetLoopState {
 DornetLoopState dornet_loop;
 bool dornet_dedarEvu = false;
 void (*dornet_frontPanelStep)(void) = nullptr;
+void (*dornet_frontPanelStart)(void) = nullptr;
 
 int64_t dornet_MsBetween(const struct timeval& from, const struct timeval& to)
 {
@@ -142,6 +143,17 @@ void DORNET_SetDedarEvu(bool dedarEvu)
 void DORNET_SetFrontPanelStep(void (*step)(void))
 {
     dornet_frontPanelStep = step;
+}
+
+void DORNET_SetFrontPanelStart(void (*start)(void))
+{
+    dornet_frontPanelStart = start;
+}
+
+void DORNET_FrontPanelStart(void)
+{
+    if (dornet_frontPanelStart)
+        dornet_frontPanelStart();
 }
 
 uint32_t DORNET_MicrosecondCount(void)

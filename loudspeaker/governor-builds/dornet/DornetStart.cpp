@@ -115,6 +115,7 @@ int DORNET_Start(int argc, char** argv)
     PRM_Init();
     GPIO_BanksInit();
     GPIO_ContactsInit();
+    DORNET_FrontPanelStart();
     if (!DORNET_DedarEvu())
         TILTMGR_Init();
 

@@ -158,7 +158,7 @@ TEST_F(DemoDefinitions, LoskDictionaryLinesUpWithTheGovernorTargets)
         {3, "ePID_SNAPSHOT_INPUT1_PEQ1_BAND1_FREQ", 9, "float", "20", "20", "20000"},
         {2, "ePID_GLOBAL_MUTE", 1, "bool", "false", "false", "true"},
         {2, "ePID_GLOBAL_IDLEDFLAGS", 8, "float", "0", "0", "360"},
-        {1, "eMID_SNAPSHOT_OUTPUT2_LEVEL", 3, "float", "", "", ""},
+        {1, "eMID_SNAPSHOT_OUTPUT2_POSTDSP", 3, "float", "", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

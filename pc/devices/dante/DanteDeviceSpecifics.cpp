@@ -5,6 +5,7 @@
 #include "devices/dante/DanteManagerInternal.h"
 #include "devices/dante/DanteVersions.h"
 #include "platform/dante/DanteDeviceStatus.h"
+#include "service/services/DanteThreadItem.h"
 
 namespace zok {
 
@@ -50,6 +51,14 @@ void DanteDeviceSpecifics::destroy()
 
 void DanteDeviceSpecifics::querySoftwareInfo()
 {
+}
+
+int DanteDeviceSpecifics::readInputType(DanteThreadItem* worker)
+{
+    if (worker && worker->isCancelled())
+        return -1;
+    const int type = inputSource();
+    return worker && worker->isCancelled() ? -1 : type;
 }
 
 void DanteDeviceSpecifics::handleDeviceControlReply(const quint8*, int)

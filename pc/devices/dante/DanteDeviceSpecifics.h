@@ -62,6 +62,9 @@ public:
     virtual QString productName() const = 0;
     virtual void querySoftwareInfo();
     virtual int inputSource() = 0;
+    // The input source type, waiting for the device's answer on the worker; -1
+    // when the read fails or the worker is cancelled.
+    virtual int readInputType(DanteThreadItem* worker);
     virtual bool supportsInputType(int type) = 0;
     virtual void handleDeviceControlReply(const quint8* bytes, int length);
     virtual void handleVendorMessage(const quint8* bytes, int length) = 0;

@@ -170,6 +170,7 @@ public:
     int requestParameters(TargetParameterMap& parameters, DanteThreadItem* worker);
     int readInputSource(Param& value, DanteThreadItem* worker);
     int inputSource() override;
+    int readInputType(DanteThreadItem* worker) override;
     // Sends a message the caller numbered and waits for its reply; true when
     // it came in time. The reply is copied into the reply message when given
     // and large enough: its length on entry is its payload room in words;

@@ -91,19 +91,24 @@ int DanteDeviceSpecificsYub::readInputSource(Param& value, DanteThreadItem* work
     return result;
 }
 
-int DanteDeviceSpecificsYub::inputSource()
+int DanteDeviceSpecificsYub::readInputType(DanteThreadItem* worker)
 {
     // Read into the dictionary's definition: the reply's word is taken by the
     // type of the entry it lands in, and that entry goes on into the current map.
     int group = 0;
     int id = 0;
     Param value;
-    if (!findParameter(QStringLiteral("ePID_SNAPSHOT_INPUT1_AUDIOSRC"), group, id, value))
+    if (!worker || !findParameter(QStringLiteral("ePID_SNAPSHOT_INPUT1_AUDIOSRC"), group, id, value))
         return -1;
-    DanteThreadItem local;
-    if (readInputSource(value, &local) != ResultSuccess)
+    if (readInputSource(value, worker) != ResultSuccess || worker->isCancelled())
         return -1;
     return value.toInt();
+}
+
+int DanteDeviceSpecificsYub::inputSource()
+{
+    DanteThreadItem local;
+    return readInputType(&local);
 }
 
 bool DanteDeviceSpecificsYub::sendRequest(DanteThreadItem* worker, const MandolinMsg* message, int& status,

@@ -175,6 +175,8 @@ public:
     void handleDeviceControlReply(const quint8* bytes, int length) override;
     bool awaitControlReply(DanteThreadItem* worker, quint16 code, int timeoutMs) override;
     bool subscribeMeters(DanteMeterListener* listener, bool on) override;
+    // The line's meters come over its own link, to the listeners subscribed here.
+    bool providesMeters() override { return true; }
     // The manager's periodic check: the keep-alive.
     void pollStatus() override;
     int governorSilentCount() override;

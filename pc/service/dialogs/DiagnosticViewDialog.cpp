@@ -1,7 +1,10 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 
 #include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "service/dialogs/AcousticMeasurementsTab.h"
+#include "service/dialogs/MetersWidget.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -45,7 +48,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* d
     connect(device, &QObject::destroyed, this, &QDialog::close);
 }
 
-DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, const DanteDevice& device)
+DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, DanteDevice& device)
     : QDialog(parent), danteId(device.id())
 {
     setObjectName(QStringLiteral("DiagnosticViewDialog"));
@@ -62,6 +65,10 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, const DanteDevice& d
     tabs->setObjectName(QStringLiteral("tabWidget"));
     layout->addWidget(tabs, 1);
     // The service widgets join here, each on its own page.
+    DanteDeviceSpecifics* specifics = device.specifics();
+    if (dynamic_cast<DanteDeviceSpecificsYub*>(specifics) || dynamic_cast<DanteDeviceSpecificsKestor*>(specifics))
+        tabs->addTab(new MetersWidget(tabs, &device, nullptr), tr("Meters"));
+    addGovernorServiceAreas(&device);
     addAcousticMeasurementsTab(tabs, device);
     tabs->setVisible(tabs->count() > 0);
 }
@@ -85,7 +92,13 @@ QWidget* DiagnosticViewDialog::openForDanteDevice(QWidget* parent, DanteDevice* 
     return placed(new DiagnosticViewDialog(parent ? parent : parentWidget, *device));
 }
 
-DiagnosticViewDialog::~DiagnosticViewDialog() { dialogList().removeAll(this); }
+DiagnosticViewDialog::~DiagnosticViewDialog()
+{
+    notesJob.release();
+    if (danteDevice)
+        danteDevice->removeListener(this);
+    dialogList().removeAll(this);
+}
 
 const QList<DiagnosticViewDialog*>& DiagnosticViewDialog::openDialogs() { return dialogList(); }
 

@@ -123,7 +123,7 @@ MicSweepWidget::~MicSweepWidget()
             QThread::msleep(1);
         }
     }
-    releaseSweep();
+    sweep.release();
     releaseSolo();
 }
 
@@ -166,24 +166,15 @@ void MicSweepWidget::start(bool calibrate)
         setCellWidget(channel - 1, ProgressColumn, bar);
     }
     setSelectionEnabled(false);
-    if (sweepThread && sweepThread->isFinished())
-        releaseSweep();
-    if (sweepThread || sweepWorker)
+    sweep.releaseFinished();
+    if (sweep.pending())
         return;
-    sweepWorker = new MicSweepWorker(device, QList<int>(selectedChannels.begin(), selectedChannels.end()));
-    sweepThread = new QThread;
-    if (calibrate) {
-        connect(sweepThread, &QThread::started, sweepWorker, &MicSweepWorker::micSweepCalibration);
-        connect(sweepWorker, &MicSweepWorker::micSweepCalibrationFinished, this, &MicSweepWidget::micSweepFinished);
-    } else {
-        connect(sweepThread, &QThread::started, sweepWorker, &MicSweepWorker::micSweep);
-        connect(sweepWorker, &MicSweepWorker::micSweepFinished, this, &MicSweepWidget::micSweepFinished);
-    }
-    connect(sweepWorker, &MicSweepWorker::progressChanged, this, &MicSweepWidget::setProgress);
+    auto* worker = new MicSweepWorker(device, QList<int>(selectedChannels.begin(), selectedChannels.end()));
+    connect(worker, calibrate ? &MicSweepWorker::micSweepCalibrationFinished : &MicSweepWorker::micSweepFinished, this,
+            &MicSweepWidget::micSweepFinished);
+    connect(worker, &MicSweepWorker::progressChanged, this, &MicSweepWidget::setProgress);
     running = true;
-    sweepWorker->moveToThread(sweepThread);
-    sweepThread->start(QThread::InheritPriority);
-    sweepThread->quit();
+    sweep.start(worker, calibrate ? &MicSweepWorker::micSweepCalibration : &MicSweepWorker::micSweep);
 }
 
 void MicSweepWidget::setStatusText(int channel, const QString& text, const QColor& background)
@@ -233,23 +224,11 @@ void MicSweepWidget::micSweepFinished(bool)
 
 void MicSweepWidget::cancelMicSweep()
 {
-    if (!sweepWorker || !sweepThread)
+    if (!sweep.pending())
         return;
-    releaseSweep();
+    sweep.release();
     for (const int channel : selectedChannels)
         setStatusText(channel, tr("Aborted"));
-}
-
-void MicSweepWidget::releaseSweep()
-{
-    if (sweepWorker)
-        sweepWorker->cancel();
-    if (sweepThread)
-        sweepThread->wait();
-    delete sweepThread;
-    delete sweepWorker;
-    sweepThread = nullptr;
-    sweepWorker = nullptr;
 }
 
 void MicSweepWidget::releaseSolo()

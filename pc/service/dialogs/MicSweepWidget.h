@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/OneShotJob.h"
+
 #include <QTableWidget>
 #include <QVector>
 
@@ -46,7 +48,6 @@ private:
     void start(bool calibrate);
     void setStatusText(int channel, const QString& text, const QColor& background = QColor());
     void setSelectionEnabled(bool enabled);
-    void releaseSweep();
     void releaseSolo();
     void unsoloAll();
     void soloChannels(const QVector<int>& channels);
@@ -55,8 +56,8 @@ private:
     bool selectAllNext = false;
     QVector<int> selectedChannels;
     DanteDevice* device;
-    QThread* sweepThread = nullptr;
-    MicSweepWorker* sweepWorker = nullptr;
+    // The last measurement or calibration.
+    OneShotJob sweep;
     QThread* soloThread = nullptr;
     ParameterSyncWorker* soloWorker = nullptr;
     QPushButton* measureButton;

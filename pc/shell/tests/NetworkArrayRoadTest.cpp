@@ -15,6 +15,8 @@
 #include "network/NetworkLineArrayItem.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
+#include "service/dialogs/MeterWidgetItem.h"
+#include "service/dialogs/MetersWidget.h"
 #include "shell/tests/LoskRoadWindow.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/loudspeaker/SimNetwork.h"
@@ -28,6 +30,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -39,6 +42,8 @@ using testing::runEventLoopUntil;
 // The hub's routing, the worker's next read and the 2 s of the warning, on a loaded
 // machine.
 constexpr int shownWithinMs = 20000;
+// The number that ends a frame of the Losk DSP's meters.
+constexpr uint32_t loskFrameEnd = 77;
 
 class ArrayRoadWindow : public testing::LoskRoadWindow<testing::DocumentWindow>
 {
@@ -142,6 +147,20 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     ASSERT_TRUE(module->diagnosticsWindow());
     EXPECT_EQ(module->diagnosticsWindow()->windowTitle(), QLatin1String(sim::SimNetwork::deviceName));
     EXPECT_TRUE(module->diagnosticsWindow()->isVisible());
+    // Its meters page meters the loudspeaker and follows the levels it reports.
+    auto* pages = module->diagnosticsWindow()->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    ASSERT_TRUE(pages);
+    ASSERT_GT(pages->count(), 0);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Meters"));
+    auto* meters = qobject_cast<MetersWidget*>(pages->widget(0));
+    ASSERT_TRUE(meters && meters->inputMeterItem());
+    EXPECT_TRUE(device->isMetering());
+    EXPECT_TRUE(runEventLoopUntil(
+        [&] {
+            network->loudspeaker().dsp().sendMeterFrame({{1, -6.0f}, {2, -18.0f}, {3, -30.0f}}, loskFrameEnd);
+            return meters->inputMeterItem()->levelValue() == -6.0f;
+        },
+        shownWithinMs));
     QTest::qWait(100);
     saveShot(module->diagnosticsWindow(), QStringLiteral("network-module-diagnostics"));
     module->diagnosticsWindow()->close();

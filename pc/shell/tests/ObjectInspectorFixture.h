@@ -20,6 +20,7 @@
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 #include "shell/Sonoplexis.h"
+#include "shell/tests/RowMenu.h"
 #include "testing/QtTextPrinters.h"
 
 #include <QApplication>
@@ -164,32 +165,7 @@ protected:
     // when no menu opened.
     QStringList answerMenu(const QTreeWidgetItem* row, const QString& choice)
     {
-        QStringList shown;
-        QTimer::singleShot(50, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions()) {
-                if (!action->isVisible())
-                    continue;
-                shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
-                if (!action->isSeparator() && action->text() == choice)
-                    chosen = action;
-            }
-            saveShot(menu, QStringLiteral("context-menu-%1").arg(row->text(0)));
-            if (chosen)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-            else
-                menu->close();
-        });
-        // The platform follows a right click by a context-menu event.
-        const QPoint at = textPoint(row);
-        QTest::mouseClick(tree().viewport(), Qt::RightButton, {}, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree().viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree().viewport(), &event);
-        QTest::qWait(120);
-        return shown;
+        return answerRowMenu(tree(), textPoint(row), choice, QStringLiteral("context-menu-%1").arg(row->text(0)));
     }
 
     LineArray* addArray(const char* name, std::initializer_list<const char*> products)

@@ -5,13 +5,14 @@
 #include "model/Model.h"
 #include "model/SplDisplayNode.h"
 #include "model/Surface.h"
+#include "service/dialogs/LogWidget.h"
+#include "service/tests/LogRecordBytes.h"
 #include "testing/MessageCapture.h"
 #include "testing/TestSupport.h"
 #include "zipkit/tests/FileSizeLimit.h"
 
 #include <QDialog>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -612,19 +613,26 @@ TEST_F(DocumentWindow, ABareEngineModelOpensAsAOneArrayDocumentUnlessTheQuestion
 
 TEST_F(DocumentWindow, ADeviceLogOpensInAViewerOfItsOwn)
 {
-    const QString log = write("amp.zoklog", "12:00:01 power on\n12:00:02 limiter engaged\n");
+    namespace logtest = zok::logtest;
+    const zok::LogIdentity identity{logtest::makerId, logtest::loskId, QStringLiteral("Loudspeaker-1")};
+    const QString log = write("amp.zoklog", identity.record(QDateTime::currentDateTimeUtc())
+                                                + logtest::record(zok::GovernorStartRecord, {}, 1)
+                                                + logtest::record(zok::FaultRecord, logtest::bytes({0x01, 0, 0, 0}), 2));
     prompts.answers << log;
     window->fileOpen();
     QDialog* viewer = window->findChild<QDialog*>(QStringLiteral("logFileDialog"));
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
     EXPECT_FALSE(viewer->isModal());
-    EXPECT_EQ(viewer->windowTitle(), "Zok Log: amp.zoklog");
+    EXPECT_EQ(viewer->windowTitle(), "Zok Log: amp.zoklog - Loudspeaker-1");
     EXPECT_EQ(viewer->size(), QSize(800, 600));
-    auto* text = viewer->findChild<QPlainTextEdit*>();
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->toPlainText(), "12:00:01 power on\n12:00:02 limiter engaged\n");
-    EXPECT_TRUE(text->isReadOnly());
+    auto* table = viewer->findChild<zok::LogWidget*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "LF1");
+    EXPECT_EQ(table->item(0, 1)->text(), "Amp Fault");
+    EXPECT_EQ(table->item(1, 1)->text(), "Start up Gov");
+    EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     if (const QString shots = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS"); !shots.isEmpty())
         viewer->grab().save(QDir(shots).filePath("log-viewer.png"));
 

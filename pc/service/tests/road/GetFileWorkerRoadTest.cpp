@@ -3,13 +3,7 @@
 // its own), run on a one-shot thread as the log viewer runs it.
 #include "service/GetFileWorker.h"
 
-#include "devices/dante/DanteDevice.h"
-#include "devices/dante/DanteDeviceSpecificsLosk.h"
-#include "devices/dante/DanteManager.h"
-#include "roadharness/DemoDefinitions.h"
-#include "roadharness/RoadPc.h"
-#include "sim/loudspeaker/SimNetwork.h"
-#include "core/tests/SettingsFixture.h"
+#include "service/tests/road/LoskRoadFixture.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -23,7 +17,6 @@
 
 namespace {
 
-constexpr int listedWithinMs = 30000;
 constexpr int fetchedWithinMs = 60000;
 const QString logName = QStringLiteral("TemperatureLog.dat");
 
@@ -47,41 +40,10 @@ private:
     QString keptAt;
 };
 
-class GetFileWorkerRoad : public SettingsFixture
+class GetFileWorkerRoad : public zok::servicetest::LoskRoad
 {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        QString failure;
-        ASSERT_TRUE(zok::road::writeDemoDefinitions(failure)) << failure.toStdString();
-        ASSERT_TRUE(base.isValid());
-        network = std::make_unique<sim::SimNetwork>(
-            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
-        ASSERT_TRUE(network->ready());
-        pc = std::make_unique<zok::road::RoadPc>(QStringLiteral("ServicePC"),
-                                                 QStringLiteral("127.0.0.1:%1").arg(network->hubPort()));
-        losk = pc->waitForLoudspeaker(listedWithinMs);
-        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics";
-        device = pc->manager->getDevice(QLatin1String(sim::SimNetwork::deviceName));
-        ASSERT_TRUE(device);
-    }
-
-    void TearDown() override
-    {
-        losk.reset();
-        pc.reset();
-        network.reset();
-        SettingsFixture::TearDown();
-    }
-
-    void writeLog(const QByteArray& bytes)
-    {
-        QFile file(QDir(base.path()).filePath(QStringLiteral("governor/home/user/LoskGovernorApp/Log/") + logName));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
+    void writeLog(const QByteArray& bytes) { writeGovernorFile(QStringLiteral("Log/") + logName, bytes); }
 
     // Runs the worker on a thread of its own, released as its owner releases it.
     std::pair<bool, QByteArray> fetch(GetFileWorker* worker)
@@ -102,12 +64,6 @@ protected:
         delete worker;
         return outcomes.empty() ? std::make_pair(false, QByteArray("<none>")) : outcomes.front();
     }
-
-    QTemporaryDir base;
-    std::unique_ptr<sim::SimNetwork> network;
-    std::unique_ptr<zok::road::RoadPc> pc;
-    QSharedPointer<zok::DanteDeviceSpecificsLosk> losk;
-    zok::DanteDevice* device = nullptr;
 };
 
 QByteArray pattern(int size)

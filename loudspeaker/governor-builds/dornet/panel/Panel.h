@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+class ScreenManager;
+
+// The front panel as the daemon's procedural modules reach it: start-up, the
+// step the main loop runs on every pass, the screen switches, the display
+// settings of GLOBAL values 15 to 19, the value texts the screens show and
+// the status icons. Everything runs on the main thread.
+
+// The screen manager that UI_Start made; null before.
+ScreenManager* UI_Manager(void);
+
+// Screens, display settings, input devices, LCD and GUI, then the home screen.
+void UI_Start(void);
+void UI_SwitchTo(int id);
+void UI_GoHome(void);
+void UI_UpdateCurrentScreen(void);
+// The last user activity is now.
+void UI_NoteActivity(void);
+
+// One front-panel step: input, backlight, return home, orientation, screen
+// update and drawing.
+void UI_Process(void);
+void UI_SetFullBrightness(uint32_t percent);
+void UI_SetDimBrightness(uint32_t percent);
+void UI_SetHomeTimeout(uint32_t seconds);
+void UI_SetDimTimeout(uint32_t seconds);
+void UI_SetOffTimeout(uint32_t seconds);
+// Asks the next step to wake the display.
+void UI_RequestWake(void);
+
+// 0, or 1 when a device could not be opened.
+int UI_OpenInputDevices(void);
+// Serves both devices and the contacts once: 1 when something counted as
+// user activity.
+int UI_ReadInputEvents(ScreenManager* manager, int displayOn);
+// A double click's screenshot; what it does is set by the screen that owns
+// it (nothing until then).
+void UI_SaveScreenshot(void);
+void UI_SetScreenshotAction(void (*action)(void));
+
+// The value texts.
+void UI_SetInputSource(uint32_t code);
+void UI_SetLevel(float level);
+void UI_SetDelay(float delay);
+void UI_SetMeterLevel(int level);
+void UI_SetMacAddress(const uint8_t mac[6]);
+void UI_SetDanteMacAddress(const uint8_t mac[6]);
+// The address with its first number in bits 31-24.
+void UI_SetPrimaryIp(uint32_t address);
+void UI_SetSecondaryIp(uint32_t address);
+void UI_SetAddressLine(const char* text);
+// The snapshot's input, level, delay and mute as the store holds them; the
+// store's UI_RefreshSnapshotValues comes here.
+void UI_ShowSnapshotValues(void);
+
+// The status icons: the idle page's port icons and triangles, the other
+// pages' lamps and neighbour arrow.
+void UI_SetPageMode(int mode);
+void UI_SetStatusLamp(int state);
+void UI_SetStatusLampOn(int on);
+void UI_SetNeighbourIcons(int links, int state);
+void UI_ShowNeighbourLinks(int links, int state);
+void UI_SetPortIcon(int port, int state);

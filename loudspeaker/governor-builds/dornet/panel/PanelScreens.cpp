@@ -1,0 +1,65 @@
+#include "governor-builds/dornet/panel/PanelScreens.h"
+
+#include "governor-builds/dornet/panel/Panel.h"
+#include "governor-builds/dornet/panel/StatusIcons.h"
+
+#include <cstring>
+
+namespace {
+
+const uint16_t ui_pageWidth = 128, ui_pageHeight = 160;
+
+// The idle page's icons follow its activation: the port icons and triangles
+// while it is shown, the status bar on every other page.
+void ui_IdleActivated(void)
+{
+    UI_SetPageMode(0);
+}
+
+void ui_IdleDeactivated(void)
+{
+    UI_SetPageMode(1);
+}
+
+} // namespace
+
+void UIText::Set(const char* text)
+{
+    if (!text || text == text_)
+        return;
+    std::strncpy(text_, text, CAPACITY - 1);
+    text_[CAPACITY - 1] = '\0';
+}
+
+UIPlainScreen::UIPlainScreen(ScreenManager* owner, GuiObject* const* objects, void (*onActivate)(void),
+                             void (*onDeactivate)(void))
+    : UIScreen(owner),
+      state_{nullptr, 0},
+      record_{objects,  nullptr, nullptr, onActivate, onDeactivate, nullptr, 0, 0, ui_pageWidth, ui_pageHeight, 0,
+              GuiText{}, nullptr, GUI_SCREEN_BACKGROUND, nullptr, &state_}
+{
+    GuiScreen_Init(&record_);
+    page_ = &record_;
+}
+
+DebugScreen::DebugScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+IdleScreen::IdleScreen(ScreenManager* owner)
+    : UIPlainScreen(owner, UI_IdlePageIcons, ui_IdleActivated, ui_IdleDeactivated)
+{
+}
+MenuScreen::MenuScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+LevelScreen::LevelScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+DelayScreen::DelayScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+SettingsScreen::SettingsScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+SelfScreen::SelfScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+StatusScreen::StatusScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+VelmaricStatusScreen::VelmaricStatusScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+AlertScreen::AlertScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+HWErrorScreen::HWErrorScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+QCTestScreen::QCTestScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+HealthScreen::HealthScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+InputDialogScreen::InputDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+ConfirmDialogScreen::ConfirmDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
+SingleInputDialogScreen::SingleInputDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons)
+{
+}

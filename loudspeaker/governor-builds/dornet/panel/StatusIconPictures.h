@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// The icons' monochrome pictures as plain images (format 0x870C: one bit a
+// pixel, rows running on, set bits black).
+
+enum UiIconPicture {
+    UI_PICTURE_PORT_P1,
+    UI_PICTURE_PORT_S1,
+    UI_PICTURE_PORT_P2,
+    UI_PICTURE_PORT_S2,
+    UI_PICTURE_TRIANGLE_UP,
+    UI_PICTURE_TRIANGLE_DOWN,
+    UI_PICTURE_LAMP,
+    UI_PICTURE_ARROW_UP,
+    UI_PICTURE_ARROW_DOWN,
+    UI_PICTURE_ARROWS_BOTH,
+    UI_PICTURES
+};
+
+const uint8_t* UI_IconPicture(UiIconPicture picture);

@@ -1,0 +1,193 @@
+#include "governor-builds/dornet/panel/Panel.h"
+
+#include "governor-builds/dornet/DornetParams.h"
+#include "governor-builds/dornet/panel/PanelScreens.h"
+#include "governor-builds/dornet/panel/PanelText.h"
+#include "governor/ParamStore.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+struct UiInputName {
+    const char* debugText;
+    const char* shortName;
+};
+const UiInputName ui_inputNames[] = {
+    {"Input: None", "None"},           {"Input: Analog", "Analog"},       {"Input: AES L", "AES L"},
+    {"Input: AES R", "AES R"},         {"Input: Dante", "Dante"},         {"Input: Dante AUX", "Dante AUX"},
+    {"Input: Analog AUX", "Analog AUX"}, {"Input: Generator", "Generator"},
+};
+const uint32_t ui_inputCodes = sizeof ui_inputNames / sizeof ui_inputNames[0];
+
+// The snapshot values the panel shows.
+const uint32_t ui_snapshotInput = 1, ui_snapshotMute = 3, ui_snapshotLevel = 4, ui_snapshotDelay = 6;
+const float ui_longDelayMs = 10.0f;
+const float ui_feetPerSecond = 1126.0f;
+const double ui_metresPerSecond = 343.2;
+
+// A value as far as a text of the panel can show it: no reading is that
+// large, and one that is no number shows as 0.
+const float ui_largestShown = 1.0e8f;
+float ui_Shown(float value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    return std::fmax(-ui_largestShown, std::fmin(ui_largestShown, value));
+}
+
+// Tenths of the magnitude, rounded half up in single precision, with the sign
+// of the value: -0.04 is "-0.0".
+struct UiTenths {
+    const char* sign;
+    int whole;
+    int tenth;
+};
+UiTenths ui_Tenths(float value)
+{
+    value = ui_Shown(value);
+    const int tenths = int(std::fabs(value) * 10.0f + 0.5f);
+    return UiTenths{value < 0.0f ? "-" : "", tenths / 10, tenths % 10};
+}
+
+// Whole units, rounded half up; a negative value is never rounded up.
+int ui_Whole(float value)
+{
+    value = ui_Shown(value);
+    const int whole = int(value);
+    return value - float(whole) >= 0.5f ? whole + 1 : whole;
+}
+
+char* ui_Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+char* ui_Format(const char* format, ...)
+{
+    char* text = UI_ScreenText();
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, UI_SCREEN_TEXT_BYTES, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+char* ui_Mac(const char* prefix, const uint8_t mac[6])
+{
+    return ui_Format("%s%02X:%02X:%02X:%02X:%02X:%02X", prefix, mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+}
+
+char* ui_Ip(const char* prefix, uint32_t address)
+{
+    return ui_Format("%s%d.%d.%d.%d", prefix, int(address >> 24), int((address >> 16) & 0xFF),
+                     int((address >> 8) & 0xFF), int(address & 0xFF));
+}
+
+} // namespace
+
+char* UI_ScreenText(void)
+{
+    static char text[UI_SCREEN_TEXT_BYTES];
+    return text;
+}
+
+void UI_SetInputSource(uint32_t code)
+{
+    ScreenManager* manager = UI_Manager();
+    // An unknown code leaves both texts as they are.
+    if (!manager || code >= ui_inputCodes)
+        return;
+    manager->idle.SetInputName(ui_inputNames[code].shortName);
+    manager->debug.SetAudioSourceLine(ui_inputNames[code].debugText);
+}
+
+void UI_SetLevel(float level)
+{
+    ScreenManager* manager = UI_Manager();
+    if (!manager)
+        return;
+    manager->debug.SetLevelLine(ui_Format("Level: %d dB", int(ui_Shown(level))));
+    const UiTenths tenths = ui_Tenths(level);
+    manager->level.SetLevelText(ui_Format("%s%d.%d", tenths.sign, tenths.whole, tenths.tenth));
+    manager->idle.SetStatusText(ui_Format("%s%d.%d dB", tenths.sign, tenths.whole, tenths.tenth));
+}
+
+void UI_SetDelay(float delay)
+{
+    ScreenManager* manager = UI_Manager();
+    if (!manager)
+        return;
+    if (delay >= ui_longDelayMs) {
+        manager->delay.SetDelayText(ui_Format("%d", ui_Whole(delay)));
+    } else {
+        const UiTenths tenths = ui_Tenths(delay);
+        manager->delay.SetDelayText(ui_Format("%s%d.%d", tenths.sign, tenths.whole, tenths.tenth));
+    }
+    const float feet = delay * ui_feetPerSecond / 1000.0f;
+    manager->delay.SetFeetText(ui_Format("%d ft", ui_Whole(feet)));
+    const UiTenths metres = ui_Tenths(float(double(delay) * ui_metresPerSecond / 1000.0));
+    manager->delay.SetMetresText(ui_Format("%s%d.%d m", metres.sign, metres.whole, metres.tenth));
+}
+
+void UI_ShowSnapshotValues(void)
+{
+    ScreenManager* manager = UI_Manager();
+    if (!manager)
+        return;
+    UI_SetInputSource(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, ui_snapshotInput));
+    UI_SetLevel(prm_WordToFloat(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, ui_snapshotLevel)));
+    UI_SetDelay(prm_WordToFloat(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, ui_snapshotDelay)));
+    manager->idle.SetMeterDisabled(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, ui_snapshotMute) != 0);
+}
+
+void UI_SetMeterLevel(int level)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->idle.SetMeterLevel(float(level));
+}
+
+void UI_SetMacAddress(const uint8_t mac[6])
+{
+    ScreenManager* manager = UI_Manager();
+    if (!manager || !mac)
+        return;
+    manager->debug.SetMacLine(ui_Mac("MAC: ", mac));
+    manager->settings.SetMacText(ui_Mac("", mac));
+}
+
+void UI_SetDanteMacAddress(const uint8_t mac[6])
+{
+    ScreenManager* manager = UI_Manager();
+    if (!manager || !mac)
+        return;
+    manager->debug.SetMacLine(ui_Mac("D. MAC: ", mac));
+    manager->settings.SetDanteMacText(ui_Mac("", mac));
+}
+
+void UI_SetPrimaryIp(uint32_t address)
+{
+    ScreenManager* manager = UI_Manager();
+    if (!manager)
+        return;
+    manager->debug.SetIpLine(ui_Ip("Dante IP: ", address));
+    const char* text = ui_Ip("", address);
+    manager->settings.SetIpText(text);
+    manager->settings.SetDanteIpText(text);
+    manager->idle.SetPrimaryAddress(text);
+}
+
+void UI_SetSecondaryIp(uint32_t address)
+{
+    ScreenManager* manager = UI_Manager();
+    if (!manager)
+        return;
+    manager->debug.SetIpLine(ui_Ip("Dante IP: ", address));
+    const char* text = ui_Ip("", address);
+    manager->idle.SetSecondaryAddress(text);
+    manager->settings.SetSecondaryIpText(text);
+}
+
+void UI_SetAddressLine(const char* text)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->idle.SetAddressLine(text);
+}

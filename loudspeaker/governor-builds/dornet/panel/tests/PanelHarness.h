@@ -1,0 +1,70 @@
+#pragma once
+
+#include "governor-builds/dornet/gui/LcdDriver.h"
+#include "governor-builds/dornet/panel/DisplayManager.h"
+#include "governor-builds/dornet/panel/Panel.h"
+#include "governor-builds/dornet/panel/PanelInput.h"
+#include "governor-builds/dornet/panel/PanelScreens.h"
+#include "governor-builds/dornet/tests/DornetBoardHarness.h"
+#include "governor/Main.h"
+
+#include <string>
+#include <vector>
+
+// The front panel in the test process as the daemon starts it, against the
+// display line's simulated hardware: the input devices as FIFOs, the LCD on
+// the pins, the backlight file and the accelerometer. Loop passes on the
+// manual clock run the front-panel step after the modules, as the daemon's do.
+class PanelHarness : public DornetBoardHarness {
+protected:
+    void SetUp() override
+    {
+        DornetBoardHarness::SetUp();
+        DORNET_SetFrontPanelStep(UI_Process);
+        startPrinted_ = start();
+        screenshots() = 0;
+        UI_SetScreenshotAction([] { ++screenshots(); });
+    }
+    void TearDown() override
+    {
+        UI_SetScreenshotAction(nullptr);
+        UI_UseInputDescriptors(-1, -1);
+        DornetBoardHarness::TearDown();
+    }
+
+    // The start as the daemon makes it: the panel, then the stored settings.
+    static std::string start()
+    {
+        return printedBy([] {
+            UI_Start();
+            PRM_ApplyAllGlobalParameters();
+        });
+    }
+
+    static int& screenshots()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    sim::SimFrontPanel& front() { return hardware_->frontPanel(); }
+    sim::SimLcdPanel& lcd() { return hardware_->lcd(); }
+    static ScreenManager& manager() { return *UI_Manager(); }
+    // The panel once the pin controller has taken every store made before.
+    uint16_t pixel(int x, int y)
+    {
+        GPIO_BankPinRead(0, 0);
+        return lcd().visibleAt(x, y);
+    }
+    uint8_t accessControl()
+    {
+        GPIO_BankPinRead(0, 0);
+        return lcd().accessControl();
+    }
+    // Milliseconds of loop passes, one a millisecond.
+    std::string run(int ms) { return passes(ms); }
+    static uint32_t tick() { return MAIN_TickGet(); }
+    static const DisplayState& display() { return *UI_GetDisplayState(); }
+
+    std::string startPrinted_;
+};

@@ -1,0 +1,129 @@
+// The service window of a loudspeaker module in the running program, opened from
+// the network view against the simulated loudspeaker on the simulated hub, and the
+// log it exports opened again through File > Open.
+#include "shell/tests/DocumentWindowFixture.h"
+
+#include "devices/dante/DanteDevice.h"
+#include "model/LineArray.h"
+#include "model/LineArrayItem.h"
+#include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
+#include "network/NetworkLineArray.h"
+#include "network/NetworkLineArrayItem.h"
+#include "network/NetworkScene.h"
+#include "network/NetworkView.h"
+#include "service/dialogs/LogWidget.h"
+#include "service/dialogs/MaintenanceWidget.h"
+#include "shell/tests/LoskRoadWindow.h"
+#include "sim/loudspeaker/SimNetwork.h"
+#include "testing/ShotFolder.h"
+#include "testing/TestSupport.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QGraphicsSceneMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace zok {
+namespace {
+
+using testing::runEventLoopUntil;
+
+// A fetch over the SPI pipe on a loaded machine.
+constexpr int shownWithinMs = 60000;
+
+class ServiceRoadWindow : public testing::LoskRoadWindow<testing::DocumentWindow>
+{
+protected:
+    static void doubleClick(QGraphicsItem* item)
+    {
+        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(Qt::LeftButton);
+        event.setPos(item->boundingRect().center());
+        item->scene()->sendEvent(item, &event);
+    }
+
+    static bool rowsHave(const QTableWidget& table, int column, const QString& text)
+    {
+        for (int row = 0; row < table.rowCount(); ++row)
+            if (table.item(row, column) && table.item(row, column)->text() == text)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ServiceRoadWindow, TheModuleItemReachesItsServiceAreasAndItsExportedLogOpensInTheViewer)
+{
+    window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+    DanteDevice* device = loudspeaker(false);
+    ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics";
+
+    auto* array = new LineArray();
+    ASSERT_TRUE(array->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
+    array->setName("Left");
+    window->currentModel()->addArray(array);
+    ASSERT_TRUE(array->items().front()->networkDevice()->setDeviceFromTexts(device->id(), device->name()));
+    window->networkView()->scene()->rebuild();
+    window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
+    NetworkLineArrayItem* module = nullptr;
+    for (QGraphicsItem* item : window->networkView()->scene()->items())
+        if (auto* box = dynamic_cast<NetworkLineArray*>(item); box && box->array() == array)
+            module = box->modules().front();
+    ASSERT_TRUE(module);
+
+    doubleClick(module);
+    QWidget* service = module->diagnosticsWindow();
+    ASSERT_TRUE(service);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(service));
+    auto* tabs = service->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    ASSERT_TRUE(tabs);
+    auto* maintenance = service->findChild<MaintenanceWidget*>();
+    ASSERT_TRUE(maintenance);
+    EXPECT_TRUE(runEventLoopUntil([&] { return maintenance->rowCount() == 14; }, shownWithinMs));
+    auto* notes = service->findChild<QPlainTextEdit*>(QStringLiteral("textEditNotes"));
+    ASSERT_TRUE(notes);
+    EXPECT_TRUE(notes->isVisible());
+
+    QWidget* errors = service->findChild<QWidget*>(QStringLiteral("errorLogTab"));
+    ASSERT_TRUE(errors);
+    tabs->setCurrentWidget(errors);
+    auto* log = errors->findChild<LogWidget*>();
+    ASSERT_TRUE(log);
+    ASSERT_TRUE(runEventLoopUntil([&] { return rowsHave(*log, 1, QStringLiteral("Start up Gov")); }, shownWithinMs));
+    QTest::qWait(100);
+    saveShot(service, QStringLiteral("service-window-error-log"));
+
+    const QString exported = folder.filePath(QStringLiteral("errors.zoklog"));
+    prompts.answers << exported;
+    auto* exportButton = errors->findChild<QPushButton*>(QStringLiteral("errorExportLogButton"));
+    ASSERT_TRUE(exportButton);
+    ASSERT_TRUE(exportButton->isEnabled());
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith(log->logData()));
+
+    prompts.answers << exported;
+    window->fileOpen();
+    auto* viewer = window->findChild<QDialog*>(QStringLiteral("logFileDialog"));
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Zok Log: errors.zoklog - ") + device->name());
+    auto* shown = viewer->findChild<LogWidget*>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->horizontalHeaderItem(1)->text(), "LF1");
+    EXPECT_EQ(shown->horizontalHeaderItem(14)->text(), "HF8");
+    EXPECT_EQ(shown->rowCount(), log->rowCount());
+    EXPECT_TRUE(rowsHave(*shown, 1, QStringLiteral("Start up Gov")));
+    QTest::qWait(100);
+    saveShot(viewer, QStringLiteral("service-log-viewer"));
+    service->close();
+}
+
+} // namespace
+} // namespace zok
