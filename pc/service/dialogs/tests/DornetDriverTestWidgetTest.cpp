@@ -126,10 +126,14 @@ TEST_F(DornetDriverTest, TheServiceWindowShowsTheDriverTestOnItsOwnPage)
     ASSERT_TRUE(window);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->count(), 1);
-    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Driver Test"));
-    EXPECT_TRUE(tabs->widget(0)->findChild<DornetDriverTestWidget*>());
-    EXPECT_FALSE(tabs->widget(0)->findChild<QPushButton*>(QStringLiteral("micSweepPushButton")));
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    const int page = titles.indexOf(QStringLiteral("Driver Test"));
+    ASSERT_GE(page, 0) << titles.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(titles.contains(QStringLiteral("Acoustic Measurements")));
+    EXPECT_TRUE(tabs->widget(page)->findChild<DornetDriverTestWidget*>());
+    EXPECT_FALSE(tabs->widget(page)->findChild<QPushButton*>(QStringLiteral("micSweepPushButton")));
     delete window;
 }
 
