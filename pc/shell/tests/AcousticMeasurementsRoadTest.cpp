@@ -75,7 +75,7 @@ TEST_F(MeasurementsRoadWindow, TheModuleItemOpensItsDiagnosticsWithTheAcousticMe
     EXPECT_TRUE(measure->isEnabled());
     EXPECT_FALSE(cancel->isEnabled());
     EXPECT_FALSE(tabs->widget(page)->findChild<QPushButton*>(QStringLiteral("calibratePushButton"))->isVisibleTo(tabs));
-    diagnostics->resize(900, 620);
+    diagnostics->resize(1200, 620);
     QTest::qWait(100);
     saveShot(diagnostics, QStringLiteral("module-acoustic-measurements"));
     diagnostics->close();
