@@ -263,7 +263,8 @@ def switch(name):
 # them, so the segment lists every one: the named rows first, then the DSP programme's
 # rows, which have no product data here, and last the one whose range the governor knows.
 LOSK_SNAPSHOT_PARAMETERS = 3049
-LOSK_NAMED_SNAPSHOT_PARAMETERS = 14
+LOSK_NAMED_SNAPSHOT_PARAMETERS = 28
+LOSK_AMPLIFIER_CHANNELS = 14
 
 
 def losk_parameters():
@@ -288,10 +289,12 @@ def losk_parameters():
             '<Segment name="Snapshot">'
             '<Channel name="input" type="input" instances="1">%s</Channel>'
             '<Channel name="output" type="output" instances="2">%s</Channel>'
+            # Every amplifier channel's mute, as soloing a channel writes them.
+            '<Channel name="output" type="output" instances="%d">%s</Channel>'
             '<Channel name="dsp" instances="%d">%s</Channel>'
             '<Channel name="limiter">%s</Channel>'
             '</Segment></Device></LoudspeakerDefinitions>\n' % (
-                global_segment, input_channel, output_channel,
+                global_segment, input_channel, output_channel, LOSK_AMPLIFIER_CHANNELS, switch("mute"),
                 LOSK_SNAPSHOT_PARAMETERS - LOSK_NAMED_SNAPSHOT_PARAMETERS - 1, any_float("value"),
                 param("ratio", "float", "2", ("0.1", "64"))))
 

@@ -182,6 +182,8 @@ public:
     int governorSilentCount() override;
     bool canIdentify() override;
     void identify(bool on) override;
+    // TRIGGER_APPLICATION_EVENT with the value over the direct link; not awaited.
+    void sendApplicationEvent(int value);
     bool readNeighbours(QMap<int, DanteNeighbor>& neighbours, DanteThreadItem* worker) override;
 
     // --- Messaging.

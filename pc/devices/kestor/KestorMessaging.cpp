@@ -293,6 +293,11 @@ void DanteDeviceSpecificsKestor::Priv::acknowledge(const MandolinMsg* message)
     sendMessage(&ack);
 }
 
+void DanteDeviceSpecificsKestor::sendApplicationEvent(int value)
+{
+    priv->sendApplicationEvent(value);
+}
+
 void DanteDeviceSpecificsKestor::Priv::sendApplicationEvent(int value)
 {
     uint32_t payload[3];

@@ -3,6 +3,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "service/dialogs/AcousticMeasurementsTab.h"
 #include "service/dialogs/MetersWidget.h"
 
 #include <QFormLayout>
@@ -68,6 +69,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, DanteDevice& device)
     if (dynamic_cast<DanteDeviceSpecificsYub*>(specifics) || dynamic_cast<DanteDeviceSpecificsKestor*>(specifics))
         tabs->addTab(new MetersWidget(tabs, &device, nullptr), tr("Meters"));
     addGovernorServiceAreas(&device);
+    addAcousticMeasurementsTab(tabs, device);
     tabs->setVisible(tabs->count() > 0);
 }
 
