@@ -112,13 +112,16 @@ TEST_F(GovernorServiceWindow, TheMaintenanceTableAsksAgainOnlyAfterEachAnswer)
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)
         titles << tabs->tabText(i);
-    EXPECT_EQ(titles, (QStringList{"Maintenance", "Temperature Log", "Impedance Log", "Error Log"}));
+    EXPECT_EQ(titles, (QStringList{"Meters", "Maintenance", "Temperature Log", "Impedance Log", "Error Log",
+                                   "Acoustic Measurements"}));
     auto* table = page("Maintenance")->findChild<MaintenanceWidget*>();
     ASSERT_TRUE(table);
     auto* timer = table->findChild<QTimer*>(QStringLiteral("maintenanceTimer"));
     ASSERT_TRUE(timer);
     EXPECT_FALSE(table->querying());
 
+    // The table asks once its page is shown.
+    tabs->setCurrentWidget(page("Maintenance"));
     dialog->show();
     EXPECT_TRUE(table->querying());
     EXPECT_FALSE(timer->isActive());
