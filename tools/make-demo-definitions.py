@@ -289,12 +289,13 @@ def losk_parameters():
             '<Segment name="Snapshot">'
             '<Channel name="input" type="input" instances="1">%s</Channel>'
             '<Channel name="output" type="output" instances="2">%s</Channel>'
-            # Every amplifier channel's mute, as soloing a channel writes them.
+            # Every amplifier channel's mute, as soloing a channel writes them; the governor's
+            # rows of their numbers take any float, so they are declared as its floats.
             '<Channel name="output" type="output" instances="%d">%s</Channel>'
             '<Channel name="dsp" instances="%d">%s</Channel>'
             '<Channel name="limiter">%s</Channel>'
             '</Segment></Device></LoudspeakerDefinitions>\n' % (
-                global_segment, input_channel, output_channel, LOSK_AMPLIFIER_CHANNELS, switch("mute"),
+                global_segment, input_channel, output_channel, LOSK_AMPLIFIER_CHANNELS, any_float("mute"),
                 LOSK_SNAPSHOT_PARAMETERS - LOSK_NAMED_SNAPSHOT_PARAMETERS - 1, any_float("value"),
                 param("ratio", "float", "2", ("0.1", "64"))))
 

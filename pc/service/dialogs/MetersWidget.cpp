@@ -9,6 +9,7 @@
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "model/LineArrayItem.h"
 #include "model/NetworkDanteDevice.h"
+#include "service/GovernorSpecifics.h"
 #include "service/InputTypeChangeWatcher.h"
 #include "service/dialogs/MeterWidgetItem.h"
 
@@ -30,9 +31,6 @@ constexpr int analogInputType = 1;
 constexpr int kestorAutomaticMode = 1;
 constexpr int kestorDanteMode = 3;
 constexpr int kestorDanteRouting = 3000;
-// The driver bands of the parameter interface.
-constexpr int lowBandMask = 1;
-constexpr int midBandMask = 2;
 
 QLabel* captionLabel(const QString& text, QWidget* parent)
 {
@@ -183,8 +181,8 @@ void MetersWidget::rebuildMeters()
         fillMeterLayout(lineArrayItem, definition->acousticData.get(), layoutOfMode);
         const QVector<MeterParameter> parameters = meterParameters(*definition);
         if (auto* yub = dynamic_cast<DanteDeviceSpecificsYub*>(specifics)) {
-            buildMeterGroups(buildYubMeterSpecs(parameters, layoutOfMode, yub->driverCount(lowBandMask),
-                                                yub->driverCount(midBandMask)),
+            buildMeterGroups(buildYubMeterSpecs(parameters, layoutOfMode, yub->driverCount(LowBand),
+                                                yub->driverCount(MidBand)),
                              grid, true);
         } else if (dynamic_cast<DanteDeviceSpecificsKestor*>(specifics) && definition->acousticData) {
             buildMeterGroups(buildKestorMeterSpecs(parameters, layoutOfMode), grid, false);

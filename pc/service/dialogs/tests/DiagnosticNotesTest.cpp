@@ -47,7 +47,8 @@ TEST_F(DiagnosticWindow, RemovingAGovernorLoudspeakerClosesItsWindow)
     QPointer<DiagnosticViewDialog> dialog =
         qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(nullptr, device.get(), nullptr));
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 4);
+    // Meters, maintenance, the three logs and the acoustic measurements.
+    EXPECT_EQ(dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 6);
     // Its notes are being loaded from a device that is not on any network.
     EXPECT_EQ(dialog->findChild<QPlainTextEdit*>(QStringLiteral("textEditNotes"))->toPlainText(), "Loading Notes...");
     device.reset();
