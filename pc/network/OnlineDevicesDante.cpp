@@ -18,6 +18,7 @@
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
+#include "network/AmplifierRowStyles.h"
 #include "network/DeviceLibraryMimeData.h"
 #include "network/DeviceListModel.h"
 
@@ -191,7 +192,7 @@ DeviceRow* NetworkView::OnlineDevicesListManager::danteDeviceRow(DeviceRowBuilde
     row->text = text;
     row->data.emplace_back(QLatin1String(DeviceLibraryMimeData::dantePrefix) + device->id(), deviceroles::key);
     const bool bound = isDeviceBoundInDesign(document, device->id());
-    row->foreground = bound ? boundColour() : defaultColour;
+    row->foreground = bound ? boundRowColour() : defaultColour;
     row->dragEnabled = !bound;
     return row;
 }

@@ -24,6 +24,7 @@
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
 #include "network/DeviceLibraryMimeData.h"
+#include "network/AmplifierRowStyles.h"
 #include "network/DeviceListModel.h"
 #include "network/NetworkDeviceItem.h"
 
@@ -38,21 +39,7 @@ using Notice = node::BaseNode::Notice;
 namespace {
 
 constexpr int rebuildRequest = 0;
-const QColor quembraOfflineColour(255, 128, 43);
-const QColor notRespondingColour(QStringLiteral("orange"));
-// The firmware feature levels this program speaks.
-constexpr int quembraFeatureLevels[] = {18, 19};
 const QString connectionFailurePrefix = QStringLiteral("Could not connect to the ConMon");
-// Not translated: the texts the support staff know.
-const QString quembraFirmwareText = QStringLiteral("Unsupported Firmware Version.\nPlease Upgrade Sonoplexis.");
-const QString tarixFirmwareText = QStringLiteral("Unsupported Firmware Version");
-const QString quembraNotResponding = QStringLiteral("Not Responding");
-
-bool isSupportedQuembraLevel(int level)
-{
-    return std::find(std::begin(quembraFeatureLevels), std::end(quembraFeatureLevels), level)
-           != std::end(quembraFeatureLevels);
-}
 
 bool hasAncestorOf(const node::BaseNode* node, bool (*test)(const node::BaseNode*))
 {
@@ -387,11 +374,6 @@ void NetworkView::OnlineDevicesListManager::showDanteError(const QString& text)
     }
 }
 
-QColor NetworkView::OnlineDevicesListManager::boundColour() const
-{
-    return theme::isDark ? QColor(Qt::green) : QColor(Qt::darkGreen);
-}
-
 void NetworkView::OnlineDevicesListManager::rebuild()
 {
     builder.reset();
@@ -429,32 +411,21 @@ void NetworkView::OnlineDevicesListManager::addQuembraRow(DeviceRowBuilder& rows
     DeviceRow* row = rows.makeRow();
     row->quembraDevice = device;
     if (updating) {
-        row->text = tr("%1 [Updating]").arg(device->displayName());
-        row->foreground = Qt::lightGray;
+        styleUpdatingQuembraRow(*row, device->displayName());
         DeviceRow::insertChild(rows.root(), row, DeviceRow::Append, start);
     } else {
         row->text = device->displayName();
         const QString key = COAPMessage::hexString(device->uid(), ':');
         row->data.emplace_back(QLatin1String(DeviceLibraryMimeData::processorPrefix) + key, deviceroles::key);
-        const bool bound = isDeviceBoundInDesign(document, key);
+        QuembraRowState state;
+        state.offline = device->isOffline();
+        state.handshaking = device->isHandshaking();
         const VospaConnection* connection = device->connection();
-        if (device->isOffline()) {
-            row->foreground = quembraOfflineColour;
-            row->toolTip = quembraNotResponding;
-        } else if (device->isHandshaking()) {
-            row->foreground = theme::isDark ? QColor(Qt::darkGray) : QColor(Qt::lightGray);
-        } else if (connection && connection->state() == VospaConnection::Connected) {
-            row->foreground = boundColour();
-        } else if (device->isStale()) {
-            row->foreground = Qt::yellow;
-        } else {
-            row->foreground = defaultColour;
-            row->dragEnabled = !bound;
-        }
-        if (!hideWarnings && !isSupportedQuembraLevel(device->firmwareFeatureLevel())) {
-            row->foreground = Qt::red;
-            row->toolTip = quembraFirmwareText;
-        }
+        state.connected = connection && connection->state() == VospaConnection::Connected;
+        state.stale = device->isStale();
+        state.featureLevel = device->firmwareFeatureLevel();
+        state.bound = isDeviceBoundInDesign(document, key);
+        styleQuembraRow(*row, state, hideWarnings, defaultColour);
         DeviceRow::insertChild(rows.root(), row, DeviceRow::Sorted, start);
     }
     if (const SystemDanteI* dante = device->systemInfo().danteInfo())
@@ -473,15 +444,11 @@ void NetworkView::OnlineDevicesListManager::addHaverstrandDevices(DeviceRowBuild
         row->text = device->displayName();
         const QString key = device->serial();
         row->data.emplace_back(QLatin1String(DeviceLibraryMimeData::processorPrefix) + key, deviceroles::key);
-        const bool bound = isDeviceBoundInDesign(document, key);
-        const bool connected = device->connection().isRunning();
-        if (!device->isResponsive() || (bound && !connected)) {
-            row->foreground = notRespondingColour;
-            row->toolTip = tr("Not Responding");
-        } else {
-            row->dragEnabled = !bound;
-            row->foreground = connected && bound ? boundColour() : defaultColour;
-        }
+        HaverstrandRowState state;
+        state.alive = device->isResponsive();
+        state.connected = device->connection().isRunning();
+        state.bound = isDeviceBoundInDesign(document, key);
+        styleHaverstrandRow(*row, state, defaultColour);
         DeviceRow::insertChild(rows.root(), row, DeviceRow::Sorted, start);
         rows.adoptDanteRow(device->danteMac(), row);
     }
@@ -503,18 +470,11 @@ void NetworkView::OnlineDevicesListManager::addTarixDevices(DeviceRowBuilder& ro
         row->tarixDevice = device;
         row->text = device->displayName();
         row->data.emplace_back(QLatin1String(DeviceLibraryMimeData::processorPrefix) + key, deviceroles::key);
-        const bool bound = isDeviceBoundInDesign(document, key);
-        if (bound && !device->isOnline()) {
-            row->foreground = notRespondingColour;
-            row->toolTip = tr("Not Responding");
-        } else {
-            row->foreground = bound ? boundColour() : defaultColour;
-        }
-        if (!hideWarnings && !device->isFirmwareSupported()) {
-            row->foreground = Qt::red;
-            row->toolTip = tarixFirmwareText;
-        }
-        row->dragEnabled = !bound;
+        TarixRowState state;
+        state.responding = device->isOnline();
+        state.firmwareSupported = device->isFirmwareSupported();
+        state.bound = isDeviceBoundInDesign(document, key);
+        styleTarixRow(*row, state, hideWarnings, defaultColour);
         DeviceRow::insertChild(rows.root(), row, DeviceRow::Sorted, start);
         rows.adoptDanteRow(device->danteId(), row);
     }

@@ -126,7 +126,6 @@ private:
     // The device set of a manager is gone: the rows go at once, a rebuild follows.
     void clearRows();
     void forgetDanteRecords();
-    QColor boundColour() const;
 
     NetworkView* view;
     Model* document;
