@@ -4,7 +4,6 @@
 
 #include "network/OnlineDevicesListManager.h"
 
-#include "acoustics/ModelQueries.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
 #include "devices/dante/DanteDevice.h"
@@ -170,11 +169,11 @@ SelfRecognizedArray NetworkView::OnlineDevicesListManager::nameFromDesign(const 
         named.setName(allBound ? design->name() : kept);
         return allBound;
     };
-    for (LineArrayGroup* group : findLineArrayGroups(document)) {
+    for (LineArrayGroup* group : node::findDescendants<LineArrayGroup>(document)) {
         if (tryDesign(group))
             break;
     }
-    for (LineArray* line : findLineArrays(document)) {
+    for (LineArray* line : node::findDescendants<LineArray>(document)) {
         bool inGroup = false;
         for (const node::BaseNode* up = line->parent(); up && !inGroup; up = up->parent())
             inGroup = dynamic_cast<const LineArrayGroup*>(up) != nullptr;

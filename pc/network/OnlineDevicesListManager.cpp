@@ -3,7 +3,6 @@
 
 #include "network/OnlineDevicesListManager.h"
 
-#include "acoustics/ModelQueries.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDeviceManager.h"

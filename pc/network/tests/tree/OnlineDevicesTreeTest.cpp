@@ -1,0 +1,264 @@
+// The online-devices tree over the debug device list while the Dante layer runs.
+#include "network/tests/tree/TreeFixture.h"
+
+#include "gui/Theme.h"
+#include "model/HangStyle.h"
+#include "model/LineArrayGroup.h"
+#include "network/DeviceLibraryMimeData.h"
+#include "network/NetworkDeviceItem.h"
+
+#include <QScopedValueRollback>
+#include <QTest>
+#include <QTreeView>
+
+namespace zok::treetest {
+namespace {
+
+using testing::runEventLoopUntil;
+
+const QByteArray twoColumnsOneGap = "[General]\nArrays=Main\n[Main]\nSizeX=1\nSizeY=2\n"
+                                    "Column1=DEMO-SUB18-A1, DEMO-SUB18-A2, DEMO-SUB18-A3\n"
+                                    "Column2=DEMO-SUB18-B1, , DEMO-SUB18-B3\n";
+
+// Items keyed by text, for comparing one tree with the next.
+QMap<QString, QStandardItem*> itemsByText(QStandardItem* parent, QMap<QString, QStandardItem*> found = {})
+{
+    for (int row = 0; row < parent->rowCount(); ++row) {
+        found.insert(parent->child(row)->text(), parent->child(row));
+        found = itemsByText(parent->child(row), found);
+    }
+    return found;
+}
+
+class OnlineDevicesTree : public TreeFixture
+{
+};
+
+TEST_F(OnlineDevicesTree, WithTheDanteLayerStoppedTheDantePartIsOneStatusRow)
+{
+    list()->rebuild();
+    EXPECT_EQ(texts(root()), QStringList{"Not Online"});
+    EXPECT_FALSE(root()->child(0)->isDragEnabled());
+
+    settings->setValue("wexa/group", "127.0.0.2");
+    settings->setValue("wexa/port", 9);
+    settings->setValue("wexa/interfaces", "127.0.0.1");
+    WEXADiscoveryService::instance()->startDiscovery();
+    ASSERT_TRUE(WEXADiscoveryService::instance()->isRunning());
+    list()->rebuild();
+    EXPECT_EQ(texts(root()), QStringList{"Dante Network Offline"});
+    WEXADiscoveryService::instance()->stopDiscovery();
+}
+
+TEST_F(OnlineDevicesTree, AGroupedArrayListsBoldColumnsAndMarksTheMissingModule)
+{
+    joinSubwooferColumns();
+    ASSERT_NO_FATAL_FAILURE(connectWith(twoColumnsOneGap));
+    ASSERT_EQ(texts(root()), QStringList{"Array 1"});
+    QStandardItem* array = root()->child(0);
+    EXPECT_TRUE(isBold(array));
+    EXPECT_TRUE(isExpanded(array));
+    EXPECT_TRUE(array->isDragEnabled());
+    EXPECT_EQ(array->data(deviceroles::array).userType(), registerSelfRecognizedArrayMetaType());
+    EXPECT_FALSE(array->data(deviceroles::mixed).isValid());
+    ASSERT_EQ(texts(array), QStringList({"Array 1[col 1:1]", "Array 1[col 1:2]"}));
+    for (int column = 0; column < 2; ++column) {
+        EXPECT_TRUE(isBold(array->child(column)));
+        EXPECT_TRUE(isExpanded(array->child(column)));
+        EXPECT_FALSE(array->child(column)->isDragEnabled());
+    }
+    EXPECT_EQ(texts(array->child(0)), QStringList({"1: DEMO-SUB18-A1", "2: DEMO-SUB18-A2", "3: DEMO-SUB18-A3"}));
+    EXPECT_EQ(texts(array->child(1)), QStringList({"1: DEMO-SUB18-B1", "2: NOT DETECTED", "3: DEMO-SUB18-B3"}));
+    const QStandardItem* module = array->child(0)->child(0);
+    EXPECT_EQ(module->data(deviceroles::key).toString(), "DID:DEMO-SUB18-A1");
+    EXPECT_TRUE(module->isDragEnabled());
+    EXPECT_EQ(module->foreground().color(), view->palette().color(QPalette::WindowText));
+    const QStandardItem* missing = array->child(1)->child(1);
+    EXPECT_EQ(missing->foreground().color(), QColor(Qt::red));
+    EXPECT_FALSE(missing->data(deviceroles::key).isValid());
+    EXPECT_FALSE(missing->isDragEnabled());
+
+    list()->setWarningsHidden(true);
+    EXPECT_EQ(texts(array->child(1)), QStringList({"1: DEMO-SUB18-B1", "2: item", "3: DEMO-SUB18-B3"}));
+    EXPECT_EQ(array->child(1)->child(1)->foreground().color(), view->palette().color(QPalette::WindowText));
+}
+
+TEST_F(OnlineDevicesTree, AnUngroupedArrayIsOneBoldColumnThatCarriesTheDragAndADeviceAloneIsLooseAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(connectWith("[General]\nArrays=Main,Spare\n[Main]\nSizeX=1\nSizeY=1\n"
+                                        "Column1=DEMO-LA12-1, DEMO-LA12-2\n"
+                                        "[Spare]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-0\n"));
+    ASSERT_EQ(texts(root()), QStringList({"Array 1", "DEMO-LA12-0"}));
+    QStandardItem* column = root()->child(0);
+    EXPECT_TRUE(isBold(column));
+    EXPECT_TRUE(column->isDragEnabled());
+    EXPECT_TRUE(column->data(deviceroles::array).isValid());
+    EXPECT_EQ(texts(column), QStringList({"1: DEMO-LA12-1", "2: DEMO-LA12-2"}));
+    QStandardItem* loose = root()->child(1);
+    EXPECT_FALSE(isBold(loose));
+    EXPECT_EQ(loose->data(deviceroles::key).toString(), "DID:DEMO-LA12-0");
+    EXPECT_TRUE(loose->isDragEnabled());
+    ASSERT_EQ(list()->recognizedArrays().size(), 1u);
+    ASSERT_EQ(list()->looseDanteDevices().size(), 1u);
+    EXPECT_EQ(list()->looseDanteDevices().front()->id(), "DEMO-LA12-0");
+}
+
+TEST_F(OnlineDevicesTree, AFlippedColumnOfThreeIsNumberedFromTheOtherEnd)
+{
+    // A ground stack of three in the design turns the recognised column over.
+    auto* stack = new LineArray();
+    for (int item = 0; item < 3; ++item)
+        ASSERT_TRUE(stack->addItemForProduct(QLatin1String(subwooferName), -1, false, false));
+    stack->firstItem()->hangStyle()->setStyle(QStringLiteral("Ground stack"));
+    ASSERT_TRUE(stack->isGroundStacked());
+    stack->setName("Stack");
+    document->addArray(stack);
+    ASSERT_NO_FATAL_FAILURE(
+        connectWith("[General]\nArrays=Main\n[Main]\nSizeX=1\nSizeY=1\nColumn1=DEMO-SUB18-T, DEMO-SUB18-M, DEMO-SUB18-B\n"));
+    ASSERT_EQ(list()->recognizedArrays().size(), 1u);
+    EXPECT_TRUE(list()->recognizedArrays().front().isFlipped());
+    ASSERT_EQ(root()->rowCount(), 1);
+    EXPECT_EQ(root()->child(0)->text(), "Array 1") << "matched with no item bound: not named after the design";
+    const QStringList modules = texts(root()->child(0));
+    ASSERT_EQ(modules.size(), 3);
+    EXPECT_TRUE(modules[0].startsWith("3: ")) << modules.join(", ").toStdString();
+    EXPECT_TRUE(modules[1].startsWith("2: "));
+    EXPECT_TRUE(modules[2].startsWith("1: "));
+}
+
+TEST_F(OnlineDevicesTree, ARecognisedArrayTakesTheNameOfTheDesignGroupBoundToEveryModule)
+{
+    joinSubwooferColumns();
+    ASSERT_NO_FATAL_FAILURE(
+        connectWith("[General]\nArrays=Main\n[Main]\nSizeX=1\nSizeY=1\nColumn1=DEMO-SUB18-1, DEMO-SUB18-2\n"));
+    ASSERT_EQ(texts(root()), QStringList{"Array 1"});
+    // A group whose column faces the modules' way.
+    auto* group = new LineArrayGroup();
+    auto* subwoofers = new LineArray(group);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(subwoofers->addItemForProduct(QLatin1String(subwooferName), -1, false, false));
+    const float placed = subwoofers->itemAzimuth(subwoofers->firstItem(), false);
+    ASSERT_TRUE(group->insertArray(subwoofers, nullptr, float(-M_PI / 2) - placed, 0.0f, true));
+    group->setName("Left Subs");
+    document->addArray(group);
+    settle();
+    EXPECT_EQ(texts(root()), QStringList{"Array 1"}) << "nothing of the group is bound yet";
+
+    ASSERT_TRUE(list()->recognizedArrays().front().matches(group, true));
+    settle();
+    EXPECT_EQ(texts(root()), QStringList{"Left Subs"});
+    EXPECT_EQ(list()->recognizedArrays().front().name(), "Left Subs");
+    ASSERT_EQ(root()->rowCount(), 1);
+    EXPECT_EQ(texts(root()->child(0)), QStringList{"Left Subs[col 1:1]"});
+    EXPECT_FALSE(root()->child(0)->isDragEnabled()) << "its modules are bound";
+}
+
+TEST_F(OnlineDevicesTree, TwoHomogeneousArraysOfDifferentProductsAreNeitherMixed)
+{
+    ASSERT_NO_FATAL_FAILURE(connectWith("[General]\nArrays=Lines,Subs\n[Lines]\nSizeX=1\nSizeY=1\n"
+                                        "Column1=DEMO-LA12-1, DEMO-LA12-2\n"
+                                        "[Subs]\nSizeX=1\nSizeY=1\nColumn1=DEMO-SUB18-1, DEMO-SUB18-2\n"));
+    ASSERT_EQ(texts(root()), QStringList({"Array 1", "Array 2"}));
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_TRUE(root()->child(row)->data(deviceroles::array).isValid());
+        EXPECT_FALSE(root()->child(row)->data(deviceroles::mixed).isValid()) << row;
+    }
+}
+
+TEST_F(OnlineDevicesTree, BindingAModuleTurnsItGreenAndKeepsItAndItsArrayFromBeingDragged)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        connectWith("[General]\nArrays=Main\n[Main]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-1, DEMO-LA12-2\n"));
+    bindInDesign(lineArrayName, QStringLiteral("DEMO-LA12-2"));
+    settle();
+    QStandardItem* column = root()->child(0);
+    ASSERT_EQ(texts(column), QStringList({"1: DEMO-LA12-1", "2: DEMO-LA12-2"}));
+    EXPECT_EQ(column->child(1)->foreground().color(), QColor(Qt::darkGreen));
+    EXPECT_FALSE(column->child(1)->isDragEnabled());
+    EXPECT_TRUE(column->child(0)->isDragEnabled());
+    EXPECT_FALSE(column->isDragEnabled());
+    EXPECT_FALSE(column->data(deviceroles::array).isValid());
+
+    const QScopedValueRollback<bool> dark(theme::isDark, true);
+    list()->rebuild();
+    EXPECT_EQ(column->child(1)->foreground().color(), QColor(Qt::green));
+}
+
+TEST_F(OnlineDevicesTree, OneMoreDeviceKeepsEveryOtherItemItsBranchAndTheSelection)
+{
+    const QByteArray listed = "[General]\nArrays=Main,Spare\n[Main]\nSizeX=1\nSizeY=1\n"
+                              "Column1=DEMO-LA12-1, DEMO-LA12-2\n[Spare]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-X\n";
+    ASSERT_NO_FATAL_FAILURE(connectWith(listed));
+    const QMap<QString, QStandardItem*> before = itemsByText(root());
+    ASSERT_EQ(texts(root()), QStringList({"Array 1", "DEMO-LA12-X"}));
+    QTreeView* tree = view->treeView();
+    tree->collapse(before["Array 1"]->index());
+    tree->selectionModel()->select(before["2: DEMO-LA12-2"]->index(), QItemSelectionModel::Select);
+    tree->selectionModel()->select(before["DEMO-LA12-X"]->index(), QItemSelectionModel::Select);
+
+    // Listed before the other loose device.
+    ASSERT_NO_FATAL_FAILURE(buildList(listed.left(listed.indexOf("[Main]")).replace("Main,Spare", "Main,Spare,New")
+                                      + listed.mid(listed.indexOf("[Main]"))
+                                      + "[New]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-A\n"));
+    settle();
+    ASSERT_EQ(texts(root()), QStringList({"Array 1", "DEMO-LA12-A", "DEMO-LA12-X"}));
+    const QMap<QString, QStandardItem*> after = itemsByText(root());
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry)
+        EXPECT_EQ(after.value(entry.key()), entry.value()) << entry.key().toStdString();
+    EXPECT_FALSE(before.values().contains(after["DEMO-LA12-A"]));
+    EXPECT_FALSE(tree->isExpanded(before["Array 1"]->index()));
+    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    EXPECT_EQ(selected.size(), 2);
+    EXPECT_TRUE(tree->selectionModel()->isSelected(before["2: DEMO-LA12-2"]->index()));
+    EXPECT_TRUE(tree->selectionModel()->isSelected(before["DEMO-LA12-X"]->index()));
+}
+
+// Counts the rebuilds of a list of its own over the same managers.
+class CountingList : public NetworkView::OnlineDevicesListManager
+{
+public:
+    using OnlineDevicesListManager::OnlineDevicesListManager;
+    void handleAsyncUpdate() override
+    {
+        ++rebuilds;
+        OnlineDevicesListManager::handleAsyncUpdate();
+    }
+    int rebuilds = 0;
+};
+
+TEST_F(OnlineDevicesTree, TenNoticesInOnePassRebuildOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        connectWith("[General]\nArrays=Main\n[Main]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-1, DEMO-LA12-2\n"));
+    DeviceListModel model;
+    auto* ownRoot = new NaturalSortStandardItem(QStringLiteral("Online Devices"));
+    model.invisibleRootItem()->appendRow(ownRoot);
+    CountingList counting(nullptr, document.get(), ownRoot);
+    DanteDevice* first = device("DEMO-LA12-1");
+    for (int notice = 0; notice < 10; ++notice) {
+        if (notice % 2)
+            counting.deviceChanged(first);
+        else
+            counting.deviceAdded(first);
+    }
+    settle();
+    EXPECT_EQ(counting.rebuilds, 1);
+    EXPECT_EQ(texts(ownRoot), QStringList{"Array 1"});
+    settle();
+    EXPECT_EQ(counting.rebuilds, 1);
+}
+
+TEST_F(OnlineDevicesTree, StoppingTheDanteLayerEmptiesTheKeptArraysAndLeavesTheStatusRow)
+{
+    ASSERT_NO_FATAL_FAILURE(connectWith("[General]\nArrays=Main,Spare\n[Main]\nSizeX=1\nSizeY=1\n"
+                                        "Column1=DEMO-LA12-1, DEMO-LA12-2\n[Spare]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-0\n"));
+    ASSERT_FALSE(list()->recognizedArrays().empty());
+    manager->disconnectNetwork();
+    EXPECT_TRUE(list()->recognizedArrays().empty());
+    EXPECT_TRUE(list()->looseDanteDevices().empty());
+    settle();
+    EXPECT_EQ(texts(root()), QStringList{"Not Online"});
+}
+
+} // namespace
+} // namespace zok::treetest
