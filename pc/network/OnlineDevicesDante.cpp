@@ -100,7 +100,9 @@ void collectLinkedDevices(DanteDevice* device, DanteDevice* from, int position, 
 void NetworkView::OnlineDevicesListManager::recognizeArrays(std::vector<SelfRecognizedArray>& found,
                                                             std::set<DanteDevice*>& loose) const
 {
+    // Each cluster with the device its walk began at, where recognition starts too.
     std::vector<std::set<DanteDevice*>> clusters;
+    std::vector<DanteDevice*> starts;
     const QMap<QString, DanteDevice*> listed = listedDanteDevices();
     for (DanteDevice* device : listed) {
         if (!device)
@@ -112,6 +114,7 @@ void NetworkView::OnlineDevicesListManager::recognizeArrays(std::vector<SelfReco
         if (clustered)
             continue;
         clusters.emplace_back();
+        starts.push_back(device);
         collectLinkedDevices(device, nullptr, 0, clusters.back());
     }
     // A link seen from one side only lets two walks reach the same device.
@@ -133,7 +136,8 @@ void NetworkView::OnlineDevicesListManager::recognizeArrays(std::vector<SelfReco
             cluster.clear();
         }
     }
-    for (const std::set<DanteDevice*>& cluster : clusters) {
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        const std::set<DanteDevice*>& cluster = clusters[i];
         if (cluster.empty())
             continue;
         if (cluster.size() == 1) {
@@ -141,7 +145,7 @@ void NetworkView::OnlineDevicesListManager::recognizeArrays(std::vector<SelfReco
             continue;
         }
         SelfRecognizedArray array;
-        if (!array.recognize(*cluster.begin())) {
+        if (!array.recognize(starts[i])) {
             qDebug() << "ERROR 4: invalid connection data detected";
             loose.insert(cluster.begin(), cluster.end());
         } else if (size_t(array.moduleCount()) != cluster.size()) {

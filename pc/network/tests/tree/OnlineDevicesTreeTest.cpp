@@ -260,5 +260,73 @@ TEST_F(OnlineDevicesTree, StoppingTheDanteLayerEmptiesTheKeptArraysAndLeavesTheS
     EXPECT_EQ(texts(root()), QStringList{"Not Online"});
 }
 
+// The debug output of a recognition, and the loose devices it leaves.
+class RecognitionErrors : public TreeFixture
+{
+protected:
+    void SetUp() override
+    {
+        TreeFixture::SetUp();
+        captured().clear();
+        previous = qInstallMessageHandler(&capture);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previous);
+        TreeFixture::TearDown();
+    }
+
+    static QStringList& captured()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void capture(QtMsgType, const QMessageLogContext&, const QString& text) { captured() << text; }
+
+    QStringList looseIds() const
+    {
+        QStringList ids;
+        for (const DanteDevice* device : list()->looseDanteDevices())
+            ids << device->id();
+        return ids;
+    }
+
+    QtMessageHandler previous = nullptr;
+};
+
+TEST_F(RecognitionErrors, TwoClustersSharingADeviceAreBothListedLoose)
+{
+    ASSERT_NO_FATAL_FAILURE(connectWith("[General]\nArrays=One,Two\n[One]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-A\n"
+                                        "[Two]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-B\n"));
+    // Seen from B only: the walk from A finds A alone, the one from B finds both.
+    report("DEMO-LA12-B", DantePositionBottom, "DEMO-LA12-A");
+    list()->rebuild();
+    EXPECT_TRUE(captured().contains("ERROR 1: invalid connection data detected")) << captured().join("\n").toStdString();
+    EXPECT_TRUE(list()->recognizedArrays().empty());
+    EXPECT_EQ(looseIds(), QStringList({"DEMO-LA12-A", "DEMO-LA12-B"}));
+    EXPECT_EQ(texts(root()), QStringList({"DEMO-LA12-A", "DEMO-LA12-B"}));
+}
+
+TEST_F(RecognitionErrors, AFailedRecognitionAndACountMismatchListTheirDevicesLoose)
+{
+    ASSERT_NO_FATAL_FAILURE(connectWith("[General]\nArrays=Main,Other,Kestor,Side\n"
+                                        "[Main]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-T, DEMO-LA12-S\n"
+                                        "[Other]\nSizeX=1\nSizeY=1\nColumn1=DEMO-LA12-U\n"
+                                        "[Kestor]\nSizeX=1\nSizeY=1\nColumn1=ORVO8|1, ORVO8|2\n"
+                                        "[Side]\nSizeX=1\nSizeY=1\nColumn1=ORVO8|3\n"));
+    ASSERT_EQ(list()->recognizedArrays().size(), 2u);
+    // U claims T's cell above S.
+    report("DEMO-LA12-S", DantePositionTop2, "DEMO-LA12-U");
+    // Beside the Kestor column: recognition places it, the walk over the stacking
+    // links does not.
+    report("ORVO8|1", DantePositionLeft, "ORVO8|3");
+    list()->rebuild();
+    EXPECT_TRUE(captured().contains("ERROR 4: invalid connection data detected")) << captured().join("\n").toStdString();
+    EXPECT_TRUE(captured().contains("ERROR 3: invalid connection data detected")) << captured().join("\n").toStdString();
+    EXPECT_TRUE(list()->recognizedArrays().empty());
+    EXPECT_EQ(looseIds(), QStringList({"DEMO-LA12-S", "DEMO-LA12-T", "DEMO-LA12-U", "ORVO8|1", "ORVO8|2", "ORVO8|3"}));
+    EXPECT_EQ(root()->rowCount(), 6);
+}
+
 } // namespace
 } // namespace zok::treetest
