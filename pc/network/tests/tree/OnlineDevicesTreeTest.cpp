@@ -3,6 +3,7 @@
 
 #include "gui/Theme.h"
 #include "model/HangStyle.h"
+#include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "model/LineArrayGroup.h"
 #include "network/DeviceLibraryMimeData.h"
 #include "network/NetworkDeviceItem.h"
@@ -211,6 +212,39 @@ TEST_F(OnlineDevicesTree, OneMoreDeviceKeepsEveryOtherItemItsBranchAndTheSelecti
     EXPECT_EQ(selected.size(), 2);
     EXPECT_TRUE(tree->selectionModel()->isSelected(before["2: DEMO-LA12-2"]->index()));
     EXPECT_TRUE(tree->selectionModel()->isSelected(before["DEMO-LA12-X"]->index()));
+}
+
+// The simulated amplifier names the loose Dante device as its Dante interface.
+TEST_F(OnlineDevicesTree, AnAmplifierAdoptsTheRowOfItsDanteInterfaceWithItsItem)
+{
+    const QString interface = QStringLiteral("00:1D:C1:0A:0B:0C");
+    ASSERT_NO_FATAL_FAILURE(connectWith("[General]\nArrays=Amp\n[Amp]\nSizeX=1\nSizeY=1\nColumn1=" + interface.toLatin1()
+                                        + "\n"));
+    ASSERT_EQ(texts(root()), QStringList{interface});
+
+    testing::SimAmplifierProcess sim;
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.control(QStringLiteral("mdns txt device_name=Stage Left")));
+    ASSERT_TRUE(sim.control(QStringLiteral("value SYSTEM.DANTE.MAC \"%1\"").arg(interface)));
+    settings->setValue(QStringLiteral("haverstrand/targets"), sim.mdnsTarget());
+    settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
+    HaverstrandDeviceManager* amplifiers = HaverstrandDeviceManager::instance();
+    amplifiers->networkConnect();
+    // Connecting starts the family afresh: every row is made again.
+    list()->rebuild();
+    ASSERT_EQ(texts(root()), QStringList{interface}) << "the amplifier is not ready yet";
+    QStandardItem* danteRow = root()->child(0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return root()->rowCount() == 1 && root()->child(0)->rowCount() == 1; }, 10000))
+        << texts(root()).join(", ").toStdString();
+    QStandardItem* amplifier = root()->child(0);
+    EXPECT_TRUE(amplifier->text().endsWith("Stage Left")) << amplifier->text().toStdString();
+    EXPECT_TRUE(amplifier->data(deviceroles::key).toString().startsWith("PID:"));
+    EXPECT_TRUE(dynamic_cast<NetworkHaverstrandDeviceItem*>(amplifier));
+    EXPECT_EQ(amplifier->child(0), danteRow) << "the Dante row keeps its item";
+    EXPECT_EQ(amplifier->child(0)->text(), interface);
+    amplifiers->networkDisconnect();
+    settle();
+    EXPECT_EQ(texts(root()), QStringList{interface});
 }
 
 // Counts the rebuilds of a list of its own over the same managers.
