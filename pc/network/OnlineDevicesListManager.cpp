@@ -162,8 +162,16 @@ NetworkView::OnlineDevicesListManager::OnlineDevicesListManager(NetworkView* vie
     registerSelfRecognizedArrayMetaType();
     DanteManager::instance()->addListener(this);
     TarixManager::instance()->addListener(this);
-    QuembraManager::instance()->addListener(this);
+    listenToQuembra();
     HaverstrandDeviceManager::instance()->addListener(this);
+}
+
+void NetworkView::OnlineDevicesListManager::listenToQuembra()
+{
+    // Not made here: the Quembra manager takes its discovery settings when it is
+    // made, which the network's connect does. Adding is once per listener.
+    if (QuembraManager* quembra = QuembraManager::existingInstance())
+        quembra->addListener(this);
 }
 
 NetworkView::OnlineDevicesListManager::~OnlineDevicesListManager()
@@ -375,6 +383,7 @@ void NetworkView::OnlineDevicesListManager::showDanteError(const QString& text)
 
 void NetworkView::OnlineDevicesListManager::rebuild()
 {
+    listenToQuembra();
     builder.reset();
     addDanteDevices(builder);
     addQuembraDevices(builder);
