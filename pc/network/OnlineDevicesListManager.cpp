@@ -162,16 +162,21 @@ NetworkView::OnlineDevicesListManager::OnlineDevicesListManager(NetworkView* vie
     registerSelfRecognizedArrayMetaType();
     DanteManager::instance()->addListener(this);
     TarixManager::instance()->addListener(this);
-    listenToQuembra();
     HaverstrandDeviceManager::instance()->addListener(this);
+    listenToAmplifierManagers();
 }
 
-void NetworkView::OnlineDevicesListManager::listenToQuembra()
+void NetworkView::OnlineDevicesListManager::listenToAmplifierManagers()
 {
-    // Not made here: the Quembra manager takes its discovery settings when it is
-    // made, which the network's connect does. Adding is once per listener.
+    // The Quembra manager is not made here: it takes its discovery settings when it
+    // is made, which the network's connect does. A manager made again after its
+    // shut-down is heard too; adding is once per listener.
     if (QuembraManager* quembra = QuembraManager::existingInstance())
         quembra->addListener(this);
+    if (HaverstrandDeviceManager* haverstrand = HaverstrandDeviceManager::existingInstance())
+        haverstrand->addListener(this);
+    if (TarixManager* tarix = TarixManager::existingInstance())
+        tarix->addListener(this);
 }
 
 NetworkView::OnlineDevicesListManager::~OnlineDevicesListManager()
@@ -383,7 +388,7 @@ void NetworkView::OnlineDevicesListManager::showDanteError(const QString& text)
 
 void NetworkView::OnlineDevicesListManager::rebuild()
 {
-    listenToQuembra();
+    listenToAmplifierManagers();
     builder.reset();
     addDanteDevices(builder);
     addQuembraDevices(builder);

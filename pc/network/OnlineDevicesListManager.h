@@ -126,7 +126,7 @@ private:
     // The device set of a manager is gone: the rows go at once, a rebuild follows.
     void clearRows();
     void forgetDanteRecords();
-    void listenToQuembra();
+    void listenToAmplifierManagers();
 
     NetworkView* view;
     Model* document;
