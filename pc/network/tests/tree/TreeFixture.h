@@ -13,6 +13,7 @@
 #include "network/NetworkView.h"
 #include "network/OnlineDevicesListManager.h"
 #include "network/tests/RecognitionFixture.h"
+#include "network/tests/tree/TreeTexts.h"
 #include "testing/TestSupport.h"
 
 #include <QStandardItem>
@@ -73,13 +74,7 @@ protected:
     NetworkView::OnlineDevicesListManager* list() const { return view->devicesList(); }
     QStandardItem* root() const { return view->onlineDevicesItem(); }
 
-    static QStringList texts(const QStandardItem* parent)
-    {
-        QStringList found;
-        for (int row = 0; parent && row < parent->rowCount(); ++row)
-            found << parent->child(row)->text();
-        return found;
-    }
+    static QStringList texts(const QStandardItem* parent) { return rowTexts(parent); }
 
     // The first row below the parent, at any depth, with that text.
     static QStandardItem* find(QStandardItem* parent, const QString& text)
