@@ -236,6 +236,13 @@ void NetworkView::OnlineDevicesListManager::setWarningsHidden(bool hidden)
 
 void NetworkView::OnlineDevicesListManager::nodeChanged(const Notice& notice)
 {
+    // The document goes before the view is given another.
+    if (notice.source && notice.source == document && notice.kind == Notice::Removed) {
+        document = nullptr;
+        setModelOnItems(rootItem, nullptr);
+        requestRebuild();
+        return;
+    }
     if (hasAncestorOf(notice.source, isArrayNode)) {
         if (isDanteLayerRunning())
             requestRebuild();
@@ -471,14 +478,19 @@ void NetworkView::OnlineDevicesListManager::addTarixDevices(DeviceRowBuilder& ro
 {
     if (!isTarixDiscoveryRunning())
         return;
-    TarixManager* manager = TarixManager::instance();
+    // Only the records the manager holds: looking a name up would make a record, and
+    // the manager would announce it to everyone following it.
+    const TarixManager::DeviceMap records = TarixManager::instance()->devices();
+    QHash<QString, QString> keysByName;
+    for (auto record = records.cbegin(); record != records.cend(); ++record)
+        keysByName.insert(record.value()->discoveryName(), record.key());
     const int start = int(rows.root()->children.size());
     for (const QString& name : WEXADiscoveryService::instance()->deviceNames()) {
-        TarixDevice* device = manager->findDeviceByName(name);
-        if (!device)
+        if (!keysByName.contains(name))
             continue;
         // The key the manager, the drop and the bindings find the device by.
-        const QString key = manager->devices().key(device);
+        const QString key = keysByName.value(name);
+        TarixDevice* device = records.value(key);
         DeviceRow* row = rows.makeRow();
         row->tarixDevice = device;
         row->text = device->displayName();
