@@ -85,7 +85,8 @@ bool itemMatchesRow(QStandardItem* item, const DeviceRow* row)
 
 void applyRowToItem(const DeviceRow* row, QStandardItem* item)
 {
-    for (int role : {deviceroles::key, deviceroles::array, deviceroles::mixed})
+    // The warning symbol too: a row whose warning went must not keep showing it.
+    for (int role : {deviceroles::key, deviceroles::array, deviceroles::mixed, int(Qt::DecorationRole)})
         item->setData(QVariant(), role);
     item->setText(row->text);
     item->setEditable(false);

@@ -4,10 +4,13 @@
 #include "gui/Theme.h"
 #include "model/HangStyle.h"
 #include "devices/haverstrand/tests/SimAmplifierProcess.h"
+#include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 #include "model/LineArrayGroup.h"
 #include "network/DeviceLibraryMimeData.h"
 #include "network/NetworkDeviceItem.h"
 
+#include <QFontMetrics>
+#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QTest>
 #include <QTreeView>
@@ -212,6 +215,33 @@ TEST_F(OnlineDevicesTree, OneMoreDeviceKeepsEveryOtherItemItsBranchAndTheSelecti
     EXPECT_EQ(selected.size(), 2);
     EXPECT_TRUE(tree->selectionModel()->isSelected(before["2: DEMO-LA12-2"]->index()));
     EXPECT_TRUE(tree->selectionModel()->isSelected(before["DEMO-LA12-X"]->index()));
+}
+
+TEST_F(OnlineDevicesTree, ALooseModuleReportingTwoFirmwareVersionsShowsTheWarningSymbol)
+{
+    ASSERT_NO_FATAL_FAILURE(buildList("[General]\nArrays=One,Two\n[One]\nSizeX=1\nSizeY=1\nColumn1=QK5-1\n"
+                                      "[Two]\nSizeX=1\nSizeY=1\nColumn1=QK5-2\n"));
+    manager->connectNetwork();
+    // As the governors reported them, before the tree asks: the second one agrees.
+    auto* mismatched = dynamic_cast<DanteDeviceSpecificsDornetHP*>(device("QK5-1")->specifics());
+    auto* agreeing = dynamic_cast<DanteDeviceSpecificsDornetHP*>(device("QK5-2")->specifics());
+    ASSERT_TRUE(mismatched && agreeing);
+    mismatched->softwareInfo.pairs = {{1, 1}, {2, 1}, {7, 100}, {7, 0}, {7, 200}};
+    agreeing->softwareInfo.pairs = {{1, 1}, {2, 1}, {7, 100}, {7, 100}};
+    settle();
+    ASSERT_EQ(texts(root()), QStringList({"QK5-1", "QK5-2"}));
+    const QStandardItem* warned = root()->child(0);
+    const QPixmap symbol = warned->data(Qt::DecorationRole).value<QPixmap>();
+    EXPECT_FALSE(symbol.isNull());
+    EXPECT_EQ(symbol.height(), QFontMetrics(root()->font()).height());
+    EXPECT_EQ(warned->toolTip(), "Firmware versions mismatch.\nFirmware upgrade required.");
+    EXPECT_FALSE(root()->child(1)->data(Qt::DecorationRole).isValid());
+    EXPECT_TRUE(root()->child(1)->toolTip().isEmpty());
+    EXPECT_FALSE(mismatched->softwareInfo.worker) << "answered already: not asked again";
+
+    list()->setWarningsHidden(true);
+    EXPECT_FALSE(root()->child(0)->data(Qt::DecorationRole).isValid());
+    EXPECT_TRUE(root()->child(0)->toolTip().isEmpty());
 }
 
 // The simulated amplifier names the loose Dante device as its Dante interface.

@@ -14,6 +14,7 @@
 #include "network/OnlineDevicesListManager.h"
 #include "network/tests/RecognitionFixture.h"
 #include "network/tests/tree/TreeTexts.h"
+#include "resources/Resources.h"
 #include "testing/TestSupport.h"
 
 #include <QStandardItem>
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         RecognitionFixture::SetUp();
+        initSonoplexisResources();
         ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
         setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
         document = std::make_unique<Model>();
