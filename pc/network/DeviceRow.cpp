@@ -9,7 +9,6 @@ namespace zok {
 namespace {
 
 QColor startColour = Qt::black;
-constexpr int boldWeight = 75;
 
 } // namespace
 

@@ -20,6 +20,9 @@ class QuembraDevice;
 // device it stands for, and its child rows. Rows are pooled by DeviceRowBuilder.
 struct DeviceRow
 {
+    // The weight of bold rows.
+    static constexpr int boldWeight = 75;
+
     enum InsertMode
     {
         Sorted,

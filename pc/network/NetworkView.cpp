@@ -4,6 +4,7 @@
 #include "gui/ThemeColors.h"
 #include "gui/Theme.h"
 #include "network/DeviceListModel.h"
+#include "network/DeviceRow.h"
 #include "network/IdentifyManager.h"
 #include "network/NetworkChildItem.h"
 #include "network/NetworkDeviceItem.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int treeIndentation = 10;
 constexpr int treeWidth = 240;
-constexpr int boldWeight = 75;
 
 } // namespace
 
@@ -57,7 +57,7 @@ NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
     deviceListModel_ = new DeviceListModel(this);
     onlineDevicesItem_ = new NaturalSortStandardItem(tr("Online Devices"));
     QFont bold = onlineDevicesItem_->font();
-    bold.setWeight(boldWeight);
+    bold.setWeight(DeviceRow::boldWeight);
     onlineDevicesItem_->setFont(bold);
     onlineDevicesItem_->setDragEnabled(false);
     onlineDevicesItem_->setEditable(false);

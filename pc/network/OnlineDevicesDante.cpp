@@ -4,7 +4,6 @@
 
 #include "network/OnlineDevicesListManager.h"
 
-#include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
@@ -12,8 +11,6 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteNeighbor.h"
-#include "devices/tarix/WEXADiscoveryService.h"
-#include "gui/Theme.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"

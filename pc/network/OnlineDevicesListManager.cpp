@@ -16,20 +16,21 @@
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "gui/DeviceWindowOpener.h"
-#include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
 #include "model/Model.h"
-#include "network/DeviceLibraryMimeData.h"
 #include "network/AmplifierRowStyles.h"
+#include "network/DeviceLibraryMimeData.h"
 #include "network/DeviceListModel.h"
 #include "network/NetworkDeviceItem.h"
 
 #include <QPushButton>
 #include <QStandardItem>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace zok {
 

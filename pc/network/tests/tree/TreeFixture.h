@@ -91,7 +91,7 @@ protected:
         return nullptr;
     }
 
-    static bool isBold(const QStandardItem* item) { return item->font().weight() == 75; }
+    static bool isBold(const QStandardItem* item) { return item->font().weight() == DeviceRow::boldWeight; }
     bool isExpanded(const QStandardItem* item) const { return view->treeView()->isExpanded(item->index()); }
 
     // A design column of the product whose first item is bound to the device.
