@@ -27,6 +27,8 @@ public:
     // The diagnostics window of the device, opened or raised and re-parented; the
     // caller shows and activates it. Null when there is none for the device.
     virtual QWidget* openDiagnostics(DanteDevice* device, QWidget* parent, node::BaseNode* node) = 0;
+    // The configuration of this machine's Dante interfaces, run modally.
+    virtual void runDanteConfiguration(QWidget* parent) { (void)parent; }
 };
 
 // Null removes the installed opener.

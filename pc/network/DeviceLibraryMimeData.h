@@ -29,7 +29,7 @@ public:
 
     bool hasArray = false;
     SelfRecognizedArray array;
-    // The recognised array forms columns.
+    // The dragged array row was marked mixed: its modules are of several products.
     bool mixed = false;
     // Compared by the drop side with the drag its targets were built for.
     const QString dragId;

@@ -49,8 +49,14 @@ NetworkDanteDeviceItem::NetworkDanteDeviceItem(Model* document, DanteDevice* dev
 
 NetworkDanteDeviceItem::~NetworkDanteDeviceItem()
 {
+    detach();
+}
+
+void NetworkDanteDeviceItem::detach()
+{
     if (danteDevice)
         danteDevice->removeListener(this);
+    danteDevice = nullptr;
 }
 
 void NetworkDanteDeviceItem::setRowColours(const DanteRowColours& colours)

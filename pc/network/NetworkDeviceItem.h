@@ -35,6 +35,8 @@ public:
     virtual void refresh() {}
     virtual bool hasDevice() const = 0;
     virtual node::BaseNode* deviceNode() const = 0;
+    // The document the row's binding colour follows.
+    void setDocument(Model* model) { document = model; }
 
 protected:
     NetworkDeviceItem(Model* document, const QString& text);
@@ -71,6 +73,8 @@ public:
 
     DanteDevice* device() const { return danteDevice; }
     void refresh() override;
+    // Stops following the device and forgets it; the row keeps its last look.
+    void detach();
     bool hasDevice() const override { return danteDevice != nullptr; }
     node::BaseNode* deviceNode() const override;
     void nodeChanged(const node::BaseNode::Notice& notice) override;

@@ -5,8 +5,11 @@
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "model/NetworkFamilyDevices.h"
+#include "network/NetworkDeviceItem.h"
 
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace zok {
 
@@ -77,8 +80,13 @@ void NetworkOnlineStatusItem::letGo()
     connectPending = false;
     leaving->removeListener(this);
     disconnect(leaving, nullptr, this, nullptr);
-    // A processor or a control window that follows the amplifier keeps its link.
-    if (leaving->listeners().empty() && leaving->isConnected()) {
+    // A processor or a control window that follows the amplifier keeps its link; its
+    // row in the online-devices tree only shows it.
+    const auto& followers = leaving->listeners();
+    const bool followed = std::any_of(followers.begin(), followers.end(), [](node::BaseNode::Listener* listener) {
+        return !dynamic_cast<NetworkDeviceItem*>(listener);
+    });
+    if (!followed && leaving->isConnected()) {
         // What the manager tells of the disconnect is not taken as a new device.
         const QScopedValueRollback<bool> guard(lettingGo, true);
         leaving->disconnectDevice();

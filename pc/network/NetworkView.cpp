@@ -2,20 +2,33 @@
 
 #include "devices/dante/queue/ParameterQueue.h"
 #include "gui/ThemeColors.h"
+#include "gui/Theme.h"
+#include "network/DeviceListModel.h"
+#include "network/DeviceRow.h"
 #include "network/IdentifyManager.h"
 #include "network/NetworkChildItem.h"
+#include "network/NetworkDeviceItem.h"
 #include "network/NetworkLogWindow.h"
 #include "network/NetworkMeterColours.h"
 #include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
+#include "network/OnlineDevicesListManager.h"
 #include "network/ParameterManager.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QGraphicsView>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace zok {
+
+namespace {
+
+constexpr int treeIndentation = 10;
+constexpr int treeWidth = 240;
+
+} // namespace
 
 NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
 {
@@ -30,16 +43,54 @@ NetworkView::NetworkView(QWidget* parent) : QWidget(parent)
     applyNetworkMeterPalette(palette());
     NetworkProcessor::setColours(palette());
     networkItemColours(palette());
+    if (theme::isDark)
+        NetworkDanteDeviceItem::setRowColours(DanteRowColours::forTheme(true, palette()));
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("splitter"));
+    treeView_ = new SelTreeView(splitter_);
+    treeView_->setObjectName(QStringLiteral("treeView"));
+    treeView_->setIndentation(treeIndentation);
+    treeView_->setDragEnabled(true);
+    treeView_->setDragDropMode(QAbstractItemView::DragOnly);
+    treeView_->setHeaderHidden(true);
+    deviceListModel_ = new DeviceListModel(this);
+    onlineDevicesItem_ = new NaturalSortStandardItem(tr("Online Devices"));
+    QFont bold = onlineDevicesItem_->font();
+    bold.setWeight(DeviceRow::boldWeight);
+    onlineDevicesItem_->setFont(bold);
+    onlineDevicesItem_->setDragEnabled(false);
+    onlineDevicesItem_->setEditable(false);
+    deviceListModel_->invisibleRootItem()->appendRow(onlineDevicesItem_);
+    treeView_->setModel(deviceListModel_);
+    treeView_->expand(onlineDevicesItem_->index());
 
     scene_ = new NetworkScene(this);
-    graphicsView_ = new QGraphicsView(scene_, this);
+    graphicsView_ = new QGraphicsView(scene_, splitter_);
     graphicsView_->setObjectName(QStringLiteral("networkGraphicsView"));
     graphicsView_->setBackgroundBrush(themeColor(QStringLiteral("NetworkView")));
     graphicsView_->setFrameShape(QFrame::NoFrame);
     graphicsView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    graphicsView_->setAcceptDrops(true);
+    splitter_->addWidget(treeView_);
+    splitter_->addWidget(graphicsView_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({treeWidth, treeWidth * 3});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(graphicsView_);
+    layout->setSpacing(0);
+    layout->addWidget(splitter_);
+    devicesList_ = new OnlineDevicesListManager(this, model_, onlineDevicesItem_);
+}
+
+NetworkView::~NetworkView()
+{
+    // The rows follow devices and the document; they go before either.
+    delete devicesList_;
+    devicesList_ = nullptr;
+    treeView_->setModel(nullptr);
+    delete deviceListModel_;
+    deviceListModel_ = nullptr;
 }
 
 void NetworkView::setModel(Model* model)
@@ -53,6 +104,7 @@ void NetworkView::setModel(Model* model)
         parameterManager_ = model ? new ParameterManager(this, model, notificationArea_) : nullptr;
     }
     model_ = model;
+    devicesList_->setModel(model);
     scene_->setSceneRect(QRectF());
     scene_->setModel(model);
 }

@@ -6,26 +6,33 @@
 #include <QWidget>
 
 class QGraphicsView;
+class QSplitter;
+class QStandardItem;
 class SonoplexisStatusBar;
 
 namespace zok {
 
+class DeviceListModel;
 class IdentifyManager;
 class Model;
 class NetworkLogWindow;
 class NetworkScene;
 class ParameterManager;
 class ParameterQueue;
+class SelTreeView;
 
-// The network configuration view, index 1 of the main window's work area: the scene
-// of the document's processors in a graphics view, and the network log it owns. It
-// lists no online devices yet.
+// The network configuration view, index 1 of the main window's work area: the tree of
+// the online devices beside the scene of the document's processors, and the network
+// log it owns.
 class NetworkView : public QWidget
 {
     Q_OBJECT
 
 public:
+    class OnlineDevicesListManager;
+
     explicit NetworkView(QWidget* parent);
+    ~NetworkView() override;
 
     void setNotificationArea(SonoplexisNotificationArea* area) { notificationArea_ = area; }
     void setStatusBar(SonoplexisStatusBar* statusBar) { statusBar_ = statusBar; }
@@ -36,6 +43,11 @@ public:
     IdentifyManager* identifyManager() const { return identifyManager_; }
     NetworkScene* scene() const { return scene_; }
     QGraphicsView* graphicsView() const { return graphicsView_; }
+    SelTreeView* treeView() const { return treeView_; }
+    DeviceListModel* deviceListModel() const { return deviceListModel_; }
+    // The bold "Online Devices" row every device row lies below.
+    QStandardItem* onlineDevicesItem() const { return onlineDevicesItem_; }
+    OnlineDevicesListManager* devicesList() const { return devicesList_; }
     // The document's parameter queue and parameter manager; null without a document.
     ParameterQueue* parameterQueue() const { return parameterQueue_; }
     ParameterManager* parameterManager() const { return parameterManager_; }
@@ -57,6 +69,11 @@ private:
     IdentifyManager* identifyManager_ = nullptr;
     NetworkScene* scene_ = nullptr;
     QGraphicsView* graphicsView_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    SelTreeView* treeView_ = nullptr;
+    DeviceListModel* deviceListModel_ = nullptr;
+    QStandardItem* onlineDevicesItem_ = nullptr;
+    OnlineDevicesListManager* devicesList_ = nullptr;
     ParameterQueue* parameterQueue_ = nullptr;
     ParameterManager* parameterManager_ = nullptr;
 };

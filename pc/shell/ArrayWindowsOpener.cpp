@@ -5,6 +5,7 @@
 #include "model/AbstractLineArray.h"
 #include "model/NetworkDanteDevice.h"
 #include "service/InputSelectionDialog.h"
+#include "service/dialogs/DanteConfigDialog.h"
 #include "service/dialogs/DiagnosticViewDialog.h"
 
 #include <QDialog>
@@ -54,4 +55,10 @@ bool ArrayWindowsOpener::runInputDialog(zok::node::BaseNode* array, int, zok::Da
 QWidget* ArrayWindowsOpener::openDiagnostics(zok::DanteDevice* device, QWidget* parent, zok::node::BaseNode*)
 {
     return zok::DiagnosticViewDialog::openForDanteDevice(parent, device, parent);
+}
+
+void ArrayWindowsOpener::runDanteConfiguration(QWidget* parent)
+{
+    zok::DanteConfigDialog dialog(parent);
+    dialog.exec();
 }

@@ -4,11 +4,12 @@
 
 // The service windows the network view opens for arrays and modules: for now a
 // list of the inputs a module offers, titled with the array's name, and the
-// module's diagnostics window.
+// module's diagnostics window; and the Dante interface configuration.
 class ArrayWindowsOpener : public zok::DeviceWindowOpener
 {
 public:
     bool runInputDialog(zok::node::BaseNode* array, int mode, zok::DanteDevice* preselected,
                         QWidget* parent) override;
     QWidget* openDiagnostics(zok::DanteDevice* device, QWidget* parent, zok::node::BaseNode* node) override;
+    void runDanteConfiguration(QWidget* parent) override;
 };

@@ -25,6 +25,7 @@
 #include "network/NetworkScene.h"
 #include "network/NetworkStatusItem.h"
 #include "network/NetworkView.h"
+#include "network/OnlineDevicesListManager.h"
 #include "network/ParameterManager.h"
 #include "network/SelfRecognizedArray.h"
 #include "service/dialogs/ParameterSyncDialog.h"
@@ -343,6 +344,8 @@ void Sonoplexis::hideWarnings()
     warningsHidden = !warningsHidden;
     networkSyncStatus->setWarningsHidden(warningsHidden);
     networkHealthStatus->setWarningsHidden(warningsHidden);
+    if (networkViewWidget)
+        networkViewWidget->devicesList()->setWarningsHidden(warningsHidden);
     if (networkViewWidget && networkViewWidget->scene()) {
         for (QGraphicsItem* item : networkViewWidget->scene()->items()) {
             if (auto* lamp = dynamic_cast<zok::NetworkStatusItem*>(item)) {

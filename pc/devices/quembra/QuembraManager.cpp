@@ -129,6 +129,16 @@ std::vector<QuembraDevice*> QuembraManager::devices()
     return found;
 }
 
+std::vector<QuembraDevice*> QuembraManager::updatingDevices() const
+{
+    std::vector<QuembraDevice*> found;
+    for (const UpgradeEntry& entry : upgrades_) {
+        if (entry.device)
+            found.push_back(entry.device);
+    }
+    return found;
+}
+
 QuembraDevice* QuembraManager::deviceByUid(const QByteArray& uid)
 {
     const vospa::UID key(uid);

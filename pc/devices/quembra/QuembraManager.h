@@ -72,6 +72,9 @@ public:
 
     // The announced devices in id order.
     std::vector<QuembraDevice*> devices();
+    // The devices taken out of service by an upgrade or a device-init transfer, in
+    // the order they left. GUI thread.
+    std::vector<QuembraDevice*> updatingDevices() const;
     // An announced device, or one taken out of service by an upgrade; null for none.
     QuembraDevice* deviceByUid(const QByteArray& uid);
     // From the colon hex text; the null id gives null.

@@ -109,6 +109,9 @@ protected:
     void pressHideWarnings()
     {
         window->activateWindow();
+        // A box closed before, such as the one telling that no Dante hub runs, leaves
+        // no window active until the activation has gone through.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         for (int press = 0; press < 2; ++press)
             QTest::keyClick(window.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
         QApplication::processEvents();

@@ -101,10 +101,14 @@ protected:
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || (handler && handler(modal)))
                 return;
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!dialog)
+                return;
+            // These programs run no Dante hub: the network view says that the Dante
+            // layer cannot reach it, which is not what the tests watch for.
+            if (dialog->windowTitle() != QLatin1String("Network Error"))
                 dialogTitles << dialog->windowTitle();
-                dialog->reject();
-            }
+            dialog->reject();
         });
         dialogs.start(20);
     }
