@@ -115,7 +115,7 @@ FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* form, QObject* parent)
 
     DanteManager::instance()->addListener(this);
     OnlineDeviceManager::instance()->addListener(this);
-    QuembraManager::instance()->addListener(this);
+    followQuembraManager();
     HaverstrandDeviceManager::instance()->addListener(this);
     if (KestorConnectionManager* kestor = KestorConnectionManager::instance())
         connect(kestor, &KestorConnectionManager::deviceUnified, this,
@@ -161,10 +161,22 @@ void FirmwareUpgradeDialog::fillWarning()
                  tr("Zok Customer Support").toHtmlEscaped()));
 }
 
+void FirmwareUpgradeDialog::followQuembraManager()
+{
+    QuembraManager* quembra = QuembraManager::existingInstance();
+    if (!quembra || quembra == followedQuembra)
+        return;
+    followedQuembra = quembra;
+    quembra->addListener(this);
+    for (QuembraDevice* device : quembra->devices())
+        deviceChanged(device);
+}
+
 void FirmwareUpgradeDialog::show()
 {
     if (!dialogWidget)
         return;
+    followQuembraManager();
     applyThemedTitleBar(dialogWidget);
     // Modal to the program, but the caller's slot returns at once.
     dialogWidget->setWindowModality(Qt::ApplicationModal);

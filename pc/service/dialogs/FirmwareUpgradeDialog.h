@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -25,6 +26,7 @@ namespace zok {
 namespace node {
 class BaseNode;
 }
+class QuembraManager;
 
 // A column whose cells cannot be edited.
 class NoEditDelegate : public QStyledItemDelegate
@@ -119,6 +121,10 @@ private:
     };
 
     void fillWarning();
+    // Listens to the Quembra manager once it exists and lists its devices. The window
+    // never makes the manager: it reads its discovery settings when it is made, which
+    // would fix them at the program's start.
+    void followQuembraManager();
     void identifyRow(QTreeWidgetItem* row);
     void addDeviceRow(node::BaseNode* device, bool fits);
     void updateDeviceRow(int index, bool fits);
@@ -130,6 +136,7 @@ private:
     static void setRowDevice(QTreeWidgetItem* row, node::BaseNode* device);
 
     QDialog* dialogWidget = nullptr;
+    QPointer<QuembraManager> followedQuembra;
     QPushButton* selectAllNoneButton = nullptr;
     bool selectAllMode = false;
     QPushButton* selectFileButton = nullptr;

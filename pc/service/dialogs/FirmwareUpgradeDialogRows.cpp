@@ -237,6 +237,7 @@ void FirmwareUpgradeDialog::danteStarted()
         if (isDanteRowDevice(device))
             addDeviceRow(device, fits(device));
     }
+    followQuembraManager();
     updateControls();
 }
 
