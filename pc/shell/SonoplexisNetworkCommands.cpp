@@ -86,26 +86,6 @@ bool allModulesExcluded(const std::vector<zok::LineArray*>& arrays)
     return anyModule;
 }
 
-// The arrays the modules on the network form by their neighbour links, each module
-// in one at most; a module without neighbours forms none.
-std::vector<zok::SelfRecognizedArray> recognisedArrays()
-{
-    std::vector<zok::SelfRecognizedArray> found;
-    zok::DanteManager* dante = zok::DanteManager::existingInstance();
-    if (!dante)
-        return found;
-    for (zok::DanteDevice* device : dante->devices()) {
-        if (!device->specifics() || device->neighbors().isEmpty())
-            continue;
-        const bool known = std::any_of(found.begin(), found.end(),
-                                       [device](const zok::SelfRecognizedArray& array) { return array.contains(device); });
-        zok::SelfRecognizedArray array;
-        if (!known && array.recognize(device) && array.moduleCount() > 0)
-            found.push_back(array);
-    }
-    return found;
-}
-
 } // namespace
 
 std::vector<zok::LineArray*> Sonoplexis::calculatedArrays() const
@@ -335,7 +315,12 @@ void Sonoplexis::networkPresetManager()
 {
     const juce::File& file = currentDocumentFile();
     const QString name = file == juce::File() ? QString() : fromJuceString(file.getFileName());
-    zok::PresetManagerDialog dialog(this, currentModel(), name, recognisedArrays());
+    // A copy of the arrays the network view recognised: the view empties its own list
+    // whenever the Dante layer stops or loses a device.
+    std::vector<zok::SelfRecognizedArray> arrays;
+    if (networkViewWidget)
+        arrays = networkViewWidget->devicesList()->recognizedArrays();
+    zok::PresetManagerDialog dialog(this, currentModel(), name, arrays);
     dialog.exec();
 }
 
