@@ -1,6 +1,7 @@
 #include "panels/ProcessorDialog.h"
 
 #include "assistant/EqualizerView.h"
+#include "core/WorkspaceSettings.h"
 #include "devices/processor/TovraProcessor.h"
 #include "definitions/ProductCodes.h"
 #include "panels/AmpWidgetTovra.h"

@@ -9,6 +9,7 @@
 #include "panels/tests/TovraPanelsFixture.h"
 #include "testing/ShotFolder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>

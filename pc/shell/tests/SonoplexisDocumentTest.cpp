@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
