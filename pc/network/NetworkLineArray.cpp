@@ -33,14 +33,7 @@ using Notice = node::BaseNode::Notice;
 
 namespace {
 
-constexpr double startWidth = 120;
-constexpr double startHeight = 30;
-constexpr double meterWidth = 45;
-constexpr double meterHeight = 148;
-constexpr double muteSide = 25;
 constexpr double inputColumnWidth = 130;
-constexpr int boldWeight = 75;
-constexpr int themedFrameDarker = 140;
 
 int n(double value)
 {

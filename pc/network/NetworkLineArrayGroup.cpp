@@ -36,13 +36,6 @@ using Notice = node::BaseNode::Notice;
 
 namespace {
 
-constexpr double startWidth = 120;
-constexpr double startHeight = 30;
-constexpr double meterWidth = 45;
-constexpr double meterHeight = 148;
-constexpr double muteSide = 25;
-constexpr int boldWeight = 75;
-constexpr int themedFrameDarker = 140;
 // The input type after which a module is asked whether its input is digital.
 constexpr int firstInputType = 1;
 const QString danteUnit = QStringLiteral("dbfs");

@@ -36,6 +36,16 @@ protected:
     // the node as its data; it casts a shadow unless a theme is in force.
     NetworkMeteredBox(node::BaseNode* node, GraphicsItemFlags flags);
 
+    // The box before its children are laid out, its meter and its mute buttons, and
+    // the weight of its title and the darkening of its themed frame.
+    static constexpr double startWidth = 120;
+    static constexpr double startHeight = 30;
+    static constexpr double meterWidth = 45;
+    static constexpr double meterHeight = 148;
+    static constexpr double muteSide = 25;
+    static constexpr int boldWeight = 75;
+    static constexpr int themedFrameDarker = 140;
+
     virtual void chooseMeter() = 0;
     // The metered device is going away: the meter lets go of it.
     virtual void releaseMeterDevice() = 0;
