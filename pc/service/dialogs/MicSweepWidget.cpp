@@ -2,8 +2,8 @@
 
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsMIRT.h"
-#include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "gui/ThemedMessageBox.h"
+#include "service/GovernorSpecifics.h"
 #include "service/MicSweepWorker.h"
 #include "service/ParameterSyncWorker.h"
 
@@ -22,19 +22,12 @@ namespace zok {
 
 namespace {
 
-enum BandMask { LowBand = 1, MidBand = 2, AllBands = 7 };
-
 constexpr int PassedProgress = 100;
 const QColor passedColour(128, 255, 128);
 const QColor failedColour(255, 60, 60);
 // How long the closing widget sleeps between two passes over the GUI events
 // that the unsolo upload waits for.
 constexpr int unsoloPollMs = 5;
-
-DanteDeviceSpecificsYub* yubOf(DanteDevice* device)
-{
-    return device ? dynamic_cast<DanteDeviceSpecificsYub*>(device->specifics()) : nullptr;
-}
 
 } // namespace
 
@@ -51,7 +44,7 @@ MicSweepWidget::MicSweepWidget(QWidget* parent, DanteDevice* device, QPushButton
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     int lf = 0;
     int mf = 0;
-    if (DanteDeviceSpecificsYub* yub = yubOf(device)) {
+    if (DanteDeviceSpecificsYub* yub = governorSpecifics(device)) {
         n = std::max(0, yub->driverCount(AllBands));
         lf = yub->driverCount(LowBand);
         mf = yub->driverCount(MidBand);
@@ -62,16 +55,7 @@ MicSweepWidget::MicSweepWidget(QWidget* parent, DanteDevice* device, QPushButton
     setRowCount(n);
     setColumnCount(3);
     setHorizontalHeaderLabels({tr("Solo"), tr("Sweep"), tr("Progress")});
-    QStringList rowLabels;
-    for (int i = 1; i <= n; ++i) {
-        if (i <= lf)
-            rowLabels << QStringLiteral("LF%1").arg(i);
-        else if (i > lf + mf)
-            rowLabels << QStringLiteral("HF%1").arg(i - lf - mf);
-        else
-            rowLabels << QStringLiteral("MF%1").arg(i - lf);
-    }
-    setVerticalHeaderLabels(rowLabels);
+    setVerticalHeaderLabels(driverLabels(n, lf, mf));
     for (int row = 0; row < n; ++row) {
         setItem(row, ProgressColumn, new QTableWidgetItem(tr("Not Started")));
         auto* cell = new QWidget;
@@ -326,7 +310,7 @@ void MicSweepWidget::unsoloAll()
 void MicSweepWidget::soloChannels(const QVector<int>& channels)
 {
     releaseSolo();
-    DanteDeviceSpecificsYub* yub = yubOf(device);
+    DanteDeviceSpecificsYub* yub = governorSpecifics(device);
     if (!yub || !yub->parameterDictionary())
         return;
     ParameterSyncWorker::TargetParameterMap mutes;
