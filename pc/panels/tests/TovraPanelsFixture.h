@@ -1,16 +1,12 @@
 #pragma once
 
-#include "core/tests/SettingsFixture.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/processor/TovraProcessor.h"
 #include "devices/processor/tests/TarixProductFixture.h"
-#include "devices/tarix/OnlineDeviceManager.h"
-#include "devices/tarix/TarixManager.h"
-#include "devices/tarix/WEXADiscoveryService.h"
+#include "devices/processor/tests/TarixProductLibrary.h"
 #include "panels/ProcWidget.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QAbstractButton>
 
@@ -49,28 +45,17 @@ inline QStringList shownRows(const processor_ui::ProcWidget& panel)
 
 // The demo amplifier as the KVQ7116 amplifier and the KV72 processor, and the
 // amplifier of unusual names as the KVQ7120.
-class TovraPanelProducts : public SettingsFixture
+class TovraPanelProducts : public TarixProductLibrary
 {
 protected:
     void SetUp() override
     {
-        SettingsFixture::SetUp();
-        DefinitionLibrary::instance()->unload();
+        TarixProductLibrary::SetUp();
         ASSERT_TRUE(
             addTarixProductFile(QStringLiteral("KVQ7116"), AcousticType::Amplifier, tovraPanelsProductPath()));
         ASSERT_TRUE(addTarixProductFile(QStringLiteral("KV72"), AcousticType::Processor, tovraPanelsProductPath()));
         ASSERT_TRUE(addTarixProductFile(QStringLiteral("KVQ7120"), AcousticType::Amplifier,
                                         QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-edge-amplifier.xml")));
-    }
-
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OnlineDeviceManager::deleteInstance();
-        TarixManager::deleteInstance();
-        WEXADiscoveryService::deleteInstance();
-        DefinitionLibrary::instance()->unload();
-        SettingsFixture::TearDown();
     }
 };
 

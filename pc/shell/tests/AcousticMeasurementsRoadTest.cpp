@@ -16,6 +16,8 @@
 namespace zok {
 namespace {
 
+using testing::doubleClick;
+
 class MeasurementsRoadWindow : public testing::LoskModuleRoadWindow
 {
 };

@@ -9,31 +9,21 @@
 #include "network/NetworkLineArrayItem.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
+#include "network/tests/SceneClicks.h"
 #include "shell/tests/DocumentWindowFixture.h"
 #include "shell/tests/LoskRoadWindow.h"
 
 #include <QAction>
-#include <QGraphicsSceneMouseEvent>
 
 #include <gtest/gtest.h>
 
 namespace zok::testing {
 
-// The program's document window beside the simulated loudspeaker, whose module
-// items of the network view a test double-clicks.
+// The program's document window beside the simulated loudspeaker, with a module
+// of it in the network view.
 class LoskModuleRoadWindow : public LoskRoadWindow<DocumentWindow>
 {
 protected:
-    // A left double click on the middle of the item, as the view sends one.
-    static void doubleClick(QGraphicsItem* item)
-    {
-        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
-        event.setButton(Qt::LeftButton);
-        event.setButtons(Qt::LeftButton);
-        event.setPos(item->boundingRect().center());
-        item->scene()->sendEvent(item, &event);
-    }
-
     // The array "Left" of one Losk module bound to the device, in the network view
     // shown, and the item of that module.
     void showBoundModule(const DanteDevice& device, NetworkLineArrayItem*& module)

@@ -36,6 +36,7 @@
 namespace zok {
 namespace {
 
+using testing::doubleClick;
 using testing::runEventLoopUntil;
 
 // The hub's routing, the worker's next read and the 2 s of the warning, on a loaded

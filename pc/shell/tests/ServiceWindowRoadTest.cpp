@@ -20,6 +20,7 @@
 namespace zok {
 namespace {
 
+using testing::doubleClick;
 using testing::runEventLoopUntil;
 
 // A fetch over the SPI pipe on a loaded machine.

@@ -9,17 +9,21 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace zok::testing {
 
-// A Tarix product of the acoustic type under the ident, answering for the
-// parameters of the text, added to the library; false when the text does not load.
-inline bool addTarixProduct(const QString& ident, AcousticType type, const QString& parameters)
+// A Tarix product under the ident, of the acoustic type when one is given,
+// answering for the parameters of the text, added to the library; false when the
+// text does not load.
+inline bool addTarixProduct(const QString& ident, std::optional<AcousticType> type, const QString& parameters)
 {
     ZokDefinitionFile definition;
     definition.ident = ident;
-    definition.acousticData = std::make_unique<AcousticData>();
-    definition.acousticData->type = type;
+    if (type) {
+        definition.acousticData = std::make_unique<AcousticData>();
+        definition.acousticData->type = *type;
+    }
     definition.networkData = std::make_unique<NetworkData>();
     definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
     // The parameter-file key of the models whose parameters the Tovra maps know.

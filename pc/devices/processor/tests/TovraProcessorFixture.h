@@ -1,15 +1,11 @@
 #pragma once
 
-#include "core/tests/SettingsFixture.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraModels.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/processor/tests/TarixProductFixture.h"
-#include "devices/tarix/OnlineDeviceManager.h"
-#include "devices/tarix/TarixManager.h"
-#include "devices/tarix/WEXADiscoveryService.h"
+#include "devices/processor/tests/TarixProductLibrary.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -77,27 +73,15 @@ inline bool addTovraAmpProduct(const QString& ident, AcousticType type)
 
 // The demo amplifier as the KV72 processor and the three amplifier models, and
 // nothing else in the library.
-class TovraProcessors : public SettingsFixture
+class TovraProcessors : public TarixProductLibrary
 {
 protected:
     void SetUp() override
     {
-        SettingsFixture::SetUp();
-        DefinitionLibrary::instance()->unload();
+        TarixProductLibrary::SetUp();
         ASSERT_TRUE(addTovraAmpProduct(QStringLiteral("KV72"), AcousticType::Processor));
         for (const char* amplifier : {"KVQ7116", "KVQ7120", "KVQ7220"})
             ASSERT_TRUE(addTovraAmpProduct(QLatin1String(amplifier), AcousticType::Amplifier));
-    }
-
-    void TearDown() override
-    {
-        // The processors' device states go through the event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OnlineDeviceManager::deleteInstance();
-        TarixManager::deleteInstance();
-        WEXADiscoveryService::deleteInstance();
-        DefinitionLibrary::instance()->unload();
-        SettingsFixture::TearDown();
     }
 
     static PParam& parameter(TovraChanMap& channel, int id) { return *channel.param(id)->toPParam(); }
