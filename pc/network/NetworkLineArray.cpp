@@ -6,7 +6,6 @@
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
-#include "gui/Theme.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
@@ -22,11 +21,8 @@
 #include "network/NetworkMute.h"
 
 #include <QDebug>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsSceneDragDropEvent>
 #include <QPainter>
-
-Q_DECLARE_METATYPE(zok::node::BaseNode*)
 
 #include <algorithm>
 #include <cmath>
@@ -37,16 +33,7 @@ using Notice = node::BaseNode::Notice;
 
 namespace {
 
-constexpr double startWidth = 120;
-constexpr double startHeight = 30;
-constexpr double meterWidth = 45;
-constexpr double meterHeight = 148;
-constexpr double muteSide = 25;
-constexpr double shadowOffset = 3;
-constexpr double shadowBlur = 5;
 constexpr double inputColumnWidth = 130;
-constexpr int boldWeight = 75;
-constexpr int themedFrameDarker = 140;
 
 int n(double value)
 {
@@ -90,23 +77,13 @@ void deleteChild(Item*& item)
 } // namespace
 
 NetworkLineArray::NetworkLineArray(LineArray* array, QWidget* view, SonoplexisNotificationArea* area)
-    : notificationArea(area),
+    : NetworkMeteredBox(array, {}),
+      notificationArea(area),
       lineArray(array),
       box(0, 0, n(startWidth), n(startHeight)),
       view(view),
       targets(new CNetworkDropTargets())
 {
-    setFlag(ItemIsSelectable);
-    setFlag(ItemSendsGeometryChanges);
-    setAcceptHoverEvents(true);
-    setAcceptDrops(true);
-    setData(0, QVariant::fromValue<node::BaseNode*>(lineArray));
-    if (!theme::themeApplied) {
-        auto* shadow = new QGraphicsDropShadowEffect();
-        shadow->setOffset(n(shadowOffset), n(shadowOffset));
-        shadow->setBlurRadius(n(shadowBlur));
-        setGraphicsEffect(shadow);
-    }
     if (lineArray) {
         rebuilding = true;
         for (LineArrayItem* item : shownModules()) {
@@ -491,35 +468,8 @@ DanteDevice* NetworkLineArray::liveDeviceOf(const AbstractNetworkDevice* binding
 void NetworkLineArray::nodeChanged(const Notice& notice)
 {
     node::BaseNode* source = notice.source;
-    if (!lineArray || !source)
+    if (!lineArray || !source || followOwnNode(notice, lineArray) || followMeteredDevice(notice))
         return;
-    if (source == lineArray) {
-        if (notice.kind == Notice::Removed) {
-            lineArray->removeListener(this);
-            lineArray = nullptr;
-            delete this;
-            return;
-        }
-        const QString current = QString::fromStdString(lineArray->name());
-        if (notice.kind == Notice::Changed && current != name) {
-            name = current;
-            update();
-        }
-        return;
-    }
-    if (source == meteredDevice) {
-        if (notice.kind == Notice::Removed) {
-            leaving = meteredDevice;
-            watched.erase(meteredDevice);
-            meteredDevice->removeListener(this);
-            setMeterSource(nullptr, nullptr);
-            chooseMeterSource();
-            leaving = nullptr;
-        } else if (notice.kind == Notice::Changed) {
-            chooseMeterSource();
-        }
-        return;
-    }
     if (auto* item = dynamic_cast<LineArrayItem*>(source); item && item->speaker()) {
         if (notice.kind == Notice::Added) {
             bool shown = false;
@@ -562,28 +512,21 @@ void NetworkLineArray::danteStopped()
     chooseMeterSource();
 }
 
-void NetworkLineArray::danteStarted()
+void NetworkLineArray::chooseMeter()
 {
     chooseMeterSource();
 }
 
-void NetworkLineArray::deviceAdded(DanteDevice*)
+void NetworkLineArray::releaseMeterDevice()
+{
+    watched.erase(meteredDevice);
+    meteredDevice->removeListener(this);
+    setMeterSource(nullptr, nullptr);
+}
+
+void NetworkLineArray::devicesChanged()
 {
     updateWatchedDevices();
-    chooseMeterSource();
-}
-
-void NetworkLineArray::deviceRemoved(DanteDevice* device)
-{
-    leaving = device;
-    updateWatchedDevices();
-    chooseMeterSource();
-    leaving = nullptr;
-}
-
-void NetworkLineArray::deviceChanged(DanteDevice*)
-{
-    chooseMeterSource();
 }
 
 bool NetworkLineArray::acceptsDrop(const QMimeData* data)

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "core/BaseNode.h"
-#include "core/SelectionListener.h"
-#include "devices/dante/DanteManagerListener.h"
-#include "devices/dante/DanteMeterListener.h"
 #include "gui/SonoplexisNotificationArea.h"
-#include "network/NetworkChildItem.h"
+#include "network/NetworkMeteredBox.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,12 +34,7 @@ class NetworkMute;
 // of module the subwoofers get an input and a mute of their own, which act on their
 // own equalizers; otherwise the array's equalizer carries the mute.
 class NetworkLineArray : public QObject,
-                         public BoundsUpdater,
-                         public NetworkChildItem,
-                         public node::BaseNode::Listener,
-                         public SelectionListener,
-                         public DanteManagerListener,
-                         public DanteMeterListener,
+                         public NetworkMeteredBox,
                          public SonoplexisNotificationArea::SonoplexisNotificationAreaListener
 {
     Q_OBJECT
@@ -72,7 +63,6 @@ public:
     NetworkMute* mainMuteButton() const { return mainMute; }
     NetworkMute* subwooferMuteButton() const { return subMute; }
     NetworkLabelledMeter* meter() const { return meterItem; }
-    DanteDevice* meterDevice() const { return meteredDevice; }
     const std::vector<QPointer<NetworkLineArrayItem>>& modules() const { return moduleItems; }
     CNetworkDropTargets* dropTargets() const { return targets; }
     bool isMixed() const;
@@ -101,10 +91,6 @@ public:
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     void selectionChanged(int kind, node::BaseNode* node) override;
     void danteStopped() override;
-    void danteStarted() override;
-    void deviceAdded(DanteDevice* device) override;
-    void deviceRemoved(DanteDevice* device) override;
-    void deviceChanged(DanteDevice* device) override;
     void meterValue(quint32 id, quint32 value) override;
     bool notificationButtonClicked(int id, int button) override;
 
@@ -121,6 +107,9 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
+    void chooseMeter() override;
+    void releaseMeterDevice() override;
+    void devicesChanged() override;
     void muteClickedFrom(QObject* from, bool muted);
     void ensureMute(NetworkMute*& button, bool muted);
     void placeRow(QPointF& pen, NetworkInput* input, NetworkMute* mute, double before, double after) const;
@@ -143,7 +132,6 @@ private:
     std::set<DanteDevice*> watched;
     LineArray* lineArray;
     QRectF box;
-    QString name;
     QWidget* view;
     CNetworkDropTargets* targets;
     NetworkMute* mainMute = nullptr;
@@ -151,10 +139,7 @@ private:
     NetworkInput* mainInput = nullptr;
     NetworkInput* subInput = nullptr;
     NetworkLabelledMeter* meterItem = nullptr;
-    DanteDevice* meteredDevice = nullptr;
     AbstractNetworkDevice* meterBinding = nullptr;
-    // A device whose removal is under way: no choice takes it.
-    DanteDevice* leaving = nullptr;
     bool rebuilding = false;
     // A module item deletes itself when its position goes.
     std::vector<QPointer<NetworkLineArrayItem>> moduleItems;

@@ -10,7 +10,6 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteManager.h"
-#include "gui/Theme.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"
@@ -27,7 +26,6 @@
 #include "network/NetworkMute.h"
 #include "panels/services/AudioMeterSettings.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 Q_DECLARE_METATYPE(zok::node::BaseNode*)
@@ -38,15 +36,6 @@ using Notice = node::BaseNode::Notice;
 
 namespace {
 
-constexpr double startWidth = 120;
-constexpr double startHeight = 30;
-constexpr double meterWidth = 45;
-constexpr double meterHeight = 148;
-constexpr double muteSide = 25;
-constexpr double shadowOffset = 3;
-constexpr double shadowBlur = 5;
-constexpr int boldWeight = 75;
-constexpr int themedFrameDarker = 140;
 // The input type after which a module is asked whether its input is digital.
 constexpr int firstInputType = 1;
 const QString danteUnit = QStringLiteral("dbfs");
@@ -73,24 +62,13 @@ const MeterLayout* groupMeterLayout(const LineArrayGroup* group, const ZokDefini
 } // namespace
 
 NetworkLineArrayGroup::NetworkLineArrayGroup(LineArrayGroup* group, QWidget* view, SonoplexisNotificationArea* area)
-    : groupNode(group),
+    : NetworkMeteredBox(group, ItemIsMovable),
+      groupNode(group),
       rect(0, 0, dpiScaleRounded(startWidth), dpiScaleRounded(startHeight)),
       view(view),
       notificationArea(area),
       targets(new CNetworkDropTargets())
 {
-    setFlag(ItemIsMovable);
-    setFlag(ItemIsSelectable);
-    setFlag(ItemSendsGeometryChanges);
-    setAcceptHoverEvents(true);
-    setAcceptDrops(true);
-    setData(0, QVariant::fromValue<node::BaseNode*>(groupNode));
-    if (!theme::themeApplied) {
-        auto* shadow = new QGraphicsDropShadowEffect();
-        shadow->setOffset(dpiScaleRounded(shadowOffset), dpiScaleRounded(shadowOffset));
-        shadow->setBlurRadius(dpiScaleRounded(shadowBlur));
-        setGraphicsEffect(shadow);
-    }
     if (groupNode) {
         inputItem = new NetworkInput(groupNode, nullptr, view, notificationArea, NetworkInput::AllModules);
         inputItem->setParentItem(this);
@@ -344,63 +322,21 @@ void NetworkLineArrayGroup::meterValue(quint32 id, quint32 value)
         meterItem->setLevel(meterWordLevel(value));
 }
 
-void NetworkLineArrayGroup::danteStopped()
+void NetworkLineArrayGroup::chooseMeter()
 {
     chooseMeterDevice();
 }
 
-void NetworkLineArrayGroup::danteStarted()
+void NetworkLineArrayGroup::releaseMeterDevice()
 {
-    chooseMeterDevice();
-}
-
-void NetworkLineArrayGroup::deviceAdded(DanteDevice*)
-{
-    chooseMeterDevice();
-}
-
-void NetworkLineArrayGroup::deviceRemoved(DanteDevice* device)
-{
-    leaving = device;
-    chooseMeterDevice();
-    leaving = nullptr;
-}
-
-void NetworkLineArrayGroup::deviceChanged(DanteDevice*)
-{
-    chooseMeterDevice();
+    setMeterDevice(nullptr);
 }
 
 void NetworkLineArrayGroup::nodeChanged(const Notice& notice)
 {
     node::BaseNode* source = notice.source;
-    if (!groupNode || !source)
+    if (!groupNode || !source || followOwnNode(notice, groupNode) || followMeteredDevice(notice))
         return;
-    if (source == groupNode) {
-        if (notice.kind == Notice::Removed) {
-            groupNode->removeListener(this);
-            groupNode = nullptr;
-            delete this;
-            return;
-        }
-        const QString current = QString::fromStdString(groupNode->name());
-        if (notice.kind == Notice::Changed && current != name) {
-            name = current;
-            update();
-        }
-        return;
-    }
-    if (source == meteredDevice) {
-        if (notice.kind == Notice::Removed) {
-            leaving = meteredDevice;
-            setMeterDevice(nullptr);
-            chooseMeterDevice();
-            leaving = nullptr;
-        } else if (notice.kind == Notice::Changed) {
-            chooseMeterDevice();
-        }
-        return;
-    }
     if (auto* column = dynamic_cast<LineArray*>(source)) {
         if (notice.kind == Notice::Added)
             addColumnItem(column);

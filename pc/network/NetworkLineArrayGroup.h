@@ -1,11 +1,7 @@
 #pragma once
 
 #include "core/AsynchronousUpdater.h"
-#include "core/BaseNode.h"
-#include "core/SelectionListener.h"
-#include "devices/dante/DanteManagerListener.h"
-#include "devices/dante/DanteMeterListener.h"
-#include "network/NetworkChildItem.h"
+#include "network/NetworkMeteredBox.h"
 
 #include <QObject>
 #include <QRectF>
@@ -31,12 +27,7 @@ class NetworkMute;
 // from the online devices are bound to the whole group or to columns of matching
 // modules.
 class NetworkLineArrayGroup : public QObject,
-                              public BoundsUpdater,
-                              public NetworkChildItem,
-                              public node::BaseNode::Listener,
-                              public SelectionListener,
-                              public DanteManagerListener,
-                              public DanteMeterListener,
+                              public NetworkMeteredBox,
                               public AsynchronousUpdater
 {
     Q_OBJECT
@@ -52,7 +43,6 @@ public:
     NetworkInput* input() const { return inputItem; }
     NetworkLabelledMeter* meter() const { return meterItem; }
     NetworkMute* muteButton() const { return mute; }
-    DanteDevice* meterDevice() const { return meteredDevice; }
     CNetworkDropTargets* dropTargets() const { return targets; }
     bool wholeItemHighlight() const { return wholeHighlight; }
     bool dragTimerRunning() const { return dragTimer != 0; }
@@ -72,11 +62,6 @@ public:
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     void selectionChanged(int kind, node::BaseNode* node) override;
-    void danteStopped() override;
-    void danteStarted() override;
-    void deviceAdded(DanteDevice* device) override;
-    void deviceRemoved(DanteDevice* device) override;
-    void deviceChanged(DanteDevice* device) override;
     void meterValue(quint32 id, quint32 value) override;
     void handleAsyncUpdate() override;
 
@@ -96,6 +81,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void chooseMeter() override;
+    void releaseMeterDevice() override;
     void addColumnItem(LineArray* column);
     void dragOver(QGraphicsSceneDragDropEvent* event, bool entering);
     void endDrag();
@@ -106,17 +93,14 @@ private:
 
     LineArrayGroup* groupNode;
     QRectF rect;
-    QString name;
     QWidget* view;
     NetworkInput* inputItem = nullptr;
     SonoplexisNotificationArea* notificationArea;
     NetworkLabelledMeter* meterItem = nullptr;
-    DanteDevice* meteredDevice = nullptr;
     int dragTimer = 0;
     CNetworkDropTargets* targets;
     bool wholeHighlight = true;
     NetworkMute* mute = nullptr;
-    DanteDevice* leaving = nullptr;
 };
 
 } // namespace zok

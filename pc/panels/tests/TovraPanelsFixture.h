@@ -1,20 +1,12 @@
 #pragma once
 
-#include "core/tests/SettingsFixture.h"
-#include "definitions/AcousticData.h"
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/processor/TovraProcessor.h"
-#include "devices/tarix/OnlineDeviceManager.h"
-#include "devices/tarix/TarixManager.h"
-#include "devices/tarix/WEXADiscoveryService.h"
+#include "devices/processor/tests/TarixProductFixture.h"
+#include "devices/processor/tests/TarixProductLibrary.h"
 #include "panels/ProcWidget.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QAbstractButton>
 
@@ -26,25 +18,6 @@ namespace zok::testing {
 inline QString tovraPanelsProductPath()
 {
     return QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-amplifier.xml");
-}
-
-inline bool addTovraPanelsProduct(const QString& ident, AcousticType type, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    ZokDefinitionFile definition;
-    definition.ident = ident;
-    definition.acousticData = std::make_unique<AcousticData>();
-    definition.acousticData->type = type;
-    definition.networkData = std::make_unique<NetworkData>();
-    definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-    // The parameter-file key of the models whose parameters the Tovra maps know.
-    definition.networkData->param_file = QStringLiteral("Roded");
-    if (!definition.networkData->tarixParameters.load(QString::fromUtf8(file.readAll())))
-        return false;
-    DefinitionLibrary::instance()->addDefinition(definition);
-    return true;
 }
 
 // The id of the output's or input's parameter whose name ends with the suffix; -1
@@ -72,28 +45,17 @@ inline QStringList shownRows(const processor_ui::ProcWidget& panel)
 
 // The demo amplifier as the KVQ7116 amplifier and the KV72 processor, and the
 // amplifier of unusual names as the KVQ7120.
-class TovraPanelProducts : public SettingsFixture
+class TovraPanelProducts : public TarixProductLibrary
 {
 protected:
     void SetUp() override
     {
-        SettingsFixture::SetUp();
-        DefinitionLibrary::instance()->unload();
+        TarixProductLibrary::SetUp();
         ASSERT_TRUE(
-            addTovraPanelsProduct(QStringLiteral("KVQ7116"), AcousticType::Amplifier, tovraPanelsProductPath()));
-        ASSERT_TRUE(addTovraPanelsProduct(QStringLiteral("KV72"), AcousticType::Processor, tovraPanelsProductPath()));
-        ASSERT_TRUE(addTovraPanelsProduct(QStringLiteral("KVQ7120"), AcousticType::Amplifier,
-                                          QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-edge-amplifier.xml")));
-    }
-
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OnlineDeviceManager::deleteInstance();
-        TarixManager::deleteInstance();
-        WEXADiscoveryService::deleteInstance();
-        DefinitionLibrary::instance()->unload();
-        SettingsFixture::TearDown();
+            addTarixProductFile(QStringLiteral("KVQ7116"), AcousticType::Amplifier, tovraPanelsProductPath()));
+        ASSERT_TRUE(addTarixProductFile(QStringLiteral("KV72"), AcousticType::Processor, tovraPanelsProductPath()));
+        ASSERT_TRUE(addTarixProductFile(QStringLiteral("KVQ7120"), AcousticType::Amplifier,
+                                        QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-edge-amplifier.xml")));
     }
 };
 

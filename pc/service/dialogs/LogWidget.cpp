@@ -297,16 +297,7 @@ void LogWidget::setNumberedColumns(int count)
 void LogWidget::setDriverColumns(int lf, int mf, int hf)
 {
     setNumberedColumns(lf + mf + hf);
-    QStringList labels{tr("Timestamp")};
-    for (int i = 1; i <= lf + mf + hf; ++i) {
-        if (i <= lf)
-            labels << QStringLiteral("LF%1").arg(i);
-        else if (i <= lf + mf)
-            labels << QStringLiteral("MF%1").arg(i - lf);
-        else
-            labels << QStringLiteral("HF%1").arg(i - lf - mf);
-    }
-    setHorizontalHeaderLabels(labels);
+    setHorizontalHeaderLabels(QStringList{tr("Timestamp")} + driverLabels(lf + mf + hf, lf, mf));
 }
 
 void LogWidget::exportLog()

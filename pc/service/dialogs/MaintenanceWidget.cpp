@@ -169,16 +169,7 @@ void MaintenanceWidget::redraw()
     setHorizontalHeaderLabels(headers);
     const int lf = specifics->driverCount(LowBand);
     const int mf = specifics->driverCount(MidBand);
-    QStringList rowLabels;
-    for (int i = 1; i <= rows; ++i) {
-        if (i <= lf)
-            rowLabels << QStringLiteral("LF%1").arg(i);
-        else if (i > lf + mf)
-            rowLabels << QStringLiteral("HF%1").arg(i - lf - mf);
-        else
-            rowLabels << QStringLiteral("MF%1").arg(i - lf);
-    }
-    setVerticalHeaderLabels(rowLabels);
+    setVerticalHeaderLabels(driverLabels(rows, lf, mf));
     for (int row = 0; row < rows && size_t(row) < size; ++row) {
         const size_t i = size_t(row);
         int column = 0;

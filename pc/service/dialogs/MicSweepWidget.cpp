@@ -2,7 +2,6 @@
 
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsMIRT.h"
-#include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "gui/ThemedMessageBox.h"
 #include "service/GovernorSpecifics.h"
 #include "service/MicSweepWorker.h"
@@ -56,16 +55,7 @@ MicSweepWidget::MicSweepWidget(QWidget* parent, DanteDevice* device, QPushButton
     setRowCount(n);
     setColumnCount(3);
     setHorizontalHeaderLabels({tr("Solo"), tr("Sweep"), tr("Progress")});
-    QStringList rowLabels;
-    for (int i = 1; i <= n; ++i) {
-        if (i <= lf)
-            rowLabels << QStringLiteral("LF%1").arg(i);
-        else if (i > lf + mf)
-            rowLabels << QStringLiteral("HF%1").arg(i - lf - mf);
-        else
-            rowLabels << QStringLiteral("MF%1").arg(i - lf);
-    }
-    setVerticalHeaderLabels(rowLabels);
+    setVerticalHeaderLabels(driverLabels(n, lf, mf));
     for (int row = 0; row < n; ++row) {
         setItem(row, ProgressColumn, new QTableWidgetItem(tr("Not Started")));
         auto* cell = new QWidget;

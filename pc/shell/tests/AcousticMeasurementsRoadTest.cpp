@@ -1,25 +1,14 @@
 // The running program's way to a module's acoustic measurements: a double click
 // on the road loudspeaker's module item in the network view opens its
 // diagnostics window with the sweep table on its own page.
-#include "shell/tests/DocumentWindowFixture.h"
+#include "shell/tests/LoskModuleRoadWindow.h"
 
-#include "devices/dante/DanteDevice.h"
-#include "model/LineArray.h"
-#include "model/LineArrayItem.h"
-#include "model/Model.h"
-#include "model/NetworkDanteDevice.h"
-#include "network/NetworkLineArray.h"
-#include "network/NetworkLineArrayItem.h"
-#include "network/NetworkScene.h"
-#include "network/NetworkView.h"
 #include "service/dialogs/MicSweepWidget.h"
-#include "shell/tests/LoskRoadWindow.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>
-#include <QGraphicsSceneMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -27,7 +16,9 @@
 namespace zok {
 namespace {
 
-class MeasurementsRoadWindow : public testing::LoskRoadWindow<testing::DocumentWindow>
+using testing::doubleClick;
+
+class MeasurementsRoadWindow : public testing::LoskModuleRoadWindow
 {
 };
 
@@ -36,24 +27,10 @@ TEST_F(MeasurementsRoadWindow, TheModuleItemOpensItsDiagnosticsWithTheAcousticMe
     window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
     DanteDevice* device = loudspeaker(true);
     ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics";
-    auto* array = new LineArray();
-    ASSERT_TRUE(array->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
-    array->setName("Left");
-    window->currentModel()->addArray(array);
-    ASSERT_TRUE(array->items().front()->networkDevice()->setDeviceFromTexts(device->id(), device->name()));
-    window->networkView()->scene()->rebuild();
-    window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
     NetworkLineArrayItem* module = nullptr;
-    for (QGraphicsItem* item : window->networkView()->scene()->items())
-        if (auto* box = dynamic_cast<NetworkLineArray*>(item); box && box->array() == array)
-            module = box->modules().front();
-    ASSERT_TRUE(module);
+    ASSERT_NO_FATAL_FAILURE(showBoundModule(*device, module));
 
-    QGraphicsSceneMouseEvent click(QEvent::GraphicsSceneMouseDoubleClick);
-    click.setButton(Qt::LeftButton);
-    click.setButtons(Qt::LeftButton);
-    click.setPos(module->boundingRect().center());
-    module->scene()->sendEvent(module, &click);
+    doubleClick(module);
     QWidget* diagnostics = module->diagnosticsWindow();
     ASSERT_TRUE(diagnostics);
     auto* tabs = diagnostics->findChild<QTabWidget*>(QStringLiteral("tabWidget"));

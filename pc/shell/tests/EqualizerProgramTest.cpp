@@ -5,23 +5,14 @@
 #include "core/SelectionManager.h"
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
-#include "definitions/AcousticData.h"
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "definitions/tests/DemoProducts.h"
 #include "devices/processor/ProcessorRegistry.h"
-#include "devices/processor/SynchroMessageBox.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/processor/TovraProcessor.h"
-#include "devices/tarix/OnlineDevice.h"
-#include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/TarixMethodCode.h"
 #include "devices/tarix/tests/link/SimTarixProcess.h"
 #include "devices/tarix/tests/online/OnlineTestSupport.h"
-#include "model/AbstractNetworkDevice.h"
-#include "model/Model.h"
 #include "panels/EQWidget.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ParameterUnit.h"
@@ -29,7 +20,7 @@
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
-#include "shell/tests/TarixProgramFixture.h"
+#include "shell/tests/TovraAmplifierProgramFixture.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 #include "win/IpHelper.h"
@@ -40,7 +31,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -57,7 +47,6 @@ using processor_ui::EQRow;
 using processor_ui::EQWidget;
 using tarix::MethodCode;
 
-const QString& ampMac = tarixProgramMac;
 constexpr int waitMs = 15000;
 // Input 1's first PEQ band on the wire, and its gain method.
 constexpr int input1PeqBand0 = 104;
@@ -126,35 +115,13 @@ OffThresholdDoubleSpinBox* spinBoxOf(const EQRow* row)
     return row ? qobject_cast<OffThresholdDoubleSpinBox*>(row->control->control) : nullptr;
 }
 
-class EqualizerInTheProgram : public TarixProgramTest
+class EqualizerInTheProgram : public TovraAmplifierProgramTest
 {
 protected:
     void SetUp() override
     {
         clearSettings()->setValue(QStringLiteral("metric"), true);
-
-        ZokDefinitionFile definition;
-        definition.ident = QStringLiteral("KVQ7116");
-        definition.acousticData = std::make_unique<AcousticData>();
-        definition.acousticData->type = AcousticType::Amplifier;
-        definition.networkData = std::make_unique<NetworkData>();
-        definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-        definition.networkData->param_file = QStringLiteral("Roded");
-        ASSERT_TRUE(definition.networkData->tarixParameters.load(QString::fromUtf8(amplifierParameters)));
-        DefinitionLibrary::instance()->addDefinition(definition);
-        ASSERT_NO_FATAL_FAILURE(startTarix(QStringLiteral("KVQ7116"), amplifierParameters));
-
-        // The first connection sends the design to the amplifier; any other dialog is
-        // closed and noted.
-        closeDialogs([this](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pushButton())
-                return false;
-            ++synchroAsked;
-            synchro->pushButton()->click();
-            return true;
-        });
-        openWindow();
+        ASSERT_NO_FATAL_FAILURE(startAmplifier({QStringLiteral("KVQ7116")}, {}, amplifierParameters));
     }
 
     void TearDown() override
@@ -167,25 +134,12 @@ protected:
     {
         return countAtSim(*tarix, MethodCode::SetParam, input1PeqBand0, peqGainMethod);
     }
-
-    int synchroAsked = 0;
 };
 
 TEST_F(EqualizerInTheProgram, TheProcessorWindowEditsTheBoundAmplifiersEqualizer)
 {
-    Model* document = window->currentModel();
-    ASSERT_TRUE(document);
-    auto* amplifier = dynamic_cast<TovraProcessor*>(createProcessor(QStringLiteral("KVQ7116"), document));
-    ASSERT_TRUE(amplifier && amplifier->networkDevice());
-    ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(ampMac, QStringLiteral("Demo")));
-    document->addProcessor(amplifier);
-    trigger("actionConnect");
-    OnlineDevice* device = nullptr;
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] { return (device = OnlineDeviceManager::instance()->findTarixDevice(ampMac)) != nullptr; }, waitMs));
-    device->connectDevice();
-    ASSERT_TRUE(runEventLoopUntil([&] { return device->isOnline() && synchroAsked > 0; }, waitMs));
-    runEventLoopFor(500);
+    TovraProcessor* amplifier = nullptr;
+    ASSERT_NO_FATAL_FAILURE(connectAmplifier(QStringLiteral("KVQ7116"), amplifier));
 
     SelectionManager::instance()->select(nullptr, false);
     SelectionManager::instance()->select(amplifier, true);

@@ -1,8 +1,6 @@
 // The array box of the network view in the running program, against the simulated
 // loudspeaker on the simulated hub: its module's lamp, the warning of a receive
 // channel subscribed to a missing source, and the windows a double click opens.
-#include "shell/tests/DocumentWindowFixture.h"
-
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
 #include "model/LineArray.h"
@@ -19,7 +17,7 @@
 #include "network/NetworkView.h"
 #include "service/dialogs/MeterWidgetItem.h"
 #include "service/dialogs/MetersWidget.h"
-#include "shell/tests/LoskRoadWindow.h"
+#include "shell/tests/LoskModuleRoadWindow.h"
 #include "sim/dante/SimDanteController.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/ShotFolder.h"
@@ -29,7 +27,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGraphicsPixmapItem>
-#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QMenu>
 #include <QTabWidget>
@@ -39,6 +36,7 @@
 namespace zok {
 namespace {
 
+using testing::doubleClick;
 using testing::runEventLoopUntil;
 
 // The hub's routing, the worker's next read and the 2 s of the warning, on a loaded
@@ -47,17 +45,8 @@ constexpr int shownWithinMs = 20000;
 // The number that ends a frame of the Losk DSP's meters.
 constexpr uint32_t loskFrameEnd = 77;
 
-class ArrayRoadWindow : public testing::LoskRoadWindow<testing::DocumentWindow>
+class ArrayRoadWindow : public testing::LoskModuleRoadWindow
 {
-protected:
-    static void doubleClick(QGraphicsItem* item)
-    {
-        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
-        event.setButton(Qt::LeftButton);
-        event.setButtons(Qt::LeftButton);
-        event.setPos(item->boundingRect().center());
-        item->scene()->sendEvent(item, &event);
-    }
 };
 
 TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)

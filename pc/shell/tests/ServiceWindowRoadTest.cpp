@@ -1,20 +1,10 @@
 // The service window of a loudspeaker module in the running program, opened from
 // the network view against the simulated loudspeaker on the simulated hub, and the
 // log it exports opened again through File > Open.
-#include "shell/tests/DocumentWindowFixture.h"
+#include "shell/tests/LoskModuleRoadWindow.h"
 
-#include "devices/dante/DanteDevice.h"
-#include "model/LineArray.h"
-#include "model/LineArrayItem.h"
-#include "model/Model.h"
-#include "model/NetworkDanteDevice.h"
-#include "network/NetworkLineArray.h"
-#include "network/NetworkLineArrayItem.h"
-#include "network/NetworkScene.h"
-#include "network/NetworkView.h"
 #include "service/dialogs/LogWidget.h"
 #include "service/dialogs/MaintenanceWidget.h"
-#include "shell/tests/LoskRoadWindow.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
@@ -22,7 +12,6 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
-#include <QGraphicsSceneMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,23 +20,15 @@
 namespace zok {
 namespace {
 
+using testing::doubleClick;
 using testing::runEventLoopUntil;
 
 // A fetch over the SPI pipe on a loaded machine.
 constexpr int shownWithinMs = 60000;
 
-class ServiceRoadWindow : public testing::LoskRoadWindow<testing::DocumentWindow>
+class ServiceRoadWindow : public testing::LoskModuleRoadWindow
 {
 protected:
-    static void doubleClick(QGraphicsItem* item)
-    {
-        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
-        event.setButton(Qt::LeftButton);
-        event.setButtons(Qt::LeftButton);
-        event.setPos(item->boundingRect().center());
-        item->scene()->sendEvent(item, &event);
-    }
-
     static bool rowsHave(const QTableWidget& table, int column, const QString& text)
     {
         for (int row = 0; row < table.rowCount(); ++row)
@@ -62,19 +43,8 @@ TEST_F(ServiceRoadWindow, TheModuleItemReachesItsServiceAreasAndItsExportedLogOp
     window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
     DanteDevice* device = loudspeaker(false);
     ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics";
-
-    auto* array = new LineArray();
-    ASSERT_TRUE(array->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
-    array->setName("Left");
-    window->currentModel()->addArray(array);
-    ASSERT_TRUE(array->items().front()->networkDevice()->setDeviceFromTexts(device->id(), device->name()));
-    window->networkView()->scene()->rebuild();
-    window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
     NetworkLineArrayItem* module = nullptr;
-    for (QGraphicsItem* item : window->networkView()->scene()->items())
-        if (auto* box = dynamic_cast<NetworkLineArray*>(item); box && box->array() == array)
-            module = box->modules().front();
-    ASSERT_TRUE(module);
+    ASSERT_NO_FATAL_FAILURE(showBoundModule(*device, module));
 
     doubleClick(module);
     QWidget* service = module->diagnosticsWindow();

@@ -1,18 +1,11 @@
 // The Tovra amplifier, limiter and routing panels of the running program's processor
 // window, for an amplifier bound to a simulated Tarix amplifier on loopback.
 #include "core/SelectionManager.h"
-#include "definitions/AcousticData.h"
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "devices/processor/SynchroMessageBox.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/processor/TovraProcessor.h"
-#include "devices/tarix/OnlineDevice.h"
-#include "devices/tarix/OnlineDeviceManager.h"
 #include "devices/tarix/services/TarixDataType.h"
 #include "devices/tarix/services/TovraParameterXML.h"
-#include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
 #include "panels/AmpWidgetTovra.h"
 #include "panels/LimiterWidgetTovra.h"
@@ -23,13 +16,12 @@
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 #include "shell/tests/RowMenu.h"
-#include "shell/tests/TarixProgramFixture.h"
+#include "shell/tests/TovraAmplifierProgramFixture.h"
 #include "testing/ShotFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -41,7 +33,6 @@ namespace {
 using namespace zok;
 using namespace zok::testing;
 
-const QString& ampMac = tarixProgramMac;
 constexpr int waitMs = 15000;
 const QString productFile = QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-amplifier.xml");
 
@@ -50,7 +41,7 @@ QString rawHex(int dataType, const QVariant& value)
     return QString::number(TovraParameterXML::rawFromVariant(dataType, value), 16).rightJustified(4, QLatin1Char('0'));
 }
 
-class TovraPanelsInTheProgram : public TarixProgramTest
+class TovraPanelsInTheProgram : public TovraAmplifierProgramTest
 {
 protected:
     void SetUp() override
@@ -58,31 +49,8 @@ protected:
         clearSettings();
         QFile file(productFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray parameters = file.readAll();
-        for (const auto& [ident, type] : {std::pair{"KVQ7116", AcousticType::Amplifier},
-                                          std::pair{"KV72", AcousticType::Processor}}) {
-            ZokDefinitionFile definition;
-            definition.ident = QLatin1String(ident);
-            definition.acousticData = std::make_unique<AcousticData>();
-            definition.acousticData->type = type;
-            definition.networkData = std::make_unique<NetworkData>();
-            definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-            definition.networkData->param_file = QStringLiteral("Roded");
-            ASSERT_TRUE(definition.networkData->tarixParameters.load(QString::fromUtf8(parameters)));
-            DefinitionLibrary::instance()->addDefinition(definition);
-        }
-        ASSERT_NO_FATAL_FAILURE(startTarix(QStringLiteral("KVQ7116"), parameters));
-
-        // The first connection sends the design to the amplifier.
-        closeDialogs([this](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pushButton())
-                return false;
-            ++synchroAsked;
-            synchro->pushButton()->click();
-            return true;
-        });
-        openWindow();
+        ASSERT_NO_FATAL_FAILURE(
+            startAmplifier({QStringLiteral("KVQ7116")}, {QStringLiteral("KV72")}, file.readAll()));
     }
 
     void TearDown() override { closeProgram(); }
@@ -107,25 +75,13 @@ protected:
         return answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()), choice,
                              QStringLiteral("context-menu-tovra-amplifier"));
     }
-
-    int synchroAsked = 0;
 };
 
 TEST_F(TovraPanelsInTheProgram, TheProcessorWindowShowsTheAmplifiersOutputAndInputPanels)
 {
+    TovraProcessor* amplifier = nullptr;
+    ASSERT_NO_FATAL_FAILURE(connectAmplifier(QStringLiteral("KVQ7116"), amplifier));
     Model* document = window->currentModel();
-    ASSERT_TRUE(document);
-    auto* amplifier = dynamic_cast<TovraProcessor*>(createProcessor(QStringLiteral("KVQ7116"), document));
-    ASSERT_TRUE(amplifier && amplifier->networkDevice());
-    ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(ampMac, QStringLiteral("Demo")));
-    document->addProcessor(amplifier);
-    trigger("actionConnect");
-    OnlineDevice* device = nullptr;
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] { return (device = OnlineDeviceManager::instance()->findTarixDevice(ampMac)) != nullptr; }, waitMs));
-    device->connectDevice();
-    ASSERT_TRUE(runEventLoopUntil([&] { return device->isOnline() && synchroAsked > 0; }, waitMs));
-    runEventLoopFor(500);
     // Then the amplifier's settings change there: output 1 bridged, output 2's Tmax
     // attack 2.5 s, input A fed by physical inputs 1 (Dante) and 3 (AES3).
     for (const QString& line : {QStringLiteral("set 0 503 2 0001"),

@@ -1,19 +1,11 @@
 #pragma once
 
-#include "core/tests/SettingsFixture.h"
-#include "definitions/AcousticData.h"
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraModels.h"
 #include "devices/processor/TovraParamMap.h"
-#include "devices/tarix/OnlineDeviceManager.h"
-#include "devices/tarix/TarixManager.h"
-#include "devices/tarix/WEXADiscoveryService.h"
+#include "devices/processor/tests/TarixProductFixture.h"
+#include "devices/processor/tests/TarixProductLibrary.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -76,45 +68,20 @@ inline QString tovraAmpProductPath()
 // A definition of the demo amplifier under the ident, of the acoustic type.
 inline bool addTovraAmpProduct(const QString& ident, AcousticType type)
 {
-    QFile file(tovraAmpProductPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    ZokDefinitionFile definition;
-    definition.ident = ident;
-    definition.acousticData = std::make_unique<AcousticData>();
-    definition.acousticData->type = type;
-    definition.networkData = std::make_unique<NetworkData>();
-    definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-    definition.networkData->param_file = QStringLiteral("Roded");
-    if (!definition.networkData->tarixParameters.load(QString::fromUtf8(file.readAll())))
-        return false;
-    DefinitionLibrary::instance()->addDefinition(definition);
-    return true;
+    return addTarixProductFile(ident, type, tovraAmpProductPath());
 }
 
 // The demo amplifier as the KV72 processor and the three amplifier models, and
 // nothing else in the library.
-class TovraProcessors : public SettingsFixture
+class TovraProcessors : public TarixProductLibrary
 {
 protected:
     void SetUp() override
     {
-        SettingsFixture::SetUp();
-        DefinitionLibrary::instance()->unload();
+        TarixProductLibrary::SetUp();
         ASSERT_TRUE(addTovraAmpProduct(QStringLiteral("KV72"), AcousticType::Processor));
         for (const char* amplifier : {"KVQ7116", "KVQ7120", "KVQ7220"})
             ASSERT_TRUE(addTovraAmpProduct(QLatin1String(amplifier), AcousticType::Amplifier));
-    }
-
-    void TearDown() override
-    {
-        // The processors' device states go through the event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OnlineDeviceManager::deleteInstance();
-        TarixManager::deleteInstance();
-        WEXADiscoveryService::deleteInstance();
-        DefinitionLibrary::instance()->unload();
-        SettingsFixture::TearDown();
     }
 
     static PParam& parameter(TovraChanMap& channel, int id) { return *channel.param(id)->toPParam(); }

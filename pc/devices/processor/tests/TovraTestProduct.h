@@ -1,13 +1,9 @@
 #pragma once
 
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ZokDefinitionFile.h"
+#include "devices/processor/tests/TarixProductFixture.h"
 
 #include <QFile>
 #include <QString>
-
-#include <memory>
 
 namespace zok::testing {
 
@@ -94,15 +90,7 @@ inline QString tovraProductPath()
 // the online device manager builds.
 inline bool addTovraDefinition(const QString& ident, const QString& parameters)
 {
-    ZokDefinitionFile definition;
-    definition.ident = ident;
-    definition.networkData = std::make_unique<NetworkData>();
-    definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-    definition.networkData->param_file = QStringLiteral("Roded");
-    if (!definition.networkData->tarixParameters.load(parameters))
-        return false;
-    DefinitionLibrary::instance()->addDefinition(definition);
-    return true;
+    return addTarixProduct(ident, std::nullopt, parameters);
 }
 
 // The demo amplifier's definition under the ident.

@@ -11,6 +11,7 @@
 #include "network/NetworkDanteStatusItem.h"
 #include "network/NetworkLineArrayItem.h"
 #include "model/LineArrayGroup.h"
+#include "network/tests/SceneClicks.h"
 #include "network/tests/lamps/LampFixture.h"
 #include "resources/Resources.h"
 #include "zipkit/tests/ZipBuilder.h"
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneDragDropEvent>
-#include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -31,6 +31,7 @@ namespace {
 
 using namespace zok;
 using namespace zok::lamptest;
+using zok::testing::doubleClick;
 
 struct Opened
 {
@@ -190,15 +191,6 @@ protected:
         event.setAccepted(false);
         item->scene()->sendEvent(item, &event);
         return event.isAccepted();
-    }
-
-    static void doubleClick(QGraphicsItem* item)
-    {
-        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
-        event.setButton(Qt::LeftButton);
-        event.setButtons(Qt::LeftButton);
-        event.setPos(item->boundingRect().center());
-        item->scene()->sendEvent(item, &event);
     }
 
     // The first receive channel of the device, subscribed to the source with the

@@ -3,16 +3,10 @@
 // bridge, each a process of its own), driven as a user would.
 #include "service/dialogs/MicSweepWidget.h"
 
-#include "core/tests/SettingsFixture.h"
-#include "devices/dante/DanteDevice.h"
-#include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteDeviceSpecificsMIRT.h"
-#include "devices/dante/DanteManager.h"
-#include "roadharness/DemoDefinitions.h"
 #include "roadharness/GovernorStateFiles.h"
-#include "roadharness/RoadPc.h"
 #include "service/MicSweepWorker.h"
-#include "sim/loudspeaker/SimNetwork.h"
+#include "service/tests/road/LoskRoadFixture.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
@@ -24,7 +18,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -34,7 +27,6 @@
 namespace zok {
 namespace {
 
-constexpr int listedWithinMs = 30000;
 // The governor's writer saves a change within about a second.
 constexpr int savedWithinMs = 8000;
 constexpr int channelCount = 14;
@@ -79,24 +71,12 @@ void setChecked(MicSweepWidget& table, int channel, bool checked)
     table.item(channel - 1, MicSweepWidget::SweepColumn)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-class MicSweepRoad : public SettingsFixture
+class MicSweepRoad : public servicetest::LoskRoad
 {
 protected:
     void SetUp() override
     {
-        SettingsFixture::SetUp();
-        QString failure;
-        ASSERT_TRUE(road::writeDemoDefinitions(failure)) << failure.toStdString();
-        ASSERT_TRUE(base.isValid());
-        network = std::make_unique<sim::SimNetwork>(
-            sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
-        ASSERT_TRUE(network->ready());
-        pc = std::make_unique<road::RoadPc>(QStringLiteral("ServicePC"),
-                                            QStringLiteral("127.0.0.1:%1").arg(network->hubPort()));
-        losk = pc->waitForLoudspeaker(listedWithinMs);
-        ASSERT_TRUE(losk) << "the loudspeaker was not listed with Losk specifics";
-        device = pc->manager->getDevice(QLatin1String(sim::SimNetwork::deviceName));
-        ASSERT_TRUE(device);
+        ASSERT_NO_FATAL_FAILURE(LoskRoad::SetUp());
         table = std::make_unique<MicSweepWidget>(&panel.window, device, &panel.measure, &panel.calibrate,
                                                  &panel.cancel, &panel.toggle);
         panel.layout.insertWidget(0, table.get());
@@ -108,10 +88,7 @@ protected:
     {
         testing::AnsweredBoxes boxes;
         table.reset();
-        losk.reset();
-        pc.reset();
-        network.reset();
-        SettingsFixture::TearDown();
+        LoskRoad::TearDown();
     }
 
     // Whether the governor's newest current state mutes exactly the outputs
@@ -142,11 +119,6 @@ protected:
             savedWithinMs);
     }
 
-    QTemporaryDir base;
-    std::unique_ptr<sim::SimNetwork> network;
-    std::unique_ptr<road::RoadPc> pc;
-    QSharedPointer<DanteDeviceSpecificsLosk> losk;
-    DanteDevice* device = nullptr;
     SweepPanel panel;
     std::unique_ptr<MicSweepWidget> table;
     std::vector<int> muteIds;

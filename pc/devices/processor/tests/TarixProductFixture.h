@@ -1,0 +1,44 @@
+#pragma once
+
+#include "definitions/AcousticData.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/NetworkData.h"
+#include "definitions/ZokDefinitionFile.h"
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace zok::testing {
+
+// A Tarix product under the ident, of the acoustic type when one is given,
+// answering for the parameters of the text, added to the library; false when the
+// text does not load.
+inline bool addTarixProduct(const QString& ident, std::optional<AcousticType> type, const QString& parameters)
+{
+    ZokDefinitionFile definition;
+    definition.ident = ident;
+    if (type) {
+        definition.acousticData = std::make_unique<AcousticData>();
+        definition.acousticData->type = *type;
+    }
+    definition.networkData = std::make_unique<NetworkData>();
+    definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
+    // The parameter-file key of the models whose parameters the Tovra maps know.
+    definition.networkData->param_file = QStringLiteral("Roded");
+    if (!definition.networkData->tarixParameters.load(parameters))
+        return false;
+    DefinitionLibrary::instance()->addDefinition(definition);
+    return true;
+}
+
+// The same with the parameters of a file; false when it cannot be read.
+inline bool addTarixProductFile(const QString& ident, AcousticType type, const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && addTarixProduct(ident, type, QString::fromUtf8(file.readAll()));
+}
+
+} // namespace zok::testing
