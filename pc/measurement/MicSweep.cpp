@@ -24,16 +24,7 @@ enum ReportValue : quint8 { ValueDone = 100, ValueFailed = 255 };
 
 enum : uint32_t { ShortStartCalibrate = 1, ShortStartTest = 7, ShortStartWords = 6 };
 
-// A message with room for the longest sweep command and its check word.
-struct SweepMessage
-{
-    SweepMessage() { message.payload = words; }
-    SweepMessage(const SweepMessage&) = delete;
-    SweepMessage& operator=(const SweepMessage&) = delete;
-
-    MandolinMsg message{};
-    uint32_t words[8] = {};
-};
+using SweepMessage = IMicSweep::Message;
 
 enum ShortCommand { StatusCommand = 0, StopCommand = 1 };
 
@@ -74,6 +65,87 @@ void IMicSweep::buildSweepStart(bool calibrate, MandolinMsg* message, quint8 seq
     message->flags = 0;
     message->length = ShortStartWords;
     MandolinMsg_finalise(message, sequence);
+}
+
+double IMicSweep::samplesToMs(double n) const
+{
+    return sampleRate() == 0 ? 0.0 : n * 1000.0 / double(sampleRate());
+}
+
+bool IMicSweep::request(DanteThreadItem* worker, const MandolinMsg& message, bool nested, int timeoutMs, int& error)
+{
+    if (!device)
+        return false;
+    if (!nested)
+        return device->sendRequest(worker, &message, error, timeoutMs, nullptr);
+    // The DSP's message rides inside a NESTED one under its own number.
+    Message wrapped;
+    const MandolinHandlers codec;
+    if (!codec.MandolinMsg_buildNested(&wrapped.message, message.sequence, &message, DspNode))
+        return false;
+    return device->sendRequest(worker, &wrapped.message, error, timeoutMs, nullptr);
+}
+
+MicSweepFileReply IMicSweep::fileReply(DanteThreadItem* worker) const
+{
+    const ReplyMsgUserData* record = worker ? worker->replyUserData() : nullptr;
+    return device && record ? device->readFileReply(*record) : MicSweepFileReply();
+}
+
+MicSweepStatus IMicSweep::sweepStatus(DanteThreadItem* worker) const
+{
+    const ReplyMsgUserData* record = worker ? worker->replyUserData() : nullptr;
+    return device && record ? device->readSweepStatus(*record) : MicSweepStatus();
+}
+
+bool IMicSweep::loadDeviceReference(ReferenceSlot& slot, DanteThreadItem* worker)
+{
+    if (slot.loaded)
+        return true;
+    if (!worker || !device)
+        return false;
+    const std::unique_ptr<ReplyMsgUserData> record = device->newReplyRecord();
+    ReplyRecordRegistration registration(worker, record.get());
+    const MandolinHandlers codec;
+    int error = 0;
+    SweepMessage open;
+    codec.MandolinMsg_buildFileOpen(&open.message, nextSequence(), slot.fileName, 0, false);
+    if (!request(worker, open.message, false, ReferenceOpenWaitMs, error) || error != 0)
+        return true;
+    slot.loaded = true;
+    const int fileId = fileReply(worker).fileId;
+    if (fileId == -1)
+        return true;
+    SweepMessage info;
+    codec.MandolinMsg_buildGetFileInfo(&info.message, nextSequence(), quint32(fileId));
+    MicSweepFileReply told;
+    if (request(worker, info.message, false, ReferenceStepWaitMs, error) && error == 0)
+        told = fileReply(worker);
+    if (told.hasInfo && told.length != 0 && told.crc != slot.expectedCrc) {
+        const quint32 total = std::min<quint32>(told.length, micsweepfile::ReferenceBytes);
+        QByteArray bytes(micsweepfile::ReferenceBytes, '\0');
+        for (quint32 offset = 0; offset < total;) {
+            const quint32 chunk = std::min<quint32>(total - offset, ReferenceChunkBytes);
+            SweepMessage get;
+            codec.MandolinMsg_buildGetFile(&get.message, nextSequence(), quint32(fileId), total, offset, chunk);
+            if (!request(worker, get.message, false, ReferenceStepWaitMs, error) || error != 0)
+                break;
+            const QByteArray received = fileReply(worker).chunk;
+            micsweepfile::copyChunk(bytes.data(), std::size_t(bytes.size()), offset, chunk, received.constData(),
+                                    std::size_t(received.size()));
+            offset += chunk;
+        }
+        MicSweepCurve read = micsweepfile::referenceCurve(bytes);
+        if (read.nChannel == slot.curve.nChannel && read.nPoints == slot.curve.nPoints
+            && read.nBurst == slot.curve.nBurst) {
+            slot.curve = read;
+            slot.curve.nChannel = slot.channel;
+        }
+    }
+    SweepMessage close;
+    codec.MandolinMsg_buildFileClose(&close.message, nextSequence(), quint32(fileId));
+    request(worker, close.message, false, ReferenceStepWaitMs, error);
+    return true;
 }
 
 CMicSweep::CMicSweep(MicSweepLink* specifics) : CMicSweep(DriverKind, specifics) {}
@@ -170,8 +242,6 @@ void CMicSweep::poll(DanteThreadItem* worker, const CMeasurementParam& parameter
             return;
     }
 }
-
-CMicSweepDrup::CMicSweepDrup(MicSweepLink* specifics) : CMicSweep(DrupKind, specifics) {}
 
 CMicSweepXfer::CMicSweepXfer(MicSweepLink* specifics)
     : CMicSweep(RecordedKind, specifics), fft(std::make_unique<CFFT>())

@@ -1,0 +1,275 @@
+#include "measurement/MicSweep.h"
+
+#include "core/WorkspaceSettings.h"
+#include "devices/dante/wire/MandolinHandlers.h"
+#include "measurement/MicSweepFactoryData.h"
+#include "service/services/DanteThreadItem.h"
+#include "service/services/ReplyMsgUserData.h"
+#include "service/services/ScopedReplyRecord.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace zok {
+
+namespace {
+
+enum DrupState { DrupFinished = 1, DrupRunning = 2 };
+enum DrupReport : quint8 { DrupReportFailed = 0, DrupReportPassed = 1 };
+enum DrupReportValue : quint8 { DrupValueDone = 100, DrupValueFailed = 255 };
+enum : quint32 { DrupChunkBytes = 1024 };
+// A loudspeaker that stops answering the polls of a running pass is given up
+// after this many silent polls in a row.
+enum { DrupSilentPollsAllowed = 4 };
+
+const char passFileName[] = "MicSweep.dat";
+
+using DrupMessage = IMicSweep::Message;
+
+void drupReport(DanteThreadItem* worker, int channel, quint8 status, quint8 value)
+{
+    worker->reportStepProgress(quint8(channel), status, value, true);
+}
+
+void drupStep(DanteThreadItem* worker, int channel, int& progress)
+{
+    progress += CMicSweepDrup::ProgressStep;
+    drupReport(worker, channel, DrupReportPassed, quint8(progress));
+}
+
+} // namespace
+
+CMicSweepDrup::CMicSweepDrup(MicSweepLink* specifics) : IMicSweep(DrupKind, specifics) {}
+
+void CMicSweepDrup::pause(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(std::max(milliseconds, 0)));
+}
+
+qint64 CMicSweepDrup::steadyMs() const
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+QDateTime CMicSweepDrup::localTime() const
+{
+    return QDateTime::currentDateTime();
+}
+
+QString CMicSweepDrup::logPath() const
+{
+    const QDir settings(QString::fromStdString(settingsDirectory().getFullPathName().toStdString()));
+    return settings.filePath(QStringLiteral("diag/meas.txt"));
+}
+
+MicSweepCurve CMicSweepDrup::builtinReference(int channel)
+{
+    if (channel < 1 || channel > Channels)
+        return MicSweepCurve();
+    if (!factory[0].valid() || !factory[1].valid()) {
+        for (int c = 0; c < Channels; ++c) {
+            MicSweepCurve& curve = factory[c];
+            curve.nChannel = c + 1;
+            curve.nPoints = MicSweepCurve::Points;
+            curve.nBurst = BurstLength;
+            curve.fLevel = 0.0f;
+            for (int i = 0; i < MicSweepCurve::Points; ++i)
+                curve.points[i] = {micSweepFactoryFrequencies[i], micSweepFactoryMagnitudes[c][i], 0.0f};
+        }
+    }
+    return factory[channel - 1];
+}
+
+bool CMicSweepDrup::compareToReference(const MicSweepCurve& measured, const MicSweepCurve& reference)
+{
+    bool comparable = false;
+    const bool verdict = micsweepcurve::matches(measured, reference, comparable);
+    if (comparable)
+        micsweepcurve::appendLog(logPath(), micsweepcurve::logLine(measured, verdict), micsweepcurve::LogLimitBytes);
+    return verdict;
+}
+
+bool CMicSweepDrup::writeReference(ReferenceSlot& slot, DanteThreadItem* worker)
+{
+    if (slot.channel < 1 || !slot.curve.valid() || !specifics())
+        return false;
+    const QByteArray file = micsweepfile::referenceFile(slot.curve, localTime());
+    return specifics()->sendFile(file, QString::fromLatin1(slot.fileName), worker);
+}
+
+bool CMicSweepDrup::doSweep(CMeasurementParams* parameters)
+{
+    if (!parameters || !parameters->worker || parameters->params.empty())
+        return false;
+    DanteThreadItem* worker = parameters->worker;
+    const bool calibrate = parameters->calibrate;
+    if (lastSweepEndMs >= 0) {
+        const qint64 rest = SpacingMs - (steadyMs() - lastSweepEndMs);
+        if (rest > 0)
+            pause(int(rest));
+    }
+    const std::unique_ptr<ReplyMsgUserData> record = specifics() ? specifics()->newReplyRecord() : nullptr;
+    std::optional<ReplyRecordRegistration> registration;
+    if (record)
+        registration.emplace(worker, record.get());
+
+    const int outputs = specifics() ? specifics()->driverCount(AllDrivers) : 0;
+    std::size_t passedChannels = 0;
+    for (const CMeasurementParam& parameter : parameters->params) {
+        const int channel = parameter.channel;
+        if (channel < 1 || channel > outputs)
+            continue;
+        MicSweepCurve passes[Passes];
+        int progress = 0;
+        for (MicSweepCurve& pass : passes) {
+            if (!measurePass(worker, calibrate, channel, progress, pass))
+                break;
+        }
+        if (worker->isCancelled())
+            break;
+        if (evaluate(worker, calibrate, channel, passes))
+            ++passedChannels;
+    }
+
+    const MandolinHandlers codec;
+    DrupMessage stop;
+    if (calibrate)
+        codec.MandolinMsg_buildMicSweep3(&stop.message, nextSequence());
+    else
+        codec.MandolinMsg_buildMicSweep6(&stop.message, nextSequence());
+    int error = 0;
+    request(worker, stop.message, true, StopWaitMs, error);
+    lastSweepEndMs = steadyMs();
+    return passedChannels == parameters->params.size();
+}
+
+bool CMicSweepDrup::measurePass(DanteThreadItem* worker, bool calibrate, int channel, int& progress,
+                                MicSweepCurve& curve)
+{
+    if (worker->isCancelled())
+        return false;
+    drupStep(worker, channel, progress);
+    const MandolinHandlers codec;
+    int error = 0;
+    {
+        DrupMessage start;
+        buildSweepStart(calibrate, &start.message, nextSequence(), quint32(channel), 0, BurstLength, 0);
+        if (!request(worker, start.message, true, ExchangeWaitMs, error) || error != 0
+            || sweepStatus(worker).state != DrupFinished)
+            return false;
+    }
+    if (!worker->isCancelled())
+        drupStep(worker, channel, progress);
+    int state = DrupRunning;
+    int silent = 0;
+    while (!worker->isCancelled()) {
+        pause(PollPauseMs);
+        DrupMessage status;
+        if (calibrate)
+            codec.MandolinMsg_buildMicSweep2(&status.message, nextSequence());
+        else
+            codec.MandolinMsg_buildMicSweep5(&status.message, nextSequence());
+        if (request(worker, status.message, true, ExchangeWaitMs, error)) {
+            silent = 0;
+            if (error != 0)
+                break;
+            state = sweepStatus(worker).state;
+        } else if (++silent == DrupSilentPollsAllowed) {
+            state = 0;
+        }
+        if (state != DrupRunning)
+            break;
+    }
+    if (worker->isCancelled())
+        return false;
+    drupStep(worker, channel, progress);
+    if (state != DrupFinished)
+        return false;
+    readPassFile(worker, channel, progress, curve);
+    return true;
+}
+
+void CMicSweepDrup::readPassFile(DanteThreadItem* worker, int channel, int& progress, MicSweepCurve& curve)
+{
+    const MandolinHandlers codec;
+    int error = 0;
+    DrupMessage open;
+    codec.MandolinMsg_buildFileOpen(&open.message, nextSequence(), passFileName, 0, false);
+    if (!request(worker, open.message, true, ExchangeWaitMs, error) || error != 0)
+        return;
+    const int fileId = fileReply(worker).fileId;
+    if (fileId == -1)
+        return;
+    if (!worker->isCancelled()) {
+        DrupMessage info;
+        codec.MandolinMsg_buildGetFileInfo(&info.message, nextSequence(), quint32(fileId));
+        MicSweepFileReply told;
+        if (request(worker, info.message, true, ExchangeWaitMs, error) && error == 0)
+            told = fileReply(worker);
+        if (told.hasInfo && told.length != 0 && !worker->isCancelled()) {
+            drupStep(worker, channel, progress);
+            QByteArray bytes(MicSweepCurve::Bytes, '\0');
+            for (quint32 offset = 0; offset < told.length && offset < quint32(MicSweepCurve::Bytes);) {
+                const quint32 chunk = std::min(told.length - offset, quint32(DrupChunkBytes));
+                DrupMessage get;
+                codec.MandolinMsg_buildGetFile(&get.message, nextSequence(), quint32(fileId), told.length, offset, chunk);
+                if (worker->isCancelled() || !request(worker, get.message, true, ExchangeWaitMs, error) || error != 0)
+                    break;
+                const QByteArray received = fileReply(worker).chunk;
+                micsweepfile::copyChunk(bytes.data(), std::size_t(bytes.size()), offset, chunk, received.constData(),
+                                        std::size_t(received.size()));
+                offset += chunk;
+            }
+            curve = MicSweepCurve::fromBytes(bytes);
+        }
+    }
+    DrupMessage close;
+    codec.MandolinMsg_buildFileClose(&close.message, nextSequence(), quint32(fileId));
+    request(worker, close.message, true, StopWaitMs, error);
+}
+
+bool CMicSweepDrup::evaluate(DanteThreadItem* worker, bool calibrate, int channel, const MicSweepCurve passes[Passes])
+{
+    MicSweepCurve average = micsweepcurve::average(passes);
+    micsweepcurve::smooth(average);
+    bool verdict = false;
+    if (channel <= Channels) {
+        ReferenceSlot& slot = references[channel - 1];
+        if (slot.channel < 1 || !slot.curve.valid()) {
+            slot = ReferenceSlot();
+            slot.channel = channel;
+            std::strncpy(slot.fileName, micsweepfile::referenceName(channel).toLatin1().constData(),
+                         ReferenceSlot::NameBytes - 1);
+            slot.expectedCrc = micSweepFactoryCrcs[channel - 1];
+            slot.curve = builtinReference(channel);
+            slot.curve.nChannel = slot.channel;
+        }
+        if (!calibrate) {
+            loadDeviceReference(slot, worker);
+            verdict = compareToReference(average, slot.curve);
+        } else if (compareToReference(average, builtinReference(channel))) {
+            slot.curve = average;
+            slot.curve.nChannel = slot.channel;
+            verdict = writeReference(slot, worker);
+            if (!verdict) {
+                pause(RewritePauseMs);
+                verdict = writeReference(slot, worker);
+            }
+        }
+    }
+    if (verdict)
+        drupReport(worker, channel, DrupReportPassed, DrupValueDone);
+    else
+        drupReport(worker, channel, DrupReportFailed, DrupValueFailed);
+    return verdict;
+}
+
+} // namespace zok
