@@ -67,6 +67,18 @@ void IMicSweep::buildSweepStart(bool calibrate, MandolinMsg* message, quint8 seq
     MandolinMsg_finalise(message, sequence);
 }
 
+void IMicSweep::buildDspCommand(MandolinMsg* message, quint8 sequence, quint32 command)
+{
+    if (!message || !message->payload)
+        return;
+    message->payload[0] = MANDOLIN_CUSTOM_MICSWEEP;
+    message->payload[1] = command;
+    message->id = MANDOLIN_ID_CUSTOM;
+    message->flags = 0;
+    message->length = 2;
+    MandolinMsg_finalise(message, sequence);
+}
+
 double IMicSweep::samplesToMs(double n) const
 {
     return sampleRate() == 0 ? 0.0 : n * 1000.0 / double(sampleRate());

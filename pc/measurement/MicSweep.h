@@ -71,6 +71,11 @@ public:
     };
     enum { ReferenceOpenWaitMs = 10000, ReferenceStepWaitMs = 5000, ReferenceChunkBytes = 1024 };
 
+    // The DSP sweeps' short status and stop: CUSTOM MICSWEEP and the command,
+    // which is one of a calibration's (2, 3) or of a test's (8, 9).
+    enum DspCommand { DspStatusCalibrate = 2, DspStopCalibrate = 3, DspStatusTest = 8, DspStopTest = 9 };
+    static void buildDspCommand(MandolinMsg* message, quint8 sequence, quint32 command);
+
 protected:
     IMicSweep(int kind, MicSweepLink* specifics);
 

@@ -139,12 +139,8 @@ bool CMicSweepDrup::doSweep(CMeasurementParams* parameters)
             ++passedChannels;
     }
 
-    const MandolinHandlers codec;
     DrupMessage stop;
-    if (calibrate)
-        codec.MandolinMsg_buildMicSweep3(&stop.message, nextSequence());
-    else
-        codec.MandolinMsg_buildMicSweep6(&stop.message, nextSequence());
+    buildDspCommand(&stop.message, nextSequence(), calibrate ? DspStopCalibrate : DspStopTest);
     int error = 0;
     request(worker, stop.message, true, StopWaitMs, error);
     lastSweepEndMs = steadyMs();
@@ -157,7 +153,6 @@ bool CMicSweepDrup::measurePass(DanteThreadItem* worker, bool calibrate, int cha
     if (worker->isCancelled())
         return false;
     drupStep(worker, channel, progress);
-    const MandolinHandlers codec;
     int error = 0;
     {
         DrupMessage start;
@@ -173,10 +168,7 @@ bool CMicSweepDrup::measurePass(DanteThreadItem* worker, bool calibrate, int cha
     while (!worker->isCancelled()) {
         pause(PollPauseMs);
         DrupMessage status;
-        if (calibrate)
-            codec.MandolinMsg_buildMicSweep2(&status.message, nextSequence());
-        else
-            codec.MandolinMsg_buildMicSweep5(&status.message, nextSequence());
+        buildDspCommand(&status.message, nextSequence(), calibrate ? DspStatusCalibrate : DspStatusTest);
         if (request(worker, status.message, true, ExchangeWaitMs, error)) {
             silent = 0;
             if (error != 0)
@@ -217,6 +209,7 @@ void CMicSweepDrup::readPassFile(DanteThreadItem* worker, int channel, int& prog
         if (told.hasInfo && told.length != 0 && !worker->isCancelled()) {
             drupStep(worker, channel, progress);
             QByteArray bytes(MicSweepCurve::Bytes, '\0');
+            std::size_t copied = 0;
             for (quint32 offset = 0; offset < told.length && offset < quint32(MicSweepCurve::Bytes);) {
                 const quint32 chunk = std::min(told.length - offset, quint32(DrupChunkBytes));
                 DrupMessage get;
@@ -224,11 +217,14 @@ void CMicSweepDrup::readPassFile(DanteThreadItem* worker, int channel, int& prog
                 if (worker->isCancelled() || !request(worker, get.message, true, ExchangeWaitMs, error) || error != 0)
                     break;
                 const QByteArray received = fileReply(worker).chunk;
-                micsweepfile::copyChunk(bytes.data(), std::size_t(bytes.size()), offset, chunk, received.constData(),
-                                        std::size_t(received.size()));
+                copied += micsweepfile::copyChunk(bytes.data(), std::size_t(bytes.size()), offset, chunk,
+                                                  received.constData(), std::size_t(received.size()));
                 offset += chunk;
             }
-            curve = MicSweepCurve::fromBytes(bytes);
+            // A curve with missing points would pass as one whose magnitudes
+            // are 0 dB there; the pass fails instead.
+            if (copied == std::size_t(MicSweepCurve::Bytes))
+                curve = MicSweepCurve::fromBytes(bytes);
         }
     }
     DrupMessage close;
