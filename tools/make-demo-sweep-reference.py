@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the demo factory curves of the subwoofer line's microphone sweep.
+"""Writes the demo product data of the subwoofer line's microphone sweeps.
 
 The loudspeaker's own factory curves are product data that this repository
 does not hold. These stand in for them: the frequency grid of 123 FFT bins at
 48000 Hz and 32768 points, about twelve per octave, and two invented magnitude
 curves that run through the handful of values the product is known to have
-and are smooth in between. Replace the output with the product's tables when
-they are at hand; the sweep only reads them. Usage:
+and are smooth in between; and one second of the noise that the DSP plays for
+the recorded-input sweep, as 16-bit samples whose first is the minimum and
+whose largest is 26590 (0.811462402 of full scale). Replace the outputs with
+the product's tables when they are at hand; the sweeps only read them. Usage:
 
-    make-demo-sweep-reference.py OUTPUT_FILE
+    make-demo-sweep-reference.py CURVES_FILE EXCITATION_FILE
 """
 
 import math
@@ -63,9 +65,36 @@ def table(values, width=6):
     return "\n".join(lines)
 
 
+EXCITATION_SAMPLES = 48000
+EXCITATION_PEAK = 26590
+
+
+def excitation():
+    # A fixed linear congruential generator keeps the table reproducible.
+    state = 20250307
+    samples = []
+    for _ in range(EXCITATION_SAMPLES):
+        state = (state * 1103515245 + 12345) % (1 << 31)
+        samples.append(int(state % (2 * EXCITATION_PEAK - 1)) - (EXCITATION_PEAK - 1))
+    samples[0] = -32768
+    samples[EXCITATION_SAMPLES // 3] = EXCITATION_PEAK
+    return samples
+
+
+def write_excitation(path):
+    with open(path, "w") as out:
+        out.write("// Written by tools/make-demo-sweep-reference.py: demo noise standing in for the\n")
+        out.write("// excitation the product's DSP plays; regenerate rather than edit.\n")
+        out.write('#include "measurement/MicSweepExcitation.h"\n\nnamespace zok {\n\n')
+        out.write("const qint16 micSweepExcitationSamples[MicSweepExcitationSamples] = {\n")
+        out.write(table([str(value) for value in excitation()], 40))
+        out.write("\n};\n\n} // namespace zok\n")
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
+    write_excitation(sys.argv[2])
     bins = grid()
     frequencies = ["%.2ff" % (k * RATE / FFT_SIZE) for k in bins]
     frequencies[-1] = TOP_FREQUENCY

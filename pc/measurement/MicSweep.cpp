@@ -24,6 +24,8 @@ enum ReportValue : quint8 { ValueDone = 100, ValueFailed = 255 };
 
 enum : uint32_t { ShortStartCalibrate = 1, ShortStartTest = 7, ShortStartWords = 6 };
 
+enum { DspProgressStep = 8 };
+
 using SweepMessage = IMicSweep::Message;
 
 enum ShortCommand { StatusCommand = 0, StopCommand = 1 };
@@ -108,6 +110,106 @@ MicSweepStatus IMicSweep::sweepStatus(DanteThreadItem* worker) const
 {
     const ReplyMsgUserData* record = worker ? worker->replyUserData() : nullptr;
     return device && record ? device->readSweepStatus(*record) : MicSweepStatus();
+}
+
+void IMicSweep::pause(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(std::max(milliseconds, 0)));
+}
+
+void IMicSweep::reportStep(DanteThreadItem* worker, int channel, int& progress)
+{
+    progress += DspProgressStep;
+    report(worker, channel, ReportPassed, quint8(progress));
+}
+
+void IMicSweep::reportVerdict(DanteThreadItem* worker, int channel, bool passed)
+{
+    if (passed)
+        report(worker, channel, ReportPassed, ValueDone);
+    else
+        report(worker, channel, ReportFailed, ValueFailed);
+}
+
+bool IMicSweep::startDspPass(DanteThreadItem* worker, const MandolinMsg& start)
+{
+    int error = 0;
+    return request(worker, start, true, DspExchangeWaitMs, error) && error == 0
+           && sweepStatus(worker).state == StateFinished;
+}
+
+int IMicSweep::pollDspPass(DanteThreadItem* worker, bool calibrate, int firstPauseMs, int nextPauseMs)
+{
+    int state = StateRunning;
+    int silent = 0;
+    int wait = firstPauseMs;
+    while (!worker->isCancelled()) {
+        pause(wait);
+        wait = nextPauseMs;
+        if (worker->isCancelled())
+            break;
+        Message status;
+        buildDspCommand(&status.message, nextSequence(), calibrate ? DspStatusCalibrate : DspStatusTest);
+        int error = 0;
+        if (request(worker, status.message, true, DspExchangeWaitMs, error)) {
+            silent = 0;
+            if (error != 0)
+                break;
+            state = sweepStatus(worker).state;
+        } else if (++silent == DspSilentPollsAllowed) {
+            // A loudspeaker that went silent would keep the pass running
+            // for ever.
+            state = 0;
+        }
+        if (state != StateRunning)
+            break;
+    }
+    return state;
+}
+
+MicSweepFileReply IMicSweep::openDspFile(DanteThreadItem* worker, const char* name, int timeoutMs)
+{
+    const MandolinHandlers codec;
+    MicSweepFileReply file;
+    int error = 0;
+    Message open;
+    codec.MandolinMsg_buildFileOpen(&open.message, nextSequence(), name, 0, false);
+    if (!request(worker, open.message, true, timeoutMs, error) || error != 0)
+        return file;
+    file.fileId = fileReply(worker).fileId;
+    if (file.fileId == -1 || worker->isCancelled())
+        return file;
+    Message info;
+    codec.MandolinMsg_buildGetFileInfo(&info.message, nextSequence(), quint32(file.fileId));
+    if (request(worker, info.message, true, timeoutMs, error) && error == 0) {
+        const MicSweepFileReply told = fileReply(worker);
+        file.hasInfo = told.hasInfo;
+        file.length = told.hasInfo ? told.length : 0;
+        file.crc = told.crc;
+    }
+    return file;
+}
+
+bool IMicSweep::readDspChunk(DanteThreadItem* worker, const MicSweepFileReply& file, quint32 offset, quint32 count,
+                             QByteArray& received)
+{
+    const MandolinHandlers codec;
+    Message get;
+    codec.MandolinMsg_buildGetFile(&get.message, nextSequence(), quint32(file.fileId), file.length, offset, count);
+    int error = 0;
+    if (worker->isCancelled() || !request(worker, get.message, true, DspExchangeWaitMs, error) || error != 0)
+        return false;
+    received = fileReply(worker).chunk;
+    return true;
+}
+
+void IMicSweep::closeDspFile(DanteThreadItem* worker, int fileId)
+{
+    const MandolinHandlers codec;
+    Message close;
+    codec.MandolinMsg_buildFileClose(&close.message, nextSequence(), quint32(fileId));
+    int error = 0;
+    request(worker, close.message, true, DspCloseWaitMs, error);
 }
 
 bool IMicSweep::loadDeviceReference(ReferenceSlot& slot, DanteThreadItem* worker)
@@ -253,11 +355,6 @@ void CMicSweep::poll(DanteThreadItem* worker, const CMeasurementParam& parameter
         if (worker->isCancelled())
             return;
     }
-}
-
-CMicSweepXfer::CMicSweepXfer(MicSweepLink* specifics)
-    : CMicSweep(RecordedKind, specifics), fft(std::make_unique<CFFT>())
-{
 }
 
 } // namespace zok

@@ -3,6 +3,7 @@
 #include "devices/dante/wire/MandolinMsg.h"
 #include "engine/FFT.h"
 #include "measurement/Measurement.h"
+#include "measurement/MeasurementData.h"
 #include "measurement/MeasurementParams.h"
 #include "measurement/MeasurementWindow.h"
 #include "measurement/MicSweepCurve.h"
@@ -86,6 +87,27 @@ protected:
     MicSweepFileReply fileReply(DanteThreadItem* worker) const;
     MicSweepStatus sweepStatus(DanteThreadItem* worker) const;
 
+    // The waits of the DSP sweeps; tests keep a clock of their own.
+    virtual void pause(int milliseconds);
+    // Adds a step to the progress and reports it for the channel.
+    static void reportStep(DanteThreadItem* worker, int channel, int& progress);
+    static void reportVerdict(DanteThreadItem* worker, int channel, bool passed);
+    // The DSP's start of a pass, answered in time, without error and accepted.
+    bool startDspPass(DanteThreadItem* worker, const MandolinMsg& start);
+    // Polls the DSP, the first time after the first pause and then after the
+    // next, while it reports the pass running or until a cancel; the last
+    // state read (2 when cancelled, 0 once it stays silent).
+    int pollDspPass(DanteThreadItem* worker, bool calibrate, int firstPauseMs, int nextPauseMs);
+    // Opens the DSP's file and, unless cancelled, asks for its information;
+    // the id (-1 none) and what the loudspeaker told.
+    MicSweepFileReply openDspFile(DanteThreadItem* worker, const char* name, int timeoutMs);
+    // Asks for a chunk of the open file: its bytes as received, empty on failure.
+    bool readDspChunk(DanteThreadItem* worker, const MicSweepFileReply& file, quint32 offset, quint32 count,
+                      QByteArray& received);
+    void closeDspFile(DanteThreadItem* worker, int fileId);
+
+    enum { DspExchangeWaitMs = 15000, DspCloseWaitMs = 2000, DspChunkBytes = 1024, DspSilentPollsAllowed = 4 };
+
 private:
     int sweepKind;
     MicSweepLink* device;
@@ -145,9 +167,8 @@ public:
     ReferenceSlot references[Channels];
 
 protected:
-    // The clock: waits, a steady time in ms, and the local time that dates a
+    // The clock: a steady time in ms, and the local time that dates a
     // reference file. Tests keep their own.
-    virtual void pause(int milliseconds);
     virtual qint64 steadyMs() const;
     virtual QDateTime localTime() const;
     // "meas.txt" in "diag" below the user settings folder.
@@ -163,15 +184,52 @@ private:
     qint64 lastSweepEndMs = -1;
 };
 
-// A sweep whose recorded input is fetched from the device and analysed here.
-class CMicSweepXfer : public CMicSweep
+// The subwoofer line's sweep whose DSP records the microphone: the PC fetches
+// each pass's samples, takes the transfer function between the excitation
+// and the recording, averages the passes and exports every step.
+class CMicSweepXfer : public IMicSweep
 {
 public:
+    enum Timing { ExchangeWaitMs = 15000, StopWaitMs = 2000 };
+    enum {
+        ProgressStep = 8,
+        AllDrivers = 7,
+        // The recording of a sweep begins after 100 ms of the file.
+        RecordingStartBytes = 19200,
+        ChunkBytes = 1024
+    };
+
     explicit CMicSweepXfer(MicSweepLink* specifics);
 
-    CWindowHann window;
+    bool doSweep(CMeasurementParams* parameters) override;
+    // The pass's transfer function, impulse response and recorded spectrum
+    // into the output.
+    bool analysePass(const CMeasurementDatum& recorded, const CMeasurementDatum& excitation, CMeasurementData* output,
+                     bool windowed);
+    // The fixed-weight mean of the passes' transfer functions and its
+    // impulse response into the output.
+    bool averagePasses(const CMeasurementData* passes, int count, CMeasurementData* output);
+    // The transfer function of the measured impulse response relative to
+    // the stored one, exported.
+    bool compareToStored(const CMeasurementData* measured, const CMeasurementData* stored);
+
+    // Where a pass's samples begin in "MicInput.dat", and how long a sweep of
+    // the count plays, in ms.
+    static quint32 recordingOffset(double startOffsetMs);
+    static int sweepTimeMs(int sampleCount);
+
+    std::unique_ptr<CWindowHann> window;
     std::unique_ptr<CFFT> fft;
-    std::vector<double> samples;
+    // Index: the channel.
+    std::unique_ptr<std::vector<CMeasurementData>> results;
+
+private:
+    // False when the channel's passes end here.
+    bool measurePass(DanteThreadItem* worker, bool calibrate, const CMeasurementParam& parameter, int& progress,
+                     CMeasurementDatum& recorded);
+    void readRecording(DanteThreadItem* worker, const CMeasurementParam& parameter, int& progress,
+                       CMeasurementDatum& recorded);
+    bool evaluate(bool calibrate, const CMeasurementParam& parameter, const std::vector<CMeasurementDatum>& recorded);
 };
 
 } // namespace zok

@@ -19,37 +19,15 @@ namespace zok {
 
 namespace {
 
-enum DrupState { DrupFinished = 1, DrupRunning = 2 };
-enum DrupReport : quint8 { DrupReportFailed = 0, DrupReportPassed = 1 };
-enum DrupReportValue : quint8 { DrupValueDone = 100, DrupValueFailed = 255 };
-enum : quint32 { DrupChunkBytes = 1024 };
-// A loudspeaker that stops answering the polls of a running pass is given up
-// after this many silent polls in a row.
-enum { DrupSilentPollsAllowed = 4 };
+enum DrupState { DrupFinished = 1 };
 
 const char passFileName[] = "MicSweep.dat";
 
 using DrupMessage = IMicSweep::Message;
 
-void drupReport(DanteThreadItem* worker, int channel, quint8 status, quint8 value)
-{
-    worker->reportStepProgress(quint8(channel), status, value, true);
-}
-
-void drupStep(DanteThreadItem* worker, int channel, int& progress)
-{
-    progress += CMicSweepDrup::ProgressStep;
-    drupReport(worker, channel, DrupReportPassed, quint8(progress));
-}
-
 } // namespace
 
 CMicSweepDrup::CMicSweepDrup(MicSweepLink* specifics) : IMicSweep(DrupKind, specifics) {}
-
-void CMicSweepDrup::pause(int milliseconds)
-{
-    QThread::msleep(static_cast<unsigned long>(std::max(milliseconds, 0)));
-}
 
 qint64 CMicSweepDrup::steadyMs() const
 {
@@ -152,37 +130,17 @@ bool CMicSweepDrup::measurePass(DanteThreadItem* worker, bool calibrate, int cha
 {
     if (worker->isCancelled())
         return false;
-    drupStep(worker, channel, progress);
-    int error = 0;
-    {
-        DrupMessage start;
-        buildSweepStart(calibrate, &start.message, nextSequence(), quint32(channel), 0, BurstLength, 0);
-        if (!request(worker, start.message, true, ExchangeWaitMs, error) || error != 0
-            || sweepStatus(worker).state != DrupFinished)
-            return false;
-    }
+    reportStep(worker, channel, progress);
+    DrupMessage start;
+    buildSweepStart(calibrate, &start.message, nextSequence(), quint32(channel), 0, BurstLength, 0);
+    if (!startDspPass(worker, start.message))
+        return false;
     if (!worker->isCancelled())
-        drupStep(worker, channel, progress);
-    int state = DrupRunning;
-    int silent = 0;
-    while (!worker->isCancelled()) {
-        pause(PollPauseMs);
-        DrupMessage status;
-        buildDspCommand(&status.message, nextSequence(), calibrate ? DspStatusCalibrate : DspStatusTest);
-        if (request(worker, status.message, true, ExchangeWaitMs, error)) {
-            silent = 0;
-            if (error != 0)
-                break;
-            state = sweepStatus(worker).state;
-        } else if (++silent == DrupSilentPollsAllowed) {
-            state = 0;
-        }
-        if (state != DrupRunning)
-            break;
-    }
+        reportStep(worker, channel, progress);
+    const int state = pollDspPass(worker, calibrate, PollPauseMs, PollPauseMs);
     if (worker->isCancelled())
         return false;
-    drupStep(worker, channel, progress);
+    reportStep(worker, channel, progress);
     if (state != DrupFinished)
         return false;
     readPassFile(worker, channel, progress, curve);
@@ -191,45 +149,28 @@ bool CMicSweepDrup::measurePass(DanteThreadItem* worker, bool calibrate, int cha
 
 void CMicSweepDrup::readPassFile(DanteThreadItem* worker, int channel, int& progress, MicSweepCurve& curve)
 {
-    const MandolinHandlers codec;
-    int error = 0;
-    DrupMessage open;
-    codec.MandolinMsg_buildFileOpen(&open.message, nextSequence(), passFileName, 0, false);
-    if (!request(worker, open.message, true, ExchangeWaitMs, error) || error != 0)
+    const MicSweepFileReply file = openDspFile(worker, passFileName, ExchangeWaitMs);
+    if (file.fileId == -1)
         return;
-    const int fileId = fileReply(worker).fileId;
-    if (fileId == -1)
-        return;
-    if (!worker->isCancelled()) {
-        DrupMessage info;
-        codec.MandolinMsg_buildGetFileInfo(&info.message, nextSequence(), quint32(fileId));
-        MicSweepFileReply told;
-        if (request(worker, info.message, true, ExchangeWaitMs, error) && error == 0)
-            told = fileReply(worker);
-        if (told.hasInfo && told.length != 0 && !worker->isCancelled()) {
-            drupStep(worker, channel, progress);
-            QByteArray bytes(MicSweepCurve::Bytes, '\0');
-            std::size_t copied = 0;
-            for (quint32 offset = 0; offset < told.length && offset < quint32(MicSweepCurve::Bytes);) {
-                const quint32 chunk = std::min(told.length - offset, quint32(DrupChunkBytes));
-                DrupMessage get;
-                codec.MandolinMsg_buildGetFile(&get.message, nextSequence(), quint32(fileId), told.length, offset, chunk);
-                if (worker->isCancelled() || !request(worker, get.message, true, ExchangeWaitMs, error) || error != 0)
-                    break;
-                const QByteArray received = fileReply(worker).chunk;
-                copied += micsweepfile::copyChunk(bytes.data(), std::size_t(bytes.size()), offset, chunk,
-                                                  received.constData(), std::size_t(received.size()));
-                offset += chunk;
-            }
-            // A curve with missing points would pass as one whose magnitudes
-            // are 0 dB there; the pass fails instead.
-            if (copied == std::size_t(MicSweepCurve::Bytes))
-                curve = MicSweepCurve::fromBytes(bytes);
+    if (file.hasInfo && file.length != 0 && !worker->isCancelled()) {
+        reportStep(worker, channel, progress);
+        QByteArray bytes(MicSweepCurve::Bytes, '\0');
+        std::size_t copied = 0;
+        for (quint32 offset = 0; offset < file.length && offset < quint32(MicSweepCurve::Bytes);) {
+            const quint32 chunk = std::min(file.length - offset, quint32(DspChunkBytes));
+            QByteArray received;
+            if (!readDspChunk(worker, file, offset, chunk, received))
+                break;
+            copied += micsweepfile::copyChunk(bytes.data(), std::size_t(bytes.size()), offset, chunk,
+                                              received.constData(), std::size_t(received.size()));
+            offset += chunk;
         }
+        // A curve with missing points would pass as one whose magnitudes
+        // are 0 dB there; the pass fails instead.
+        if (copied == std::size_t(MicSweepCurve::Bytes))
+            curve = MicSweepCurve::fromBytes(bytes);
     }
-    DrupMessage close;
-    codec.MandolinMsg_buildFileClose(&close.message, nextSequence(), quint32(fileId));
-    request(worker, close.message, true, StopWaitMs, error);
+    closeDspFile(worker, file.fileId);
 }
 
 bool CMicSweepDrup::evaluate(DanteThreadItem* worker, bool calibrate, int channel, const MicSweepCurve passes[Passes])
@@ -261,10 +202,7 @@ bool CMicSweepDrup::evaluate(DanteThreadItem* worker, bool calibrate, int channe
             }
         }
     }
-    if (verdict)
-        drupReport(worker, channel, DrupReportPassed, DrupValueDone);
-    else
-        drupReport(worker, channel, DrupReportFailed, DrupValueFailed);
+    reportVerdict(worker, channel, verdict);
     return verdict;
 }
 
