@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace zok {
@@ -68,11 +69,12 @@ CMicSweepXfer::CMicSweepXfer(MicSweepLink* specifics)
 
 quint32 CMicSweepXfer::recordingOffset(double startOffsetMs)
 {
-    const double samples = std::trunc(double(SampleRate) * startOffsetMs / 1000.0 + 0.5);
-    // An offset before the recording or past any file is no offset at all.
-    if (!(samples >= 0.0) || samples > double(1 << 26))
-        return RecordingStartBytes;
-    return RecordingStartBytes + 4u * quint32(samples);
+    const double bytes = RecordingStartBytes + 4.0 * std::trunc(double(SampleRate) * startOffsetMs / 1000.0 + 0.5);
+    // Nothing comes before the file's start, nor past what a file can hold.
+    if (!(bytes >= 0.0))
+        return 0;
+    return bytes > double(std::numeric_limits<qint32>::max()) ? quint32(std::numeric_limits<qint32>::max())
+                                                              : quint32(bytes);
 }
 
 int CMicSweepXfer::sweepTimeMs(int sampleCount)
