@@ -372,6 +372,17 @@ TEST_F(MicSweepDrupTest, RefusedStartsSkippedChannelsCancelsAndSpacing)
     EXPECT_EQ(link.count(MANDOLIN_ID_FILE_OPEN, true), 0);
 }
 
+TEST_F(MicSweepDrupTest, UnansweredPollsRepeatUntilTheFourthInARow)
+{
+    passesOfFactory(1);
+    link.polls = {-1, -1, -1, 2, -1, -1, -1, -1};
+    CMeasurementParams request = parameters({1});
+    EXPECT_FALSE(sweep.doSweep(&request));
+    EXPECT_EQ(link.count(MANDOLIN_ID_CUSTOM, true), 1 + 8 + 1);
+    EXPECT_EQ(link.count(MANDOLIN_ID_FILE_OPEN, true), 0);
+    EXPECT_EQ(worker.reports.back(), QStringLiteral("1,0,255,1"));
+}
+
 TEST_F(MicSweepDrupTest, ShortLongAndGarbledPassFilesFailThePassWithoutOverrun)
 {
     const QByteArray whole = sweep.builtinReference(1).toBytes();
