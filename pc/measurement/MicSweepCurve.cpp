@@ -15,48 +15,48 @@ namespace zok {
 namespace {
 
 enum : int {
-    CompareFirstPoint = 28,
-    CompareLastPoint = 80,
-    DeviationsAllowed = 14
+    CurveCompareFirst = 28,
+    CurveCompareLast = 80,
+    CurveDeviationsAllowed = 14
 };
 
-constexpr double DeviationLimitDb = 7.0;
+constexpr double CurveDeviationLimitDb = 7.0;
 // Both levels are the mean power of points 0 to 80.
-constexpr double LevelWeight = 0.0125;
-constexpr double PassWeight = 0.33333334;
-constexpr float SmoothPrevious = 0.6666666f;
-constexpr float SmoothCurrent = 0.33333334f;
+constexpr double CurveLevelWeight = 0.0125;
+constexpr double CurvePassWeight = 0.33333334;
+constexpr float CurveSmoothPrevious = 0.6666666f;
+constexpr float CurveSmoothCurrent = 0.33333334f;
 
-void putWord(char* at, quint32 word)
+void curvePutWord(char* at, quint32 word)
 {
     qToLittleEndian(word, at);
 }
 
-quint32 wordAt(const char* at)
+quint32 curveWordAt(const char* at)
 {
     return qFromLittleEndian<quint32>(at);
 }
 
-quint32 floatWord(float value)
+quint32 curveFloatWord(float value)
 {
     quint32 word = 0;
     std::memcpy(&word, &value, sizeof word);
     return word;
 }
 
-float wordFloat(quint32 word)
+float curveWordFloat(quint32 word)
 {
     float value = 0.0f;
     std::memcpy(&value, &word, sizeof value);
     return value;
 }
 
-double level(const MicSweepCurve& curve)
+double curveLevel(const MicSweepCurve& curve)
 {
     double sum = 0.0;
-    for (int i = 0; i <= CompareLastPoint; ++i)
+    for (int i = 0; i <= CurveCompareLast; ++i)
         sum += std::pow(10.0, double(curve.points[i].fMag) / 10.0);
-    return 10.0 * std::log10(LevelWeight * sum);
+    return 10.0 * std::log10(CurveLevelWeight * sum);
 }
 
 } // namespace
@@ -65,15 +65,15 @@ QByteArray MicSweepCurve::toBytes() const
 {
     QByteArray bytes(Bytes, '\0');
     char* at = bytes.data();
-    putWord(at, quint32(nChannel));
-    putWord(at + 4, quint32(nPoints));
-    putWord(at + 8, quint32(nBurst));
-    putWord(at + 12, floatWord(fLevel));
+    curvePutWord(at, quint32(nChannel));
+    curvePutWord(at + 4, quint32(nPoints));
+    curvePutWord(at + 8, quint32(nBurst));
+    curvePutWord(at + 12, curveFloatWord(fLevel));
     at += HeaderWords * 4;
     for (const MicSweepPoint& point : points) {
-        putWord(at, floatWord(point.fFreq));
-        putWord(at + 4, floatWord(point.fMag));
-        putWord(at + 8, floatWord(point.fPhase));
+        curvePutWord(at, curveFloatWord(point.fFreq));
+        curvePutWord(at + 4, curveFloatWord(point.fMag));
+        curvePutWord(at + 8, curveFloatWord(point.fPhase));
         at += 12;
     }
     return bytes;
@@ -85,15 +85,15 @@ MicSweepCurve MicSweepCurve::fromBytes(const QByteArray& bytes)
     whole.append(QByteArray(Bytes - whole.size(), '\0'));
     const char* at = whole.constData();
     MicSweepCurve curve;
-    curve.nChannel = qint32(wordAt(at));
-    curve.nPoints = qint32(wordAt(at + 4));
-    curve.nBurst = qint32(wordAt(at + 8));
-    curve.fLevel = wordFloat(wordAt(at + 12));
+    curve.nChannel = qint32(curveWordAt(at));
+    curve.nPoints = qint32(curveWordAt(at + 4));
+    curve.nBurst = qint32(curveWordAt(at + 8));
+    curve.fLevel = curveWordFloat(curveWordAt(at + 12));
     at += HeaderWords * 4;
     for (MicSweepPoint& point : curve.points) {
-        point.fFreq = wordFloat(wordAt(at));
-        point.fMag = wordFloat(wordAt(at + 4));
-        point.fPhase = wordFloat(wordAt(at + 8));
+        point.fFreq = curveWordFloat(curveWordAt(at));
+        point.fMag = curveWordFloat(curveWordAt(at + 4));
+        point.fPhase = curveWordFloat(curveWordAt(at + 8));
         at += 12;
     }
     return curve;
@@ -156,7 +156,7 @@ MicSweepCurve average(const MicSweepCurve passes[3])
         for (int p = 0; p < 3; ++p)
             power += std::pow(10.0, double(passes[p].points[i].fMag) / 10.0);
         result.points[i].fFreq = first.points[i].fFreq;
-        result.points[i].fMag = float(10.0 * std::log10(PassWeight * power));
+        result.points[i].fMag = float(10.0 * std::log10(CurvePassWeight * power));
     }
     return result;
 }
@@ -166,7 +166,7 @@ void smooth(MicSweepCurve& curve)
     if (!curve.valid())
         return;
     for (int i = 1; i < MicSweepCurve::Points; ++i)
-        curve.points[i].fMag = SmoothPrevious * curve.points[i - 1].fMag + SmoothCurrent * curve.points[i].fMag;
+        curve.points[i].fMag = CurveSmoothPrevious * curve.points[i - 1].fMag + CurveSmoothCurrent * curve.points[i].fMag;
 }
 
 bool matches(const MicSweepCurve& measured, const MicSweepCurve& reference, bool& comparable)
@@ -174,14 +174,14 @@ bool matches(const MicSweepCurve& measured, const MicSweepCurve& reference, bool
     comparable = measured.valid() && reference.nChannel == measured.nChannel && reference.nPoints == measured.nPoints;
     if (!comparable)
         return false;
-    const double measuredLevel = level(measured);
-    const double referenceLevel = level(reference);
+    const double measuredLevel = curveLevel(measured);
+    const double referenceLevel = curveLevel(reference);
     int deviations = 0;
-    for (int i = CompareFirstPoint; i <= CompareLastPoint; ++i) {
+    for (int i = CurveCompareFirst; i <= CurveCompareLast; ++i) {
         const double difference = (double(measured.points[i].fMag) - measuredLevel)
                                   - (double(reference.points[i].fMag) - referenceLevel);
         // A level that is not finite deviates everywhere.
-        if (!(std::fabs(difference) <= DeviationLimitDb) && ++deviations > DeviationsAllowed)
+        if (!(std::fabs(difference) <= CurveDeviationLimitDb) && ++deviations > CurveDeviationsAllowed)
             return false;
     }
     return true;

@@ -21,7 +21,7 @@ namespace {
 
 enum DrupState { DrupFinished = 1 };
 
-const char passFileName[] = "MicSweep.dat";
+const char drupPassFileName[] = "MicSweep.dat";
 
 using DrupMessage = IMicSweep::Message;
 
@@ -149,7 +149,7 @@ bool CMicSweepDrup::measurePass(DanteThreadItem* worker, bool calibrate, int cha
 
 void CMicSweepDrup::readPassFile(DanteThreadItem* worker, int channel, int& progress, MicSweepCurve& curve)
 {
-    const MicSweepFileReply file = openDspFile(worker, passFileName, ExchangeWaitMs);
+    const MicSweepFileReply file = openDspFile(worker, drupPassFileName, ExchangeWaitMs);
     if (file.fileId == -1)
         return;
     if (file.hasInfo && file.length != 0 && !worker->isCancelled()) {

@@ -35,7 +35,7 @@ class MicSweepDrupSpecifics : public producttest::ProductFixture<DanteDeviceSpec
 protected:
     void TearDown() override
     {
-        worker.cancel();
+        sweepWorker.cancel();
         if (thread.joinable())
             thread.join();
         ProductFixture::TearDown();
@@ -48,7 +48,7 @@ protected:
         const QByteArray file = measured.toBytes();
         parameters.params.resize(1);
         parameters.params[0].channel = 1;
-        parameters.worker = &worker;
+        parameters.worker = &sweepWorker;
         thread = std::thread([this] {
             result = sweep->doSweep(&parameters);
             done = true;
@@ -97,7 +97,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    sweeptest::DrupTestWorker worker;
+    sweeptest::DrupTestWorker sweepWorker;
     CMeasurementParams parameters;
     // Made once the fixture has its specifics.
     std::unique_ptr<DrupSpecificsSweep> sweep;
@@ -118,7 +118,7 @@ TEST_F(MicSweepDrupSpecifics, ThePassFilesReadThroughTheSpecificsGiveTheVerdict)
     EXPECT_EQ(nested.back(), (std::vector<uint32_t>{7, 9}));
     ASSERT_EQ(plain.size(), 1u) << "only the reference's FILE_OPEN goes to the governor itself";
     EXPECT_EQ(plain.front().id, MANDOLIN_ID_FILE_OPEN);
-    EXPECT_EQ(worker.reports.back(), QStringLiteral("1,1,100,1"));
+    EXPECT_EQ(sweepWorker.reports.back(), QStringLiteral("1,1,100,1"));
 }
 
 } // namespace
