@@ -151,6 +151,10 @@ bool CMicSweepXfer::measurePass(DanteThreadItem* worker, bool calibrate, const C
 void CMicSweepXfer::readRecording(DanteThreadItem* worker, const CMeasurementParam& parameter, int& progress,
                                   CMeasurementDatum& recorded)
 {
+    // More samples than the excitation has cannot be analysed, nor asked of
+    // the loudspeaker in one word's count of bytes.
+    if (parameter.sampleCount > MicSweepExcitationSamples)
+        return;
     const quint32 offset = recordingOffset(parameter.startOffsetMs);
     const quint32 bytes = 4u * quint32(parameter.sampleCount);
     const MicSweepFileReply file = openDspFile(worker, recordingFileName, ExchangeWaitMs);

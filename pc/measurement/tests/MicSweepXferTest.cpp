@@ -185,6 +185,14 @@ TEST_F(MicSweepXferTest, SkippedParametersFailTheSweepWithoutAMessageButTheStop)
     ASSERT_EQ(link.sentMessages.size(), 1u);
     EXPECT_TRUE(worker.reports.isEmpty());
     EXPECT_EQ(sweep.results->size(), 3u) << "the outputs and entry 0";
+
+    // More samples than the excitation holds: measured, never fetched.
+    link.sentMessages.clear();
+    link.passFiles = {QByteArray(400000, '\0')};
+    CMeasurementParams huge = parameters(1, 1 << 30, 1);
+    EXPECT_FALSE(sweep.doSweep(&huge));
+    EXPECT_EQ(link.count(MANDOLIN_ID_FILE_OPEN, true), 0);
+    EXPECT_EQ(worker.reports.back(), QStringLiteral("1,0,255,1"));
 }
 
 TEST_F(MicSweepXferTest, ARecordingEqualToTheExcitationGivesAUnitTransferAndAnImpulseAtZero)
