@@ -24,16 +24,9 @@ enum ReportValue : quint8 { ValueDone = 100, ValueFailed = 255 };
 
 enum : uint32_t { ShortStartCalibrate = 1, ShortStartTest = 7, ShortStartWords = 6 };
 
-// A message with room for the longest sweep command and its check word.
-struct SweepMessage
-{
-    SweepMessage() { message.payload = words; }
-    SweepMessage(const SweepMessage&) = delete;
-    SweepMessage& operator=(const SweepMessage&) = delete;
+enum { DspProgressStep = 8 };
 
-    MandolinMsg message{};
-    uint32_t words[8] = {};
-};
+using SweepMessage = IMicSweep::Message;
 
 enum ShortCommand { StatusCommand = 0, StopCommand = 1 };
 
@@ -74,6 +67,199 @@ void IMicSweep::buildSweepStart(bool calibrate, MandolinMsg* message, quint8 seq
     message->flags = 0;
     message->length = ShortStartWords;
     MandolinMsg_finalise(message, sequence);
+}
+
+void IMicSweep::buildDspCommand(MandolinMsg* message, quint8 sequence, quint32 command)
+{
+    if (!message || !message->payload)
+        return;
+    message->payload[0] = MANDOLIN_CUSTOM_MICSWEEP;
+    message->payload[1] = command;
+    message->id = MANDOLIN_ID_CUSTOM;
+    message->flags = 0;
+    message->length = 2;
+    MandolinMsg_finalise(message, sequence);
+}
+
+double IMicSweep::samplesToMs(double n) const
+{
+    return sampleRate() == 0 ? 0.0 : n * 1000.0 / double(sampleRate());
+}
+
+bool IMicSweep::request(DanteThreadItem* worker, const MandolinMsg& message, bool nested, int timeoutMs, int& error)
+{
+    if (!device)
+        return false;
+    if (!nested)
+        return device->sendRequest(worker, &message, error, timeoutMs, nullptr);
+    // The DSP's message rides inside a NESTED one under its own number.
+    Message wrapped;
+    const MandolinHandlers codec;
+    if (!codec.MandolinMsg_buildNested(&wrapped.message, message.sequence, &message, DspNode))
+        return false;
+    return device->sendRequest(worker, &wrapped.message, error, timeoutMs, nullptr);
+}
+
+MicSweepFileReply IMicSweep::fileReply(DanteThreadItem* worker) const
+{
+    const ReplyMsgUserData* record = worker ? worker->replyUserData() : nullptr;
+    return device && record ? device->readFileReply(*record) : MicSweepFileReply();
+}
+
+MicSweepStatus IMicSweep::sweepStatus(DanteThreadItem* worker) const
+{
+    const ReplyMsgUserData* record = worker ? worker->replyUserData() : nullptr;
+    return device && record ? device->readSweepStatus(*record) : MicSweepStatus();
+}
+
+void IMicSweep::pause(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(std::max(milliseconds, 0)));
+}
+
+void IMicSweep::reportStep(DanteThreadItem* worker, int channel, int& progress)
+{
+    progress += DspProgressStep;
+    report(worker, channel, ReportPassed, quint8(progress));
+}
+
+void IMicSweep::reportVerdict(DanteThreadItem* worker, int channel, bool passed)
+{
+    if (passed)
+        report(worker, channel, ReportPassed, ValueDone);
+    else
+        report(worker, channel, ReportFailed, ValueFailed);
+}
+
+bool IMicSweep::startDspPass(DanteThreadItem* worker, const MandolinMsg& start)
+{
+    int error = 0;
+    return request(worker, start, true, DspExchangeWaitMs, error) && error == 0
+           && sweepStatus(worker).state == StateFinished;
+}
+
+int IMicSweep::pollDspPass(DanteThreadItem* worker, bool calibrate, int firstPauseMs, int nextPauseMs)
+{
+    int state = StateRunning;
+    int silent = 0;
+    int wait = firstPauseMs;
+    while (!worker->isCancelled()) {
+        pause(wait);
+        wait = nextPauseMs;
+        if (worker->isCancelled())
+            break;
+        Message status;
+        buildDspCommand(&status.message, nextSequence(), calibrate ? DspStatusCalibrate : DspStatusTest);
+        int error = 0;
+        if (request(worker, status.message, true, DspExchangeWaitMs, error)) {
+            silent = 0;
+            if (error != 0)
+                break;
+            state = sweepStatus(worker).state;
+        } else if (++silent == DspSilentPollsAllowed) {
+            // A loudspeaker that went silent would keep the pass running
+            // for ever.
+            state = 0;
+        }
+        if (state != StateRunning)
+            break;
+    }
+    return state;
+}
+
+MicSweepFileReply IMicSweep::openDspFile(DanteThreadItem* worker, const char* name, int timeoutMs)
+{
+    const MandolinHandlers codec;
+    MicSweepFileReply file;
+    int error = 0;
+    Message open;
+    codec.MandolinMsg_buildFileOpen(&open.message, nextSequence(), name, 0, false);
+    if (!request(worker, open.message, true, timeoutMs, error) || error != 0)
+        return file;
+    file.fileId = fileReply(worker).fileId;
+    if (file.fileId == -1 || worker->isCancelled())
+        return file;
+    Message info;
+    codec.MandolinMsg_buildGetFileInfo(&info.message, nextSequence(), quint32(file.fileId));
+    if (request(worker, info.message, true, timeoutMs, error) && error == 0) {
+        const MicSweepFileReply told = fileReply(worker);
+        file.hasInfo = told.hasInfo;
+        file.length = told.hasInfo ? told.length : 0;
+        file.crc = told.crc;
+    }
+    return file;
+}
+
+bool IMicSweep::readDspChunk(DanteThreadItem* worker, const MicSweepFileReply& file, quint32 offset, quint32 count,
+                             QByteArray& received)
+{
+    const MandolinHandlers codec;
+    Message get;
+    codec.MandolinMsg_buildGetFile(&get.message, nextSequence(), quint32(file.fileId), file.length, offset, count);
+    int error = 0;
+    if (worker->isCancelled() || !request(worker, get.message, true, DspExchangeWaitMs, error) || error != 0)
+        return false;
+    received = fileReply(worker).chunk;
+    return true;
+}
+
+void IMicSweep::closeDspFile(DanteThreadItem* worker, int fileId)
+{
+    const MandolinHandlers codec;
+    Message close;
+    codec.MandolinMsg_buildFileClose(&close.message, nextSequence(), quint32(fileId));
+    int error = 0;
+    request(worker, close.message, true, DspCloseWaitMs, error);
+}
+
+bool IMicSweep::loadDeviceReference(ReferenceSlot& slot, DanteThreadItem* worker)
+{
+    if (slot.loaded)
+        return true;
+    if (!worker || !device)
+        return false;
+    const std::unique_ptr<ReplyMsgUserData> record = device->newReplyRecord();
+    ReplyRecordRegistration registration(worker, record.get());
+    const MandolinHandlers codec;
+    int error = 0;
+    SweepMessage open;
+    codec.MandolinMsg_buildFileOpen(&open.message, nextSequence(), slot.fileName, 0, false);
+    if (!request(worker, open.message, false, ReferenceOpenWaitMs, error) || error != 0)
+        return true;
+    slot.loaded = true;
+    const int fileId = fileReply(worker).fileId;
+    if (fileId == -1)
+        return true;
+    SweepMessage info;
+    codec.MandolinMsg_buildGetFileInfo(&info.message, nextSequence(), quint32(fileId));
+    MicSweepFileReply told;
+    if (request(worker, info.message, false, ReferenceStepWaitMs, error) && error == 0)
+        told = fileReply(worker);
+    if (told.hasInfo && told.length != 0 && told.crc != slot.expectedCrc) {
+        const quint32 total = std::min<quint32>(told.length, micsweepfile::ReferenceBytes);
+        QByteArray bytes(micsweepfile::ReferenceBytes, '\0');
+        for (quint32 offset = 0; offset < total;) {
+            const quint32 chunk = std::min<quint32>(total - offset, ReferenceChunkBytes);
+            SweepMessage get;
+            codec.MandolinMsg_buildGetFile(&get.message, nextSequence(), quint32(fileId), total, offset, chunk);
+            if (!request(worker, get.message, false, ReferenceStepWaitMs, error) || error != 0)
+                break;
+            const QByteArray received = fileReply(worker).chunk;
+            micsweepfile::copyChunk(bytes.data(), std::size_t(bytes.size()), offset, chunk, received.constData(),
+                                    std::size_t(received.size()));
+            offset += chunk;
+        }
+        MicSweepCurve read = micsweepfile::referenceCurve(bytes);
+        if (read.nChannel == slot.curve.nChannel && read.nPoints == slot.curve.nPoints
+            && read.nBurst == slot.curve.nBurst) {
+            slot.curve = read;
+            slot.curve.nChannel = slot.channel;
+        }
+    }
+    SweepMessage close;
+    codec.MandolinMsg_buildFileClose(&close.message, nextSequence(), quint32(fileId));
+    request(worker, close.message, false, ReferenceStepWaitMs, error);
+    return true;
 }
 
 CMicSweep::CMicSweep(MicSweepLink* specifics) : CMicSweep(DriverKind, specifics) {}
@@ -169,13 +355,6 @@ void CMicSweep::poll(DanteThreadItem* worker, const CMeasurementParam& parameter
         if (worker->isCancelled())
             return;
     }
-}
-
-CMicSweepDrup::CMicSweepDrup(MicSweepLink* specifics) : CMicSweep(DrupKind, specifics) {}
-
-CMicSweepXfer::CMicSweepXfer(MicSweepLink* specifics)
-    : CMicSweep(RecordedKind, specifics), fft(std::make_unique<CFFT>())
-{
 }
 
 } // namespace zok

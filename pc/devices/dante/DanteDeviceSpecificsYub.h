@@ -309,6 +309,11 @@ public:
     bool runMicSweep(DanteThreadItem* worker, const QList<int>& channels, bool calibrate);
     std::unique_ptr<ReplyMsgUserData> newReplyRecord() override;
     MicSweepStatus readSweepStatus(const ReplyMsgUserData& record) const override;
+    MicSweepFileReply readFileReply(const ReplyMsgUserData& record) const override;
+    // The product's count serves the parameter interface and the sweeps alike.
+    int driverCount(int bandMask) const override = 0;
+    // postFile of the bytes.
+    bool sendFile(const QByteArray& bytes, const QString& name, DanteThreadItem* worker) override;
     void amplifierTemperatures(std::vector<qint8>& out);
     void amplifierProtects(std::vector<quint8>& out);
     void amplifierImpedances(std::vector<qint8>& out);

@@ -5,8 +5,10 @@
 #include "measurement/MicSweep.h"
 #include "service/services/DanteThreadItem.h"
 
+#include <QBuffer>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -100,6 +102,29 @@ MicSweepStatus DanteDeviceSpecificsYub::readSweepStatus(const ReplyMsgUserData& 
     for (size_t i = 0; i < status.channelRecords.size(); ++i)
         std::memcpy(status.channelRecords[i].data(), bytes + 4 * i, 4);
     return status;
+}
+
+MicSweepFileReply DanteDeviceSpecificsYub::readFileReply(const ReplyMsgUserData& record) const
+{
+    MicSweepFileReply file;
+    const auto* reply = dynamic_cast<const YubReplyMsgUserData*>(&record);
+    if (!reply)
+        return file;
+    file.fileId = reply->fileHandle;
+    // State 0 is a refusal and -1 no answer; the length is never negative.
+    file.hasInfo = reply->infoWords[0] > 0 && reply->infoWords[2] >= 0;
+    file.length = quint32(std::max(reply->infoWords[2], 0));
+    file.crc = quint32(reply->infoWords[1]);
+    file.chunk = QByteArray(reinterpret_cast<const char*>(reply->fileChunk),
+                            std::clamp(reply->fileChunkBytes, 0, int(sizeof reply->fileChunk)));
+    return file;
+}
+
+bool DanteDeviceSpecificsYub::sendFile(const QByteArray& bytes, const QString& name, DanteThreadItem* worker)
+{
+    QByteArray copy = bytes;
+    QBuffer source(&copy);
+    return postFile(&source, name, worker);
 }
 
 void DanteDeviceSpecificsYub::amplifierTemperatures(std::vector<qint8>& out)

@@ -253,6 +253,7 @@ void DanteDeviceSpecificsYub::PrivateImpl::onFileData(const MandolinMsg* message
         const uint32_t bytes = std::min({word3, room, uint32_t(YubReplyMsgUserData::FileChunkBytes)});
         for (uint32_t i = 0; i < bytes; ++i)
             record.fileChunk[i] = quint8(data[i / 4] >> (24 - 8 * (i % 4)));
+        record.fileChunkBytes = int(bytes);
     });
 }
 

@@ -36,6 +36,8 @@ struct YubReplyMsgUserData : public ReplyMsgUserData
     int sweepWord = 0;
     int infoWords[3] = {-1, -1, -1};
     quint8 fileChunk[FileChunkBytes] = {};
+    // How many bytes of fileChunk the last file-data reply filled.
+    int fileChunkBytes = 0;
     quint32 softwareKind2 = 0;
     quint32 softwareVersion2 = 0;
     quint32 expectedCrc = 0;

@@ -145,6 +145,10 @@ public:
     {
         return static_cast<const ScriptedRecord&>(record).status;
     }
+    MicSweepFileReply readFileReply(const ReplyMsgUserData&) const override { return {}; }
+    int driverCount(int) const override { return 0; }
+    QString productName() const override { return QString(); }
+    bool sendFile(const QByteArray&, const QString&, DanteThreadItem*) override { return false; }
 
     std::deque<Answer> starts;
     std::deque<Answer> polls;

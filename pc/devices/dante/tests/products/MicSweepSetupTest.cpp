@@ -129,7 +129,7 @@ TEST_F(DrupSweepTest, DspOneApplicationVersionChoosesTheRecordedOrTheOnDeviceSwe
         if (c.recorded) {
             ASSERT_EQ(typeid(*sweep), typeid(CMicSweepXfer));
             EXPECT_EQ(sweep->kind(), 2);
-            EXPECT_TRUE(static_cast<CMicSweepXfer*>(sweep.get())->samples.empty());
+            EXPECT_TRUE(static_cast<CMicSweepXfer*>(sweep.get())->results->empty());
             for (const CMeasurementParam& parameter : parameters.params) {
                 EXPECT_EQ(parameter.levelDb, 0.0);
                 EXPECT_EQ(parameter.gainDb, 40.0);
