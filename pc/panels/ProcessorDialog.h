@@ -77,6 +77,8 @@ public slots:
     void filterEnabledChanged(int eqDataFilterIndex, bool enb);
     // The equalizer panels follow the units setting.
     void selectedUnitsChanged();
+    // The Tovra "Input Selection", modal.
+    void showInputDialog();
 
 private:
     void showChannel();
