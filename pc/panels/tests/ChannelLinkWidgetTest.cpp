@@ -10,12 +10,16 @@
 #include "model/ProcessorLinkGroup.h"
 #include "panels/ChannelLinkWidget.h"
 #include "panels/ClickPop.h"
+#include "panels/ProcessorDialog.h"
+#include "testing/ShotFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -240,4 +244,34 @@ TEST_F(ChannelLinking, OnlyQuembraAndHaverstrandProcessorsGetTheWidget)
     EXPECT_EQ(map->channelAt(AudioChannelInfo::input(-1)), nullptr);
     EXPECT_EQ(map->channelAt(AudioChannelInfo::input(99)), nullptr);
     EXPECT_EQ(map->channelAt(AudioChannelInfo(1, 0)), nullptr);
+}
+
+TEST_F(ChannelLinking, TheProcessorDialogShowsTheInputsLinkGroup)
+{
+    ChannelLinkWidget other(second);
+    other.setChannel(AudioChannelInfo::input(1));
+    other.setLinkGroup(-1);
+    ProcessorDialog window(nullptr, first);
+    window.show();
+    ChannelLinkWidget* link = window.channelLinkWidget();
+    ASSERT_TRUE(link);
+    auto* area = window.findChild<QScrollArea*>("scrollControls4");
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(area->isAncestorOf(link));
+    EXPECT_EQ(link->maximumWidth(), dpiScaleRounded(190));
+    EXPECT_EQ(link->findChild<QLabel*>("lblTitle")->text(), "Channel Linking");
+    window.selectChannel(AudioChannelInfo::input(1));
+    EXPECT_EQ(link->groupField()->text(), "Not Linked");
+    link->setLinkGroup(1);
+    EXPECT_EQ(link->groupField()->text(), "1: Link");
+    EXPECT_EQ(other.linkGroup(), link->linkGroup());
+    window.selectChannel(AudioChannelInfo::output(0));
+    EXPECT_EQ(link->groupField()->text(), "1: Link") << "told inputs only";
+    window.selectChannel(AudioChannelInfo::input(0));
+    EXPECT_EQ(link->groupField()->text(), "Not Linked");
+    saveShot(&window, QStringLiteral("processor-dialog-channel-link"));
+
+    TovraProcessor tovra(nullptr, QStringLiteral("KVQ7116"));
+    ProcessorDialog tovraWindow(nullptr, &tovra);
+    EXPECT_EQ(tovraWindow.channelLinkWidget(), nullptr);
 }
