@@ -1,4 +1,9 @@
 #include "core/tests/SettingsFixture.h"
+#include "devices/haverstrand/HaverstrandDataMap.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/HvChannelInfo.h"
+#include "devices/haverstrand/HvChannelMap.h"
+#include "devices/haverstrand/tests/HvTestProduct.h"
 #include "devices/processor/TovraProcessor.h"
 #include "devices/quembra/QuembraChannelMap.h"
 #include "devices/quembra/QuembraDataMap.h"
@@ -15,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -274,4 +280,36 @@ TEST_F(ChannelLinking, TheProcessorDialogShowsTheInputsLinkGroup)
     TovraProcessor tovra(nullptr, QStringLiteral("KVQ7116"));
     ProcessorDialog tovraWindow(nullptr, &tovra);
     EXPECT_EQ(tovraWindow.channelLinkWidget(), nullptr);
+}
+
+TEST_F(ChannelLinking, AHaverstrandChannelIsFoundByItsChannelId)
+{
+    auto file = std::make_shared<HaverstrandParameterDefinitionFile>();
+    QFile xml(QStringLiteral(HAVERSTRAND_PROJECT_DEFINITION));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly) && file->read(QString::fromUtf8(xml.readAll())));
+    zok::testing::installHaverstrandProduct(QStringLiteral("KVQ7111"), file);
+    auto* haverstrand = new HaverstrandProcessor("KVQ7111", &document);
+    document.addProcessor(haverstrand);
+    HaverstrandDataMap* map = haverstrand->dataMap();
+    ASSERT_TRUE(map);
+    ChannelLinkWidget link(haverstrand);
+    struct Case
+    {
+        AudioChannelInfo channel;
+        uint32_t id;
+    };
+    for (const Case& c : {Case{AudioChannelInfo::output(3), (3u << 16) | 0x0002u},
+                          Case{AudioChannelInfo::input(1), (1u << 16) | 0x0100u}}) {
+        HvChannelMap* channelMap = map->findChannelMap(HvChannelInfo::fromBits(c.id));
+        ASSERT_TRUE(channelMap) << c.id;
+        link.setChannel(c.channel);
+        EXPECT_EQ(link.channelNode(), ProcessorLinkGroup::equalizerOf(channelMap)) << c.id;
+    }
+    // The demo has two analog inputs; a third one is looked up by this id.
+    EXPECT_EQ(HvChannelInfo(HvChannelInfo::Analog, 2).bits(), (2u << 16) | 0x0100u);
+    link.setChannel(AudioChannelInfo::input(2));
+    EXPECT_EQ(link.channelNode(), nullptr);
+    EXPECT_EQ(HvChannelInfo::output(3).bits(), (3u << 16) | 0x0002u);
+    link.setChannel(AudioChannelInfo(1, 0));
+    EXPECT_EQ(link.channelNode(), nullptr) << "zones take no part";
 }
