@@ -262,7 +262,9 @@ void ChannelLinkWidget::closeMenu()
     for (QWidget* holder : popAction->associatedWidgets())
         if (auto* menu = qobject_cast<QMenu*>(holder))
             menu->close();
-    pop->close();
+    // Shown on its own (not inside the button's menu) it is a pop-up window.
+    if (pop->isWindow())
+        pop->close();
 }
 
 void ChannelLinkWidget::onClickedNew()

@@ -23,12 +23,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -312,4 +314,29 @@ TEST_F(ChannelLinking, AHaverstrandChannelIsFoundByItsChannelId)
     EXPECT_EQ(HvChannelInfo::output(3).bits(), (3u << 16) | 0x0002u);
     link.setChannel(AudioChannelInfo(1, 0));
     EXPECT_EQ(link.channelNode(), nullptr) << "zones take no part";
+}
+
+TEST_F(ChannelLinking, TheChainButtonsMenuShowsThePopupAgainAfterAChoice)
+{
+    ChannelLinkWidget link(first);
+    link.setChannel(AudioChannelInfo::input(0));
+    link.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&link));
+    for (int round = 0; round < 2; ++round) {
+        bool inMenu = false;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            inMenu = menu && menu->isAncestorOf(link.popup());
+            shown = link.popup()->isVisible();
+            if (round == 0)
+                QTest::mouseClick(link.popup(), Qt::LeftButton, {}, link.popup()->newRect().center());
+            else if (menu)
+                menu->close();
+        });
+        link.configButton()->click();
+        EXPECT_TRUE(inMenu) << round;
+        EXPECT_TRUE(shown) << round;
+    }
+    EXPECT_EQ(link.groupField()->text(), "1: Link");
 }
