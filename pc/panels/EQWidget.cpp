@@ -7,6 +7,7 @@
 #include "panels/ParameterUnit.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

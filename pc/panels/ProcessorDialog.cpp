@@ -2,8 +2,10 @@
 
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/TovraProcessor.h"
+#include "panels/ChannelLinkWidget.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -23,6 +25,7 @@ bool hideWarningsSwitch = false;
 
 constexpr int windowMinimumWidth = 1024;
 constexpr int windowMinimumHeight = 640;
+constexpr int channelLinkMaximumWidth = 190;
 
 } // namespace
 
@@ -38,10 +41,15 @@ ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QD
     channelLabel = new QLabel(this);
     channelLabel->setObjectName(QStringLiteral("labelChannel"));
     layout->addWidget(channelLabel);
-    if (auto* tovra = dynamic_cast<TovraProcessor*>(processorNode))
+    if (auto* tovra = dynamic_cast<TovraProcessor*>(processorNode)) {
         buildTovraEqualizers(tovra);
-    else
+    } else if ((channelLink = processor_ui::createChannelLinkWidget(processorNode))) {
+        channelLink->setMaximumWidth(dpiScaleRounded(channelLinkMaximumWidth));
+        inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {channelLink}, this);
+        layout->addWidget(inputControlsArea, 1);
+    } else {
         layout->addStretch(1);
+    }
     if (processor) {
         setWindowTitle(processor->displayTitle());
         processor->addListener(this);
@@ -102,6 +110,8 @@ void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
 
 void ProcessorDialog::selectChannel(AudioChannelInfo channel)
 {
+    if (channelLink && channel.isInput())
+        channelLink->setChannel(channel);
     if (channel.isInput())
         selectInputChannel(channel.index());
     else if (channel.isOutput())

@@ -25,6 +25,7 @@ class AmpWidgetTovra;
 class EQWidget;
 class LimiterWidgetTovra;
 class SignalRoutingWidget;
+class ChannelLinkWidget;
 }
 
 // The control window of one processor of the design. At most one is open per
@@ -62,6 +63,8 @@ public:
     processor_ui::AmpWidgetTovra* ampPanel() const { return procWidget; }
     processor_ui::LimiterWidgetTovra* limiterPanel() const { return limiterWidget; }
     processor_ui::SignalRoutingWidget* signalRoutingPanel() const { return signalRoutingWidget; }
+    // Quembra and Haverstrand processors only; null otherwise.
+    processor_ui::ChannelLinkWidget* channelLinkWidget() const { return channelLink; }
     QTabBar* pageButtons() const { return tabBar; }
     AudioChannelInfo currentChannel() const { return selectedChannel; }
 
@@ -77,6 +80,8 @@ public slots:
     void filterEnabledChanged(int eqDataFilterIndex, bool enb);
     // The equalizer panels follow the units setting.
     void selectedUnitsChanged();
+    // The Tovra "Input Selection", modal.
+    void showInputDialog();
 
 private:
     void showChannel();
@@ -103,6 +108,7 @@ private:
     processor_ui::AmpWidgetTovra* procWidget = nullptr;
     processor_ui::LimiterWidgetTovra* limiterWidget = nullptr;
     processor_ui::SignalRoutingWidget* signalRoutingWidget = nullptr;
+    processor_ui::ChannelLinkWidget* channelLink = nullptr;
     QScrollArea* outputControlsArea = nullptr;
     QScrollArea* inputControlsArea = nullptr;
     QLabel* channelLabel = nullptr;

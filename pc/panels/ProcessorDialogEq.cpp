@@ -7,6 +7,7 @@
 #include "panels/AmpWidgetTovra.h"
 #include "panels/EQWidgetTovra.h"
 #include "panels/LimiterWidgetTovra.h"
+#include "panels/ProcessorInputDialogTovra.h"
 #include "panels/SignalRoutingWidget.h"
 
 #include <QAction>
@@ -119,7 +120,10 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
     limiterWidget = new processor_ui::LimiterWidgetTovra(tovra, this);
     if (productNameFromCode(tovra->productCode()) != QLatin1String(processorWithoutAmp))
         procWidget = new processor_ui::AmpWidgetTovra(tovra, this);
-    signalRoutingWidget = new processor_ui::SignalRoutingWidgetTovra(tovra, this);
+    auto* routing = new processor_ui::SignalRoutingWidgetTovra(tovra, this);
+    connect(routing, &processor_ui::SignalRoutingWidgetTovra::inputDialogRequested, this,
+            &ProcessorDialog::showInputDialog);
+    signalRoutingWidget = routing;
     outputArea = fillControlArea("scrollControls1", "widgetControls1", {outputEqWidget}, topRight);
     inputArea = fillControlArea("scrollControls2", "widgetControls2", {inputEqWidget}, topRight);
     outputControlsArea =
@@ -236,6 +240,17 @@ void ProcessorDialog::selectedUnitsChanged()
         if (panel)
             panel->applyUnitSystem();
     }
+}
+
+void ProcessorDialog::showInputDialog()
+{
+    auto* tovra = dynamic_cast<TovraProcessor*>(processor.data());
+    if (!tovra)
+        return;
+    QPointer<processor_ui::ProcessorInputDialogTovra> dialog = new processor_ui::ProcessorInputDialogTovra(tovra, this);
+    dialog->exec();
+    // It deletes itself on close; one closed otherwise goes here.
+    delete dialog;
 }
 
 } // namespace zok

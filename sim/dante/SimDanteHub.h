@@ -28,6 +28,7 @@ namespace sim {
 //   module <device> firmware <major.minor.patch> <build>
 //   module <device> model <id, 1 to 8 characters> <text>   (manufacturer versions)
 //   module <device> maker <id, 1 to 8 characters> <number> (manufacturer id and a numeric model id)
+//   module <device> manufacturer <text>                    (the manufacturer versions' maker name)
 //   module <device> capabilities <decimal>                 (both version records)
 //   module <device> type <text>                            (the versions' model text)
 //   module <device> address <a.b.c.d>                      (its interface's; 0.0.0.0 for none)

@@ -228,6 +228,14 @@ std::string simModuleCommand(SimModuleState& module, std::istringstream& words, 
             manf.modelId[7 - i] = static_cast<uint8_t>(model >> (8 * i));
         return "ok maker " + maker + " " + std::to_string(model);
     }
+    if (what == "manufacturer") {
+        // The maker's name alone, as a source of another maker reports it.
+        std::string text;
+        if (!(words >> text) || text.size() >= DANTE_STATUS_TEXT_BYTES)
+            return "error manufacturer needs a text of at most 31 characters";
+        setText(module.manfVersions.manufacturer, text);
+        return "ok manufacturer " + text;
+    }
     if (what == "type") {
         std::string text;
         if (!(words >> text) || text.size() >= DANTE_STATUS_TEXT_BYTES)

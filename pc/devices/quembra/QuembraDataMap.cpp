@@ -216,6 +216,19 @@ QuembraDataMap::~QuembraDataMap()
     enumerations_.clear();
 }
 
+QuembraChannelMap* QuembraDataMap::channelAt(AudioChannelInfo channel) const
+{
+    const std::vector<QuembraChannelMap*>* list = nullptr;
+    if (channel.kind() == AudioChannelInfo::Input)
+        list = &inputs_;
+    else if (channel.kind() == AudioChannelInfo::Output)
+        list = &outputs_;
+    const int index = channel.index();
+    if (!list || index < 0 || index >= int(list->size()))
+        return nullptr;
+    return (*list)[size_t(index)];
+}
+
 std::vector<node::BaseNode*> QuembraDataMap::getChildren() const
 {
     std::vector<node::BaseNode*> children(inputs_.begin(), inputs_.end());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/processor/services/AudioChannelInfo.h"
 #include "devices/processor/services/ProcParametersI.h"
 #include "devices/quembra/QuembraPayload.h"
 #include "devices/quembra/QuembraSablinkLibrary.h"
@@ -96,6 +97,9 @@ public:
     const std::vector<QuembraParameter*>& parameters() const { return parameters_; }
     const std::vector<QuembraChannelMap*>& inputChannels() const { return inputs_; }
     const std::vector<QuembraChannelMap*>& outputChannels() const { return outputs_; }
+    // Inputs for kind 0, outputs for kind 2; null for another kind or an index
+    // outside the list.
+    QuembraChannelMap* channelAt(AudioChannelInfo channel) const;
     // Deletes the channel map, which its link groups hear.
     void removeChannel(QuembraChannelMap* channel);
     const std::vector<QuembraMeters*>& meters() const { return meters_; }

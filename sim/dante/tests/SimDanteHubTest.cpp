@@ -896,10 +896,23 @@ TEST_F(SimDanteHubTest, ModuleCommandsChangeWhatTheFirmwareReports)
     EXPECT_EQ(std::memcmp(manf.manufacturerId, "TovraRes", 8), 0);
     EXPECT_EQ(std::memcmp(manf.modelId, "\0\0\0\0\0\0\x0d\x99", 8), 0);
 
+    // The maker's name alone; every module answers "ZOK" until told otherwise.
+    EXPECT_STREQ(manf.manufacturer, "TovraRes");
+    EXPECT_EQ(command("module Loudspeaker manufacturer OtherAudio"), "ok manufacturer OtherAudio");
+    ASSERT_EQ(control(pc, "Loudspeaker", audinateQuery(DANTE_QUERY_MANF_VERSIONS), audinate), AUD_RESULT_OK);
+    ASSERT_TRUE(pump([&] { return statusOf(pc, DANTE_STATUS_MANF_VERSIONS).size() == 3; }));
+    const std::vector<uint8_t> namedBody = statusOf(pc, DANTE_STATUS_MANF_VERSIONS).at(2).body;
+    ASSERT_TRUE(dante_status_manf_versions_read(namedBody.data(), static_cast<uint16_t>(namedBody.size()), &manf));
+    EXPECT_STREQ(manf.manufacturer, "OtherAudio");
+    EXPECT_EQ(std::memcmp(manf.manufacturerId, "TovraRes", 8), 0) << "the id stays";
+
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"module Nobody firmware 1.0.0 1", "error no device Nobody"},
         {"module Loudspeaker", "error module needs a setting"},
         {"module Loudspeaker fly 1", "error unknown module setting fly"},
+        {"module Loudspeaker manufacturer", "error manufacturer needs a text of at most 31 characters"},
+        {"module Loudspeaker manufacturer " + std::string(32, 'M'),
+         "error manufacturer needs a text of at most 31 characters"},
         {"module Loudspeaker firmware 1.0 1", "error firmware needs <major.minor.patch> <build>"},
         {"module Loudspeaker firmware 1.256.0 1", "error firmware needs <major.minor.patch> <build>"},
         {"module Loudspeaker firmware 1.0.0 -1", "error firmware needs <major.minor.patch> <build>"},

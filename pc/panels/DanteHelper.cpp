@@ -1,0 +1,50 @@
+#include "panels/DanteHelper.h"
+
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/dante/DanteRxChannel.h"
+#include "devices/dante/DanteTxChannel.h"
+
+namespace zok {
+
+namespace {
+
+DanteRxChannel* danteHelperRxChannel(const QString& deviceName, int rx)
+{
+    DanteManager* manager = DanteManager::instance();
+    DanteDevice* device = manager ? manager->getDevice(deviceName) : nullptr;
+    if (!device || rx < 0 || rx >= int(device->rxChannels().size()))
+        return nullptr;
+    return device->rxChannels()[size_t(rx)];
+}
+
+} // namespace
+
+void DanteHelper::getDanteRxSubscription(int rx, QString& source, QString& channel) const
+{
+    const DanteRxChannel* receiver = danteHelperRxChannel(deviceName, rx);
+    if (!receiver)
+        return;
+    source = receiver->subscribedDevice;
+    channel = receiver->subscribedChannel;
+}
+
+void DanteHelper::setDanteRxSubscription(const QString& deviceName, int rx, const QString& source,
+                                         const QString& channel)
+{
+    DanteRxChannel* receiver = danteHelperRxChannel(deviceName, rx);
+    if (!receiver)
+        return;
+    const DanteDevice* transmitter = DanteManager::instance()->getDevice(source);
+    if (transmitter) {
+        for (const DanteTxChannel* candidate : transmitter->txChannels()) {
+            if (candidate->displayName() == channel) {
+                receiver->subscribe(transmitter->name(), channel);
+                return;
+            }
+        }
+    }
+    receiver->unsubscribe();
+}
+
+} // namespace zok
