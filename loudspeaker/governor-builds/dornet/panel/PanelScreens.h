@@ -1,6 +1,7 @@
 #pragma once
 
 #include "governor-builds/dornet/gui/GuiObject.h"
+#include "governor-builds/dornet/panel/PanelPage.h"
 
 #include <cstdint>
 #include <vector>
@@ -93,33 +94,76 @@ private:
     GuiScreen record_;
 };
 
-class DebugScreen : public UIPlainScreen {
+// A screen of its own page: the events it does not take do nothing.
+class UIPageScreen : public UIScreen {
 public:
-    enum { MAC_LINE, IP_LINE, AUDIO_SOURCE_LINE, LEVEL_LINE };
-    explicit DebugScreen(ScreenManager* owner);
-    void SetMacLine(const char* text) { Keep(MAC_LINE, text); }
-    void SetIpLine(const char* text) { Keep(IP_LINE, text); }
-    void SetAudioSourceLine(const char* text) { Keep(AUDIO_SOURCE_LINE, text); }
-    void SetLevelLine(const char* text) { Keep(LEVEL_LINE, text); }
+    explicit UIPageScreen(ScreenManager* owner) : UIScreen(owner) {}
+    void EncoderDecEv() override {}
+    void EncoderIncEv() override {}
+    void EncoderSWEv() override;
+    void UpdateEv() override {}
+    void EnterEv() override {}
+    void ExitEv() override {}
+
+protected:
+    ~UIPageScreen() = default;
+    // The page bound over what the constructor built.
+    void BindPage(void (*onActivate)(void) = nullptr, void (*onDeactivate)(void) = nullptr);
+    static bool Focused(const UIPage& page, const GuiObject* object);
+
+    UIPage pageRecords_;
 };
 
-class IdleScreen : public UIPlainScreen {
+class DebugScreen : public UIPageScreen {
 public:
-    enum { INPUT_NAME, STATUS_TEXT, PRIMARY_ADDRESS, SECONDARY_ADDRESS, ADDRESS_LINE };
-    explicit IdleScreen(ScreenManager* owner);
-    void SetInputName(const char* text) { Keep(INPUT_NAME, text); }
-    void SetStatusText(const char* text) { Keep(STATUS_TEXT, text); }
-    void SetPrimaryAddress(const char* text) { Keep(PRIMARY_ADDRESS, text); }
-    void SetSecondaryAddress(const char* text) { Keep(SECONDARY_ADDRESS, text); }
-    void SetAddressLine(const char* text) { Keep(ADDRESS_LINE, text); }
-    void SetMeterLevel(float level) { meterLevel_ = level; }
-    void SetMeterDisabled(bool disabled) { meterDisabled_ = disabled; }
-    float MeterLevel() const { return meterLevel_; }
-    bool MeterDisabled() const { return meterDisabled_; }
+    explicit DebugScreen(ScreenManager* owner);
+    void SetMacLine(const char* text) { GuiObject_SetText(macLine_, text); }
+    void SetIpLine(const char* text) { GuiObject_SetText(ipLine_, text); }
+    void SetAudioSourceLine(const char* text) { GuiObject_SetText(audioSourceLine_, text); }
+    void SetLevelLine(const char* text) { GuiObject_SetText(levelLine_, text); }
+    const char* Text(int line) const;
+    enum { FIRMWARE_LINE, MAC_LINE, IP_LINE, AUDIO_SOURCE_LINE, LEVEL_LINE };
 
 private:
-    float meterLevel_ = 0.0f;
-    bool meterDisabled_ = false;
+    GuiObject* firmwareLine_;
+    GuiObject* macLine_;
+    GuiObject* ipLine_;
+    GuiObject* audioSourceLine_;
+    GuiObject* levelLine_;
+};
+
+class IdleScreen : public UIPageScreen {
+public:
+    explicit IdleScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+    void EnterEv() override;
+
+    void SetInputName(const char* text) { GuiObject_SetText(inputName_, text); }
+    void SetStatusText(const char* text) { GuiObject_SetText(UI_StatusBarLabel(), text); }
+    void SetPrimaryAddress(const char* text) { GuiObject_SetText(primary_, text); }
+    void SetSecondaryAddress(const char* text);
+    void SetAddressLine(const char* text) { GuiObject_SetText(addressLine_, text); }
+    void SetMeterLevel(float level);
+    void SetMeterDisabled(bool disabled);
+
+    GuiObject* Meter() const { return meter_; }
+    GuiObject* ClipBar() const { return clip_; }
+    GuiObject* InputName() const { return inputName_; }
+    GuiObject* Primary() const { return primary_; }
+    GuiObject* SecondaryCaption() const { return secondaryCaption_; }
+    GuiObject* Secondary() const { return secondary_; }
+    GuiObject* AddressLine() const { return addressLine_; }
+
+private:
+    GuiObject* meter_;
+    GuiObject* clip_;
+    GuiObject* inputName_;
+    GuiObject* primary_;
+    GuiObject* secondaryCaption_;
+    GuiObject* secondary_;
+    GuiObject* addressLine_;
 };
 
 class MenuScreen : public UIPlainScreen {
@@ -133,20 +177,36 @@ private:
     unsigned resetRequests_ = 0;
 };
 
-class LevelScreen : public UIPlainScreen {
+class LevelScreen : public UIPageScreen {
 public:
-    enum { LEVEL_TEXT };
     explicit LevelScreen(ScreenManager* owner);
-    void SetLevelText(const char* text) { Keep(LEVEL_TEXT, text); }
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void SetLevelText(const char* text) { GuiObject_SetText(value_, text); }
+    GuiObject* Value() const { return value_; }
+
+private:
+    GuiObject* value_;
 };
 
-class DelayScreen : public UIPlainScreen {
+class DelayScreen : public UIPageScreen {
 public:
-    enum { DELAY_TEXT, FEET_TEXT, METRES_TEXT };
     explicit DelayScreen(ScreenManager* owner);
-    void SetDelayText(const char* text) { Keep(DELAY_TEXT, text); }
-    void SetFeetText(const char* text) { Keep(FEET_TEXT, text); }
-    void SetMetresText(const char* text) { Keep(METRES_TEXT, text); }
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void SetDelayText(const char* text) { GuiObject_SetText(value_, text); }
+    void SetFeetText(const char* text) { GuiObject_SetText(feet_, text); }
+    void SetMetresText(const char* text) { GuiObject_SetText(metres_, text); }
+    GuiObject* Value() const { return value_; }
+    GuiObject* Feet() const { return feet_; }
+    GuiObject* Metres() const { return metres_; }
+
+private:
+    void Step(float sign);
+
+    GuiObject* value_;
+    GuiObject* feet_;
+    GuiObject* metres_;
 };
 
 class SettingsScreen : public UIPlainScreen {
@@ -169,14 +229,44 @@ private:
     int page_ = 0;
 };
 
-// The screens whose setters are still to come.
-class SelfScreen : public UIPlainScreen {
+class SelfScreen : public UIPageScreen {
 public:
     explicit SelfScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+
+    void SetRunning(bool on);
+    void SetStarted() { started_ = true; }
+    void ShowStep(int step, int total);
+    void SetStatusText(const char* text) { GuiObject_SetText(status_, text); }
+    void ShowFinalizing() { SetStatusText("Finalizing..."); }
+    // The page's form each time it becomes active.
+    void Activated();
+
+    bool Running() const { return running_; }
+    bool Started() const { return started_; }
+    GuiObject* StartItem() const { return start_; }
+    GuiObject* BackItem() const { return back_; }
+    GuiObject* Driver() const { return driver_; }
+    GuiObject* Status() const { return status_; }
+    GuiObject* Progress() const { return progress_; }
+
+private:
+    bool running_ = false;
+    bool started_ = false;
+    GuiObject* start_;
+    GuiObject* driver_;
+    GuiObject* status_;
+    GuiObject* progress_;
+    GuiObject* back_;
+    GuiObject* sides_[2];
 };
 
-class StatusScreen : public UIPlainScreen {
+// The first screen at start: the status bar over eleven empty lines.
+class StatusScreen : public UIPageScreen {
 public:
+    enum { LINES = 11 };
     explicit StatusScreen(ScreenManager* owner);
 };
 
