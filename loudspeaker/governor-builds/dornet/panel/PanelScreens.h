@@ -209,24 +209,64 @@ private:
     GuiObject* metres_;
 };
 
-class SettingsScreen : public UIPlainScreen {
+// Seven pages of its own that it moves between without leaving: the main
+// page, the device and Dante information, the restore page, two
+// confirmations and the woofer type.
+class SettingsScreen : public UIPageScreen {
 public:
-    enum { FIRMWARE, HW_REV, HW_REV_CAPTION, MAC, DANTE_MAC, IP, DANTE_IP };
+    enum Page { MAIN = 1, DEVICE, DANTE, RESTORE, CONFIRM_DEFAULTS, CONFIRM_ADDRESSES, WOOFER, PAGES = WOOFER };
     explicit SettingsScreen(ScreenManager* owner);
-    void SetFirmwareText(const char* text) { Keep(FIRMWARE, text); }
-    void SetHwRevText(const char* text) { Keep(HW_REV, text); }
-    void SetHwRevCaption(const char* text) { Keep(HW_REV_CAPTION, text); }
-    void SetMacText(const char* text) { Keep(MAC, text); }
-    void SetDanteMacText(const char* text) { Keep(DANTE_MAC, text); }
-    void SetIpText(const char* text) { Keep(IP, text); }
-    void SetDanteIpText(const char* text) { Keep(DANTE_IP, text); }
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+
+    void SelectPage(int page);
+    void SetMacText(const char* text) { GuiObject_SetText(mac_, text); }
+    void SetIpText(const char* text) { GuiObject_SetText(ip_, text); }
+    void SetFirmwareText(const char* text) { GuiObject_SetText(firmware_, text); }
+    void SetHwRevCaption(const char* text) { GuiObject_SetText(hwCaption_, text); }
+    void SetHwRevText(const char* text) { GuiObject_SetText(hwRev_, text); }
+    void SetDanteMacText(const char* text) { GuiObject_SetText(danteMac_, text); }
+    void SetDanteIpText(const char* text) { GuiObject_SetText(danteIp_, text); }
     // The settings screen shows no secondary address.
     void SetSecondaryIpText(const char*) {}
-    void SelectPage(int page) { page_ = page; }
-    int SelectedPage() const { return page_; }
+
+    // The page shown now, 0 when the screen is not shown.
+    int ActivePage() const;
+    GuiScreen* PageRecord(int page) { return pages_[page - 1].Screen(); }
+    GuiObject* Focused() const { return GuiScreen_GetFocused(Gui_GetActiveScreen()); }
+    GuiObject* Mac() const { return mac_; }
+    GuiObject* Ip() const { return ip_; }
+    GuiObject* Firmware() const { return firmware_; }
+    GuiObject* HwCaption() const { return hwCaption_; }
+    GuiObject* HwRev() const { return hwRev_; }
+    GuiObject* DanteMac() const { return danteMac_; }
+    GuiObject* DanteIp() const { return danteIp_; }
+    struct Items {
+        GuiObject* restore;
+        GuiObject* about;
+        GuiObject* back;
+        GuiObject* defaults;
+        GuiObject* addresses;
+        GuiObject* no;
+        GuiObject* yes;
+        GuiObject* revA;
+        GuiObject* revB;
+    };
+    const Items& FocusItems() const { return items_; }
 
 private:
-    int page_ = 0;
+    static bool Is(const GuiObject* focused, const GuiObject* object) { return focused == object; }
+
+    UIPage pages_[PAGES];
+    Items items_;
+    GuiObject* mac_;
+    GuiObject* ip_;
+    GuiObject* firmware_;
+    GuiObject* hwCaption_;
+    GuiObject* hwRev_;
+    GuiObject* danteMac_;
+    GuiObject* danteIp_;
 };
 
 class SelfScreen : public UIPageScreen {

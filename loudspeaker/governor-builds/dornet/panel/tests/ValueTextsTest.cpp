@@ -50,7 +50,7 @@ TEST_F(ValueTextsTest, InputsAndAddressesGoToEveryScreenThatShowsThem)
 
     UI_SetPrimaryIp(192u << 24 | 168u << 16 | 1u << 8 | 2u);
     EXPECT_STREQ(screens.debug.Text(DebugScreen::IP_LINE), "Dante IP: 192.168.1.2");
-    for (const char* text : {screens.settings.Text(SettingsScreen::IP), screens.settings.Text(SettingsScreen::DANTE_IP),
+    for (const char* text : {UI_LabelText(screens.settings.Ip()), UI_LabelText(screens.settings.DanteIp()),
                              UI_LabelText(screens.idle.Primary())})
         EXPECT_STREQ(text, "192.168.1.2");
     UI_SetSecondaryIp(10u << 24 | 1u);
@@ -62,8 +62,8 @@ TEST_F(ValueTextsTest, InputsAndAddressesGoToEveryScreenThatShowsThem)
     EXPECT_STREQ(screens.debug.Text(DebugScreen::MAC_LINE), "MAC: 00:1D:C1:0A:B2:FF");
     UI_SetDanteMacAddress(mac);
     EXPECT_STREQ(screens.debug.Text(DebugScreen::MAC_LINE), "D. MAC: 00:1D:C1:0A:B2:FF");
-    EXPECT_STREQ(screens.settings.Text(SettingsScreen::MAC), "00:1D:C1:0A:B2:FF");
-    EXPECT_STREQ(screens.settings.Text(SettingsScreen::DANTE_MAC), "00:1D:C1:0A:B2:FF");
+    EXPECT_STREQ(UI_LabelText(screens.settings.Mac()), "00:1D:C1:0A:B2:FF");
+    EXPECT_STREQ(UI_LabelText(screens.settings.DanteMac()), "00:1D:C1:0A:B2:FF");
     UI_SetAddressLine("A line far longer than any buffer of the panel holds");
     EXPECT_EQ(std::string(UI_LabelText(screens.idle.AddressLine())).size(), size_t(UIText::CAPACITY - 1));
 }
