@@ -50,6 +50,9 @@ void SelfScreen::SetRunning(bool on)
 {
     running_ = on;
     started_ = false;
+    // The bar and "Back" share their place: a hidden one leaves its pixels
+    // until the page is drawn again whole.
+    GuiScreen_Invalidate(page_, true);
     if (on) {
         GuiObject_Show(back_, false);
         GuiObject_Show(progress_, true);
