@@ -168,7 +168,7 @@ TEST_F(PanelProcess, TheStartShowsTheIdlePageAndFadesTheBacklightIn)
     EXPECT_TRUE(showsText(pixels, 20, 93, 107, 13, white)) << "Primary";
     EXPECT_TRUE(showsText(pixels, 20, 106, 107, 13, orange)) << "0.0.0.0";
     EXPECT_TRUE(showsText(pixels, 49, 0, 59, 14, white)) << "the status label";
-    savePng("panel-after-start");
+    savePng("panel-after-start-bgr-order");
 
     ASSERT_TRUE(waitUntil([&] { return hardware_->frontPanel().backlight() == "71"; }))
         << hardware_->frontPanel().backlight();
@@ -195,6 +195,9 @@ TEST_F(PanelProcess, TheColourOrderFileSetsRgbOrder)
     }
     start();
     ASSERT_TRUE(waitUntil([&] { return hardware_->lcd().accessControl() == 0xC0; }));
+    ASSERT_TRUE(waitForIdlePage());
+    frame();
+    savePng("panel-rgb-order");
 }
 
 } // namespace
