@@ -57,6 +57,8 @@ void DORNET_LoopPass(void);
 // The front-panel step that every pass runs after its pause; none until the
 // panel sets one.
 void DORNET_SetFrontPanelStep(void (*step)(void));
+// The front panel's millisecond service, run after the modules' own.
+void DORNET_SetFrontPanelService(void (*service)(int elapsedMs));
 // The front panel's start, run as start-up step 10; none until the program
 // sets one.
 void DORNET_SetFrontPanelStart(void (*start)(void));

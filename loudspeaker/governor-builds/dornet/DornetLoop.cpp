@@ -43,6 +43,7 @@ struct DornetLoopState {
 DornetLoopState dornet_loop;
 bool dornet_dedarEvu = false;
 void (*dornet_frontPanelStep)(void) = nullptr;
+void (*dornet_frontPanelService)(int elapsedMs) = nullptr;
 void (*dornet_frontPanelStart)(void) = nullptr;
 
 int64_t dornet_MsBetween(const struct timeval& from, const struct timeval& to)
@@ -126,6 +127,8 @@ void dornet_ServiceMSec(int elapsedMs, const struct timeval& now)
     dornet_SendStates(elapsedMs);
     PRM_ProcessMSec(elapsedMs);
     I2CI_ReportErrors(elapsedMs);
+    if (dornet_frontPanelService)
+        dornet_frontPanelService(elapsedMs);
 }
 
 } // namespace
@@ -143,6 +146,11 @@ void DORNET_SetDedarEvu(bool dedarEvu)
 void DORNET_SetFrontPanelStep(void (*step)(void))
 {
     dornet_frontPanelStep = step;
+}
+
+void DORNET_SetFrontPanelService(void (*service)(int elapsedMs))
+{
+    dornet_frontPanelService = service;
 }
 
 void DORNET_SetFrontPanelStart(void (*start)(void))

@@ -34,6 +34,10 @@ struct DornetTables {
         // The input selection takes every value the contact override's
         // GLOBAL value may force.
         snapshot[DORNET_INPUT_SELECTION] = prm_Row(PRM_KIND_SIGNED, 0, 7, 0);
+        // The level in dB and the delay in ms, which the panel steps within
+        // their ranges.
+        snapshot[DORNET_SNAPSHOT_LEVEL] = prm_FloatRow(-100.0f, 20.0f, 0.0f);
+        snapshot[DORNET_SNAPSHOT_DELAY] = prm_FloatRow(0.0f, 1200.0f, 0.0f);
         prm_PlaceholderMeterRows(dsp, DORNET_DSP_DEFINED);
         globalRows();
     }

@@ -32,7 +32,9 @@ enum {
     DORNET_DSP_DEFINED = 157,
     DORNET_FILE_VERSION = 1,
     // The snapshot parameter that the contact override forces.
-    DORNET_INPUT_SELECTION = 1
+    DORNET_INPUT_SELECTION = 1,
+    DORNET_SNAPSHOT_LEVEL = 4,
+    DORNET_SNAPSHOT_DELAY = 6
 };
 
 // Range-checks the value and stores it: a snapshot parameter only when it

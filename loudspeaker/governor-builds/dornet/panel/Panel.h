@@ -36,9 +36,11 @@ int UI_OpenInputDevices(void);
 // Serves both devices and the contacts once: 1 when something counted as
 // user activity.
 int UI_ReadInputEvents(ScreenManager* manager, int displayOn);
-// A double click's screenshot; what it does is set by the screen that owns
-// it (nothing until then).
+// A double click's screenshot: the panel's picture written as a BMP named
+// by the local time into the screenshot folder, unless another action was
+// set (null: this one again).
 void UI_SaveScreenshot(void);
+void UI_WriteScreenshot(void);
 void UI_SetScreenshotAction(void (*action)(void));
 
 // The value texts.
@@ -52,6 +54,12 @@ void UI_SetDanteMacAddress(const uint8_t mac[6]);
 void UI_SetPrimaryIp(uint32_t address);
 void UI_SetSecondaryIp(uint32_t address);
 void UI_SetAddressLine(const char* text);
+// The output check's display on the Self screen.
+void UI_OutputCheckSetRunning(int on);
+void UI_OutputCheckStarted(void);
+void UI_OutputCheckShowStep(int step, int total);
+void UI_OutputCheckFinalizing(void);
+void UI_OutputCheckSetStatus(const char* text);
 // The snapshot's input, level, delay and mute as the store holds them; the
 // store's UI_RefreshSnapshotValues comes here.
 void UI_ShowSnapshotValues(void);

@@ -222,6 +222,8 @@ void UI_SaveScreenshot(void)
 {
     if (ui_screenshotAction)
         ui_screenshotAction();
+    else
+        UI_WriteScreenshot();
 }
 
 int UI_OpenInputDevices(void)

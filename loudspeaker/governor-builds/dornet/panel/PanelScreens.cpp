@@ -9,18 +9,6 @@ namespace {
 
 const uint16_t ui_pageWidth = 128, ui_pageHeight = 160;
 
-// The idle page's icons follow its activation: the port icons and triangles
-// while it is shown, the status bar on every other page.
-void ui_IdleActivated(void)
-{
-    UI_SetPageMode(0);
-}
-
-void ui_IdleDeactivated(void)
-{
-    UI_SetPageMode(1);
-}
-
 } // namespace
 
 void UIText::Set(const char* text)
@@ -42,17 +30,7 @@ UIPlainScreen::UIPlainScreen(ScreenManager* owner, GuiObject* const* objects, vo
     page_ = &record_;
 }
 
-DebugScreen::DebugScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-IdleScreen::IdleScreen(ScreenManager* owner)
-    : UIPlainScreen(owner, UI_IdlePageIcons, ui_IdleActivated, ui_IdleDeactivated)
-{
-}
 MenuScreen::MenuScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-LevelScreen::LevelScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-DelayScreen::DelayScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-SettingsScreen::SettingsScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-SelfScreen::SelfScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-StatusScreen::StatusScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 VelmaricStatusScreen::VelmaricStatusScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 AlertScreen::AlertScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 HWErrorScreen::HWErrorScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "governor-builds/dornet/gui/GuiObject.h"
+#include "governor-builds/dornet/panel/PanelPage.h"
 
 #include <cstdint>
 #include <vector>
@@ -93,33 +94,76 @@ private:
     GuiScreen record_;
 };
 
-class DebugScreen : public UIPlainScreen {
+// A screen of its own page: the events it does not take do nothing.
+class UIPageScreen : public UIScreen {
 public:
-    enum { MAC_LINE, IP_LINE, AUDIO_SOURCE_LINE, LEVEL_LINE };
-    explicit DebugScreen(ScreenManager* owner);
-    void SetMacLine(const char* text) { Keep(MAC_LINE, text); }
-    void SetIpLine(const char* text) { Keep(IP_LINE, text); }
-    void SetAudioSourceLine(const char* text) { Keep(AUDIO_SOURCE_LINE, text); }
-    void SetLevelLine(const char* text) { Keep(LEVEL_LINE, text); }
+    explicit UIPageScreen(ScreenManager* owner) : UIScreen(owner) {}
+    void EncoderDecEv() override {}
+    void EncoderIncEv() override {}
+    void EncoderSWEv() override;
+    void UpdateEv() override {}
+    void EnterEv() override {}
+    void ExitEv() override {}
+
+protected:
+    ~UIPageScreen() = default;
+    // The page bound over what the constructor built.
+    void BindPage(void (*onActivate)(void) = nullptr, void (*onDeactivate)(void) = nullptr);
+    static bool Focused(const UIPage& page, const GuiObject* object);
+
+    UIPage pageRecords_;
 };
 
-class IdleScreen : public UIPlainScreen {
+class DebugScreen : public UIPageScreen {
 public:
-    enum { INPUT_NAME, STATUS_TEXT, PRIMARY_ADDRESS, SECONDARY_ADDRESS, ADDRESS_LINE };
-    explicit IdleScreen(ScreenManager* owner);
-    void SetInputName(const char* text) { Keep(INPUT_NAME, text); }
-    void SetStatusText(const char* text) { Keep(STATUS_TEXT, text); }
-    void SetPrimaryAddress(const char* text) { Keep(PRIMARY_ADDRESS, text); }
-    void SetSecondaryAddress(const char* text) { Keep(SECONDARY_ADDRESS, text); }
-    void SetAddressLine(const char* text) { Keep(ADDRESS_LINE, text); }
-    void SetMeterLevel(float level) { meterLevel_ = level; }
-    void SetMeterDisabled(bool disabled) { meterDisabled_ = disabled; }
-    float MeterLevel() const { return meterLevel_; }
-    bool MeterDisabled() const { return meterDisabled_; }
+    explicit DebugScreen(ScreenManager* owner);
+    void SetMacLine(const char* text) { GuiObject_SetText(macLine_, text); }
+    void SetIpLine(const char* text) { GuiObject_SetText(ipLine_, text); }
+    void SetAudioSourceLine(const char* text) { GuiObject_SetText(audioSourceLine_, text); }
+    void SetLevelLine(const char* text) { GuiObject_SetText(levelLine_, text); }
+    const char* Text(int line) const;
+    enum { FIRMWARE_LINE, MAC_LINE, IP_LINE, AUDIO_SOURCE_LINE, LEVEL_LINE };
 
 private:
-    float meterLevel_ = 0.0f;
-    bool meterDisabled_ = false;
+    GuiObject* firmwareLine_;
+    GuiObject* macLine_;
+    GuiObject* ipLine_;
+    GuiObject* audioSourceLine_;
+    GuiObject* levelLine_;
+};
+
+class IdleScreen : public UIPageScreen {
+public:
+    explicit IdleScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+    void EnterEv() override;
+
+    void SetInputName(const char* text) { GuiObject_SetText(inputName_, text); }
+    void SetStatusText(const char* text) { GuiObject_SetText(UI_StatusBarLabel(), text); }
+    void SetPrimaryAddress(const char* text) { GuiObject_SetText(primary_, text); }
+    void SetSecondaryAddress(const char* text);
+    void SetAddressLine(const char* text) { GuiObject_SetText(addressLine_, text); }
+    void SetMeterLevel(float level);
+    void SetMeterDisabled(bool disabled);
+
+    GuiObject* Meter() const { return meter_; }
+    GuiObject* ClipBar() const { return clip_; }
+    GuiObject* InputName() const { return inputName_; }
+    GuiObject* Primary() const { return primary_; }
+    GuiObject* SecondaryCaption() const { return secondaryCaption_; }
+    GuiObject* Secondary() const { return secondary_; }
+    GuiObject* AddressLine() const { return addressLine_; }
+
+private:
+    GuiObject* meter_;
+    GuiObject* clip_;
+    GuiObject* inputName_;
+    GuiObject* primary_;
+    GuiObject* secondaryCaption_;
+    GuiObject* secondary_;
+    GuiObject* addressLine_;
 };
 
 class MenuScreen : public UIPlainScreen {
@@ -133,50 +177,136 @@ private:
     unsigned resetRequests_ = 0;
 };
 
-class LevelScreen : public UIPlainScreen {
+class LevelScreen : public UIPageScreen {
 public:
-    enum { LEVEL_TEXT };
     explicit LevelScreen(ScreenManager* owner);
-    void SetLevelText(const char* text) { Keep(LEVEL_TEXT, text); }
-};
-
-class DelayScreen : public UIPlainScreen {
-public:
-    enum { DELAY_TEXT, FEET_TEXT, METRES_TEXT };
-    explicit DelayScreen(ScreenManager* owner);
-    void SetDelayText(const char* text) { Keep(DELAY_TEXT, text); }
-    void SetFeetText(const char* text) { Keep(FEET_TEXT, text); }
-    void SetMetresText(const char* text) { Keep(METRES_TEXT, text); }
-};
-
-class SettingsScreen : public UIPlainScreen {
-public:
-    enum { FIRMWARE, HW_REV, HW_REV_CAPTION, MAC, DANTE_MAC, IP, DANTE_IP };
-    explicit SettingsScreen(ScreenManager* owner);
-    void SetFirmwareText(const char* text) { Keep(FIRMWARE, text); }
-    void SetHwRevText(const char* text) { Keep(HW_REV, text); }
-    void SetHwRevCaption(const char* text) { Keep(HW_REV_CAPTION, text); }
-    void SetMacText(const char* text) { Keep(MAC, text); }
-    void SetDanteMacText(const char* text) { Keep(DANTE_MAC, text); }
-    void SetIpText(const char* text) { Keep(IP, text); }
-    void SetDanteIpText(const char* text) { Keep(DANTE_IP, text); }
-    // The settings screen shows no secondary address.
-    void SetSecondaryIpText(const char*) {}
-    void SelectPage(int page) { page_ = page; }
-    int SelectedPage() const { return page_; }
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void SetLevelText(const char* text) { GuiObject_SetText(value_, text); }
+    GuiObject* Value() const { return value_; }
 
 private:
-    int page_ = 0;
+    GuiObject* value_;
 };
 
-// The screens whose setters are still to come.
-class SelfScreen : public UIPlainScreen {
+class DelayScreen : public UIPageScreen {
+public:
+    explicit DelayScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void SetDelayText(const char* text) { GuiObject_SetText(value_, text); }
+    void SetFeetText(const char* text) { GuiObject_SetText(feet_, text); }
+    void SetMetresText(const char* text) { GuiObject_SetText(metres_, text); }
+    GuiObject* Value() const { return value_; }
+    GuiObject* Feet() const { return feet_; }
+    GuiObject* Metres() const { return metres_; }
+
+private:
+    void Step(float sign);
+
+    GuiObject* value_;
+    GuiObject* feet_;
+    GuiObject* metres_;
+};
+
+// Seven pages of its own that it moves between without leaving: the main
+// page, the device and Dante information, the restore page, two
+// confirmations and the woofer type.
+class SettingsScreen : public UIPageScreen {
+public:
+    enum Page { MAIN = 1, DEVICE, DANTE, RESTORE, CONFIRM_DEFAULTS, CONFIRM_ADDRESSES, WOOFER, PAGES = WOOFER };
+    explicit SettingsScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+
+    void SelectPage(int page);
+    void SetMacText(const char* text) { GuiObject_SetText(mac_, text); }
+    void SetIpText(const char* text) { GuiObject_SetText(ip_, text); }
+    void SetFirmwareText(const char* text) { GuiObject_SetText(firmware_, text); }
+    void SetHwRevCaption(const char* text) { GuiObject_SetText(hwCaption_, text); }
+    void SetHwRevText(const char* text) { GuiObject_SetText(hwRev_, text); }
+    void SetDanteMacText(const char* text) { GuiObject_SetText(danteMac_, text); }
+    void SetDanteIpText(const char* text) { GuiObject_SetText(danteIp_, text); }
+    // The settings screen shows no secondary address.
+    void SetSecondaryIpText(const char*) {}
+
+    // The page shown now, 0 when the screen is not shown.
+    int ActivePage() const;
+    GuiScreen* PageRecord(int page) { return pages_[page - 1].Screen(); }
+    GuiObject* Focused() const { return GuiScreen_GetFocused(Gui_GetActiveScreen()); }
+    GuiObject* Mac() const { return mac_; }
+    GuiObject* Ip() const { return ip_; }
+    GuiObject* Firmware() const { return firmware_; }
+    GuiObject* HwCaption() const { return hwCaption_; }
+    GuiObject* HwRev() const { return hwRev_; }
+    GuiObject* DanteMac() const { return danteMac_; }
+    GuiObject* DanteIp() const { return danteIp_; }
+    struct Items {
+        GuiObject* restore;
+        GuiObject* about;
+        GuiObject* back;
+        GuiObject* defaults;
+        GuiObject* addresses;
+        GuiObject* no;
+        GuiObject* yes;
+        GuiObject* revA;
+        GuiObject* revB;
+    };
+    const Items& FocusItems() const { return items_; }
+
+private:
+    static bool Is(const GuiObject* focused, const GuiObject* object) { return focused == object; }
+
+    UIPage pages_[PAGES];
+    Items items_;
+    GuiObject* mac_;
+    GuiObject* ip_;
+    GuiObject* firmware_;
+    GuiObject* hwCaption_;
+    GuiObject* hwRev_;
+    GuiObject* danteMac_;
+    GuiObject* danteIp_;
+};
+
+class SelfScreen : public UIPageScreen {
 public:
     explicit SelfScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+
+    void SetRunning(bool on);
+    void SetStarted() { started_ = true; }
+    void ShowStep(int step, int total);
+    void SetStatusText(const char* text) { GuiObject_SetText(status_, text); }
+    void ShowFinalizing() { SetStatusText("Finalizing..."); }
+    // The page's form each time it becomes active.
+    void Activated();
+
+    bool Running() const { return running_; }
+    bool Started() const { return started_; }
+    GuiObject* StartItem() const { return start_; }
+    GuiObject* BackItem() const { return back_; }
+    GuiObject* Driver() const { return driver_; }
+    GuiObject* Status() const { return status_; }
+    GuiObject* Progress() const { return progress_; }
+
+private:
+    bool running_ = false;
+    bool started_ = false;
+    GuiObject* start_;
+    GuiObject* driver_;
+    GuiObject* status_;
+    GuiObject* progress_;
+    GuiObject* back_;
+    GuiObject* sides_[2];
 };
 
-class StatusScreen : public UIPlainScreen {
+// The first screen at start: the status bar over eleven empty lines.
+class StatusScreen : public UIPageScreen {
 public:
+    enum { LINES = 11 };
     explicit StatusScreen(ScreenManager* owner);
 };
 

@@ -1,8 +1,10 @@
 #include "governor-builds/dornet/panel/Panel.h"
 
+#include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetParams.h"
 #include "governor-builds/dornet/gui/GuiObject.h"
 #include "governor-builds/dornet/panel/DisplayManager.h"
+#include "governor-builds/dornet/panel/OutputCheck.h"
 #include "governor-builds/dornet/panel/PanelScreens.h"
 #include "governor-builds/dornet/panel/StatusIcons.h"
 
@@ -52,6 +54,8 @@ void UI_Start(void)
     ui_manager->GoHome();
     // The idle screen has no model text: the step that set one does nothing.
     DORNET_SetPanelHooks(&ui_storeHooks);
+    OUTPUTCHECK_Reset();
+    DORNET_SetFrontPanelService(OUTPUTCHECK_ProcessMSec);
 }
 
 void UI_SwitchTo(int id)

@@ -10,12 +10,6 @@ namespace {
 const int ui_versionMajor = 1, ui_versionMinor = 0, ui_versionBuild = 43;
 const int ui_settingsPage = 2;
 
-// Black pages with a grey header bar, white text and green progress.
-const GuiColorScheme ui_panelScheme = {{
-    0x0000, 0x0000, 0x632C, 0x4DCD, 0xFFFF, 0x0000, 0x0000, 0x0000, 0x0000, 0x1D5A, 0xFFFF, 0xFB62, 0xF800,
-    0x2B96, 0xF767, 0xF767, 0xF767, 0xF767, 0xF767, 0xF767, 0x0000, 0xF767, 0x18C3, 0x07E0, 0xE9A4,
-}};
-
 } // namespace
 
 ScreenManager::ScreenManager()
@@ -36,7 +30,7 @@ ScreenManager::ScreenManager()
       confirmDialog(this),
       singleInputDialog(this)
 {
-    Gui_SetDefaultColorScheme(&ui_panelScheme);
+    Gui_SetDefaultColorScheme(&UI_SchemeNormal);
     SwitchTo(SCREEN_STATUS);
     char* text = UI_ScreenText();
     std::snprintf(text, UI_SCREEN_TEXT_BYTES, "%d.%d.%d", ui_versionMajor, ui_versionMinor, ui_versionBuild);

@@ -98,6 +98,32 @@ constexpr UiMonoImage<ui_arrowWidth, ui_arrowHeight> ui_Arrow(bool up, bool down
     });
 }
 
+// A loudspeaker crossed out: the output is muted.
+constexpr auto ui_Mute()
+{
+    return ui_Draw<14, 14>([](int x, int y) {
+        const bool body = x >= 1 && x <= 3 && y >= 5 && y <= 8;
+        const bool cone = x >= 4 && x <= 7 && y >= 5 - (x - 3) && y <= 8 + (x - 3);
+        const bool cross = x >= 9 && x <= 13 && y >= 4 && y <= 9 && (x - 9 == y - 4 || x - 9 == 9 - y);
+        return body || cone || cross;
+    });
+}
+
+// The cabinet's mark on the debug page: a speaker cone of rings in a
+// square frame.
+constexpr auto ui_Logo()
+{
+    return ui_Draw<64, 64>([](int x, int y) {
+        const int dx = x - 32, dy = y - 32;
+        const int r2 = dx * dx + dy * dy;
+        const bool frame = x < 2 || y < 2 || x > 61 || y > 61;
+        const bool outer = r2 >= 26 * 26 && r2 <= 28 * 28;
+        const bool middle = r2 >= 16 * 16 && r2 <= 19 * 19;
+        const bool dome = r2 <= 7 * 7;
+        return frame || outer || middle || dome;
+    });
+}
+
 constexpr auto ui_portP1 = ui_Port(ui_glyphP, ui_glyph1);
 constexpr auto ui_portS1 = ui_Port(ui_glyphS, ui_glyph1);
 constexpr auto ui_portP2 = ui_Port(ui_glyphP, ui_glyph2);
@@ -108,10 +134,13 @@ constexpr auto ui_lamp = ui_Lamp();
 constexpr auto ui_arrowUp = ui_Arrow(true, false);
 constexpr auto ui_arrowDown = ui_Arrow(false, true);
 constexpr auto ui_arrowsBoth = ui_Arrow(true, true);
+constexpr auto ui_mute = ui_Mute();
+constexpr auto ui_logo = ui_Logo();
 
 const uint8_t* const ui_pictures[UI_PICTURES] = {
     ui_portP1.bytes,     ui_portS1.bytes,       ui_portP2.bytes, ui_portS2.bytes,   ui_triangleUp.bytes,
     ui_triangleDown.bytes, ui_lamp.bytes,       ui_arrowUp.bytes, ui_arrowDown.bytes, ui_arrowsBoth.bytes,
+    ui_mute.bytes,       ui_logo.bytes,
 };
 
 } // namespace

@@ -191,3 +191,33 @@ void UI_SetAddressLine(const char* text)
     if (ScreenManager* manager = UI_Manager())
         manager->idle.SetAddressLine(text);
 }
+
+void UI_OutputCheckSetRunning(int on)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->self.SetRunning(on != 0);
+}
+
+void UI_OutputCheckStarted(void)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->self.SetStarted();
+}
+
+void UI_OutputCheckShowStep(int step, int total)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->self.ShowStep(step, total);
+}
+
+void UI_OutputCheckFinalizing(void)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->self.ShowFinalizing();
+}
+
+void UI_OutputCheckSetStatus(const char* text)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->self.SetStatusText(text);
+}

@@ -67,14 +67,11 @@ TEST_F(DisplayManagerTest, TheLevelsReachTheFileAsTheTimeOutsPass)
         EXPECT_EQ(front().backlight(), row.value) << row.at;
         EXPECT_EQ(display().state, row.state) << row.at;
     }
-    // While off, the screens see no updates.
-    const unsigned updates = manager().idle.Calls(UIPlainScreen::SLOT_UPDATE);
-    run(100);
-    EXPECT_EQ(manager().idle.Calls(UIPlainScreen::SLOT_UPDATE), updates);
-    // A step wakes the display without reaching the screen.
+    // A step wakes the display without reaching the screen: the idle screen
+    // would have opened the menu.
     ASSERT_TRUE(front().turn(1));
     run(2);
-    EXPECT_EQ(manager().idle.Calls(UIPlainScreen::SLOT_INC), 0u);
+    EXPECT_EQ(manager().GetCurrentId(), SCREEN_IDLE);
     EXPECT_EQ(display().state, DISPLAY_FADING_IN);
     runTo(tick() + 1100);
     EXPECT_EQ(front().backlight(), "71");

@@ -6,9 +6,16 @@ namespace {
 
 typedef sim::SimFrontPanel::Contact Contact;
 
+// The events are counted on the menu, a screen that keeps them; the idle
+// screen would leave for the menu on the first.
 class PanelInputTest : public PanelHarness {
 protected:
-    unsigned clicks() const { return manager().idle.Calls(UIPlainScreen::SLOT_SW); }
+    void SetUp() override
+    {
+        PanelHarness::SetUp();
+        manager().SwitchTo(SCREEN_MENU);
+    }
+    unsigned clicks() const { return manager().menu.Calls(UIPlainScreen::SLOT_SW); }
 };
 
 // Presses and releases of the switch at milliseconds from the first, and
@@ -59,12 +66,12 @@ TEST_F(PanelInputTest, StepsReachTheScreenOnlyWhileTheDisplayIsOnAndOddValuesCha
     ASSERT_TRUE(front().turn(1));
     ASSERT_TRUE(front().turn(-1));
     EXPECT_EQ(UI_ReadInputEvents(&screens, 1), 1);
-    EXPECT_EQ(screens.idle.Calls(UIPlainScreen::SLOT_INC), 1u);
-    EXPECT_EQ(screens.idle.Calls(UIPlainScreen::SLOT_DEC), 1u);
+    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_INC), 1u);
+    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_DEC), 1u);
 
     ASSERT_TRUE(front().turn(1));
     EXPECT_EQ(UI_ReadInputEvents(&screens, 0), 1);
-    EXPECT_EQ(screens.idle.Calls(UIPlainScreen::SLOT_INC), 1u);
+    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_INC), 1u);
 
     // +2, another axis, another type, a key code nobody uses, and a record cut short.
     std::vector<uint8_t> odd = sim::SimFrontPanel::record(2, 0, 2);
@@ -79,8 +86,8 @@ TEST_F(PanelInputTest, StepsReachTheScreenOnlyWhileTheDisplayIsOnAndOddValuesCha
     // A read of less than one record brings nothing.
     ASSERT_TRUE(front().sendEncoder(std::vector<uint8_t>(15, 0xFF)));
     EXPECT_EQ(UI_ReadInputEvents(&screens, 1), 0);
-    EXPECT_EQ(screens.idle.Calls(UIPlainScreen::SLOT_INC), 1u);
-    EXPECT_EQ(screens.idle.Calls(UIPlainScreen::SLOT_DEC), 1u);
+    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_INC), 1u);
+    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_DEC), 1u);
 
     // Auto-repeat while the switch is down is one press.
     std::vector<uint8_t> repeat = sim::SimFrontPanel::record(1, 28, 1);
@@ -93,7 +100,7 @@ TEST_F(PanelInputTest, StepsReachTheScreenOnlyWhileTheDisplayIsOnAndOddValuesCha
     EXPECT_EQ(UI_SwitchRecord()->clicks, 1u);
     ASSERT_TRUE(front().press(false));
     run(300);
-    EXPECT_EQ(screens.idle.Calls(UIPlainScreen::SLOT_SW), 1u);
+    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_SW), 1u);
 }
 
 TEST_F(PanelInputTest, TheContactPinsArePrintedAtOpenAndTheOverrideContactSelectsTheInput)
@@ -167,7 +174,7 @@ TEST_F(PanelInputTest, ADeviceThatCannotBeOpenedIsLeftOut)
     ASSERT_TRUE(front().press(true));
     ASSERT_TRUE(front().press(false));
     run(300);
-    EXPECT_EQ(manager().idle.Calls(UIPlainScreen::SLOT_SW), 1u);
+    EXPECT_EQ(manager().menu.Calls(UIPlainScreen::SLOT_SW), 1u);
 }
 
 } // namespace

@@ -123,6 +123,28 @@ testing::AssertionResult showsIcon(const std::vector<uint16_t>& pixels, const Ic
     return testing::AssertionSuccess();
 }
 
+// The pixels of a rectangle of the frame that have the colour.
+size_t countIn(const std::vector<uint16_t>& pixels, int x, int y, int w, int h, uint16_t colour)
+{
+    size_t count = 0;
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column)
+            count += pixels[size_t(row) * 128 + size_t(column)] == colour;
+    return count;
+}
+
+// A label's rectangle holds text of the colour and nothing else but black.
+testing::AssertionResult showsText(const std::vector<uint16_t>& pixels, int x, int y, int w, int h, uint16_t colour)
+{
+    const size_t inked = countIn(pixels, x, y, w, h, colour);
+    const size_t black = countIn(pixels, x, y, w, h, 0x0000);
+    if (inked == 0 || inked + black != size_t(w * h))
+        return testing::AssertionFailure() << inked << " pixels of " << std::hex << colour << std::dec << " and "
+                                           << size_t(w * h) - inked - black << " of other colours at (" << x << ", "
+                                           << y << ")";
+    return testing::AssertionSuccess();
+}
+
 TEST_F(PanelProcess, TheStartShowsTheIdlePageAndFadesTheBacklightIn)
 {
     start();
@@ -135,11 +157,18 @@ TEST_F(PanelProcess, TheStartShowsTheIdlePageAndFadesTheBacklightIn)
     std::vector<bool> covered(pixels.size(), false);
     for (const Icon& icon : idleIcons)
         EXPECT_TRUE(showsIcon(pixels, icon, &covered));
-    size_t lit = 0;
-    for (size_t at = 0; at < pixels.size(); ++at)
-        lit += !covered[at] && pixels[at] != 0;
-    EXPECT_EQ(lit, 0u) << "pixels outside the icons that are not black";
-    savePng("panel-after-start");
+    // The empty level meter and clip bar; the clip bar's left columns lie
+    // clear of the lamps.
+    const uint16_t barBackground = 0x18C3, white = 0xFFFF, orange = 0xFB62;
+    EXPECT_EQ(countIn(pixels, 0, 18, 16, 129, barBackground), size_t(16 * 129));
+    EXPECT_EQ(countIn(pixels, 0, 11, 4, 4, barBackground), size_t(4 * 4));
+    EXPECT_TRUE(showsText(pixels, 20, 28, 107, 13, white)) << "Network Ports";
+    EXPECT_TRUE(showsText(pixels, 20, 80, 32, 13, white)) << "Input:";
+    EXPECT_TRUE(showsText(pixels, 52, 80, 58, 13, orange)) << "the input name";
+    EXPECT_TRUE(showsText(pixels, 20, 93, 107, 13, white)) << "Primary";
+    EXPECT_TRUE(showsText(pixels, 20, 106, 107, 13, orange)) << "0.0.0.0";
+    EXPECT_TRUE(showsText(pixels, 49, 0, 59, 14, white)) << "the status label";
+    savePng("panel-after-start-bgr-order");
 
     ASSERT_TRUE(waitUntil([&] { return hardware_->frontPanel().backlight() == "71"; }))
         << hardware_->frontPanel().backlight();
@@ -166,6 +195,9 @@ TEST_F(PanelProcess, TheColourOrderFileSetsRgbOrder)
     }
     start();
     ASSERT_TRUE(waitUntil([&] { return hardware_->lcd().accessControl() == 0xC0; }));
+    ASSERT_TRUE(waitForIdlePage());
+    frame();
+    savePng("panel-rgb-order");
 }
 
 } // namespace

@@ -25,8 +25,7 @@ TEST_F(ScreenManagerTest, TheStackFollowsSwitchesBackAndHome)
     EXPECT_EQ(screens.IdStack(), Ids{1});
     EXPECT_EQ(screens.Current(), &screens.idle);
     // The start entered the status screen before it went home.
-    EXPECT_EQ(screens.status.Calls(UIPlainScreen::SLOT_ENTER), 1u);
-    EXPECT_EQ(screens.status.Calls(UIPlainScreen::SLOT_EXIT), 1u);
+    EXPECT_EQ(screens.Previous(), &screens.status);
 
     screens.SwitchToScreen(&screens.menu, SCREEN_MENU);
     screens.SwitchTo(SCREEN_LEVEL);
@@ -68,18 +67,14 @@ TEST_F(ScreenManagerTest, TheEncoderReachesTheCurrentScreenAndTheSettingsPageIsS
 {
     ScreenManager& screens = manager();
     screens.SwitchTo(SCREEN_SETTINGS);
-    EXPECT_STREQ(screens.settings.Text(SettingsScreen::FIRMWARE), "1.0.43");
+    EXPECT_EQ(screens.settings.ActivePage(), SettingsScreen::MAIN);
+    // Down to "About" and into the device page.
     screens.EncoderInc();
-    screens.EncoderDec();
     screens.EncoderSW();
-    EXPECT_EQ(screens.settings.Calls(UIPlainScreen::SLOT_INC), 1u);
-    EXPECT_EQ(screens.settings.Calls(UIPlainScreen::SLOT_DEC), 1u);
-    EXPECT_EQ(screens.settings.Calls(UIPlainScreen::SLOT_SW), 1u);
-    EXPECT_EQ(screens.idle.Calls(UIPlainScreen::SLOT_SW), 0u);
+    EXPECT_EQ(screens.settings.ActivePage(), SettingsScreen::DEVICE);
+    EXPECT_EQ(screens.Current(), &screens.settings);
     screens.ShowSettingsPage();
-    EXPECT_EQ(screens.settings.SelectedPage(), 2);
-    EXPECT_EQ(screens.settings.Calls(UIPlainScreen::SLOT_ENTER), 1u);
-    EXPECT_EQ(screens.settings.Calls(UIPlainScreen::SLOT_EXIT), 0u);
+    EXPECT_EQ(screens.settings.ActivePage(), SettingsScreen::DEVICE);
     EXPECT_EQ(screens.IdStack(), (Ids{1, 6}));
 
     UI_SwitchTo(SCREEN_VELMARIC_STATUS);

@@ -23,8 +23,8 @@ TEST_F(ValueTextsTest, LevelsAndDelaysAreRoundedAsThePanelShowsThem)
     for (const auto& row : levels) {
         UI_SetLevel(row.level);
         EXPECT_STREQ(screens.debug.Text(DebugScreen::LEVEL_LINE), row.debug) << row.level;
-        EXPECT_STREQ(screens.level.Text(LevelScreen::LEVEL_TEXT), row.levelScreen) << row.level;
-        EXPECT_STREQ(screens.idle.Text(IdleScreen::STATUS_TEXT), row.idle) << row.level;
+        EXPECT_STREQ(UI_LabelText(screens.level.Value()), row.levelScreen) << row.level;
+        EXPECT_STREQ(UI_LabelText(UI_StatusBarLabel()), row.idle) << row.level;
     }
     const struct {
         float delay;
@@ -34,9 +34,9 @@ TEST_F(ValueTextsTest, LevelsAndDelaysAreRoundedAsThePanelShowsThem)
     } delays[] = {{12.5f, "13", "14 ft", "4.3 m"}, {3.14f, "3.1", "4 ft", "1.1 m"}, {10.0f, "10", "11 ft", "3.4 m"}};
     for (const auto& row : delays) {
         UI_SetDelay(row.delay);
-        EXPECT_STREQ(screens.delay.Text(DelayScreen::DELAY_TEXT), row.ms) << row.delay;
-        EXPECT_STREQ(screens.delay.Text(DelayScreen::FEET_TEXT), row.feet) << row.delay;
-        EXPECT_STREQ(screens.delay.Text(DelayScreen::METRES_TEXT), row.metres) << row.delay;
+        EXPECT_STREQ(UI_LabelText(screens.delay.Value()), row.ms) << row.delay;
+        EXPECT_STREQ(UI_LabelText(screens.delay.Feet()), row.feet) << row.delay;
+        EXPECT_STREQ(UI_LabelText(screens.delay.Metres()), row.metres) << row.delay;
     }
 }
 
@@ -46,26 +46,26 @@ TEST_F(ValueTextsTest, InputsAndAddressesGoToEveryScreenThatShowsThem)
     UI_SetInputSource(4);
     UI_SetInputSource(9);
     EXPECT_STREQ(screens.debug.Text(DebugScreen::AUDIO_SOURCE_LINE), "Input: Dante");
-    EXPECT_STREQ(screens.idle.Text(IdleScreen::INPUT_NAME), "Dante");
+    EXPECT_STREQ(UI_LabelText(screens.idle.InputName()), "Dante");
 
     UI_SetPrimaryIp(192u << 24 | 168u << 16 | 1u << 8 | 2u);
     EXPECT_STREQ(screens.debug.Text(DebugScreen::IP_LINE), "Dante IP: 192.168.1.2");
-    for (const char* text : {screens.settings.Text(SettingsScreen::IP), screens.settings.Text(SettingsScreen::DANTE_IP),
-                             screens.idle.Text(IdleScreen::PRIMARY_ADDRESS)})
+    for (const char* text : {UI_LabelText(screens.settings.Ip()), UI_LabelText(screens.settings.DanteIp()),
+                             UI_LabelText(screens.idle.Primary())})
         EXPECT_STREQ(text, "192.168.1.2");
     UI_SetSecondaryIp(10u << 24 | 1u);
     EXPECT_STREQ(screens.debug.Text(DebugScreen::IP_LINE), "Dante IP: 10.0.0.1");
-    EXPECT_STREQ(screens.idle.Text(IdleScreen::SECONDARY_ADDRESS), "10.0.0.1");
+    EXPECT_STREQ(UI_LabelText(screens.idle.Secondary()), "10.0.0.1");
 
     const uint8_t mac[6] = {0x00, 0x1D, 0xC1, 0x0A, 0xB2, 0xFF};
     UI_SetMacAddress(mac);
     EXPECT_STREQ(screens.debug.Text(DebugScreen::MAC_LINE), "MAC: 00:1D:C1:0A:B2:FF");
     UI_SetDanteMacAddress(mac);
     EXPECT_STREQ(screens.debug.Text(DebugScreen::MAC_LINE), "D. MAC: 00:1D:C1:0A:B2:FF");
-    EXPECT_STREQ(screens.settings.Text(SettingsScreen::MAC), "00:1D:C1:0A:B2:FF");
-    EXPECT_STREQ(screens.settings.Text(SettingsScreen::DANTE_MAC), "00:1D:C1:0A:B2:FF");
+    EXPECT_STREQ(UI_LabelText(screens.settings.Mac()), "00:1D:C1:0A:B2:FF");
+    EXPECT_STREQ(UI_LabelText(screens.settings.DanteMac()), "00:1D:C1:0A:B2:FF");
     UI_SetAddressLine("A line far longer than any buffer of the panel holds");
-    EXPECT_EQ(std::string(screens.idle.Text(IdleScreen::ADDRESS_LINE)).size(), size_t(UIText::CAPACITY - 1));
+    EXPECT_EQ(std::string(UI_LabelText(screens.idle.AddressLine())).size(), size_t(UIText::CAPACITY - 1));
 }
 
 TEST_F(ValueTextsTest, TheStoredSnapshotIsShownWhenTheStoreRefreshesIt)
@@ -76,12 +76,12 @@ TEST_F(ValueTextsTest, TheStoredSnapshotIsShownWhenTheStoreRefreshesIt)
     ASSERT_EQ(PRM_SetTargetParameterQuiet(PRM_TARGET_SNAPSHOT, 3, 1), 1);
     ASSERT_EQ(PRM_SetTargetParameterQuiet(PRM_TARGET_SNAPSHOT, 1, 2), 1);
     UI_RefreshSnapshotValues();
-    EXPECT_STREQ(screens.level.Text(LevelScreen::LEVEL_TEXT), "-6.5");
-    EXPECT_STREQ(screens.delay.Text(DelayScreen::DELAY_TEXT), "2.0");
-    EXPECT_STREQ(screens.idle.Text(IdleScreen::INPUT_NAME), "AES L");
-    EXPECT_TRUE(screens.idle.MeterDisabled());
+    EXPECT_STREQ(UI_LabelText(screens.level.Value()), "-6.5");
+    EXPECT_STREQ(UI_LabelText(screens.delay.Value()), "2.0");
+    EXPECT_STREQ(UI_LabelText(screens.idle.InputName()), "AES L");
+    EXPECT_FALSE(GuiObject_IsEnabled(screens.idle.Meter()));
     UI_SetMeterLevel(-12);
-    EXPECT_EQ(screens.idle.MeterLevel(), -12.0f);
+    EXPECT_EQ(UI_BarValue(screens.idle.Meter()), 70);
 }
 
 } // namespace
