@@ -29,11 +29,9 @@ class InputSelectionFixture : public TovraPanelProducts
 protected:
     void SetUp() override
     {
-        SettingsFixture::SetUp();
-        DefinitionLibrary::instance()->unload();
-        ASSERT_TRUE(
-            addTovraPanelsProduct(QStringLiteral("KVQ7116"), AcousticType::Amplifier, inputDialogProductPath()));
-        ASSERT_TRUE(addTovraPanelsProduct(QStringLiteral("KV72"), AcousticType::Processor, inputDialogProductPath()));
+        TarixProductLibrary::SetUp();
+        ASSERT_TRUE(addTarixProductFile(QStringLiteral("KVQ7116"), AcousticType::Amplifier, inputDialogProductPath()));
+        ASSERT_TRUE(addTarixProductFile(QStringLiteral("KV72"), AcousticType::Processor, inputDialogProductPath()));
         dante = DanteManager::instance();
     }
 
