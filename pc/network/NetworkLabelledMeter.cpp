@@ -136,7 +136,6 @@ void NetworkLabelledMeter::layoutParts()
 
 AudioMeterSettings* NetworkLabelledMeter::addSettings(const AudioMeterSettings& settings)
 {
-    // Assigned, not copied: the copy constructor would drop the reduction range.
     auto kept = std::make_unique<AudioMeterSettings>();
     *kept = settings;
     settingsList.push_back(std::move(kept));

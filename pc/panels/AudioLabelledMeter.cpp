@@ -103,9 +103,7 @@ AudioLabelledMeter::AudioLabelledMeter(bool limiterIndicator)
 
 AudioMeterSettings* AudioLabelledMeter::addSettings(const AudioMeterSettings& settings)
 {
-    // Assigned, as a copy made by construction loses the limiter range.
-    scales.emplace_back();
-    scales.back() = settings;
+    scales.push_back(settings);
     return &scales.back();
 }
 

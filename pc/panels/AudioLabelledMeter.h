@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include <vector>
+#include <deque>
 
 class QLabel;
 class QPushButton;
@@ -114,7 +114,8 @@ private:
     bool editable = true;
     bool selectable = true;
     bool showPrefix = true;
-    std::vector<AudioMeterSettings> scales;
+    // A deque, so that the records handed out stay where they are.
+    std::deque<AudioMeterSettings> scales;
     int spanCount = 1;
     QString prefix;
 };

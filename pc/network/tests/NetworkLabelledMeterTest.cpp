@@ -230,7 +230,7 @@ TEST_F(LabelledMeter, InputTypeNamesSwitchTheUnitAndOthersChangeNothing)
     EXPECT_EQ(meter->inputUnitMode(), 0);
 }
 
-TEST_F(LabelledMeter, ACopyOfSettingsDropsTheReductionRangeButTheMeterKeepsIt)
+TEST_F(LabelledMeter, ACopyOfSettingsAndTheMeterKeepTheReductionRange)
 {
     AudioMeterSettings given = settingsOf(QStringLiteral("dbu"), 24, -40);
     given.offset = 2;
@@ -245,8 +245,8 @@ TEST_F(LabelledMeter, ACopyOfSettingsDropsTheReductionRangeButTheMeterKeepsIt)
     EXPECT_EQ(copy.bottom, given.bottom);
     EXPECT_EQ(copy.rest, given.rest);
     EXPECT_EQ(copy.offset, given.offset);
-    EXPECT_EQ(copy.reductionMinimum, 0);
-    EXPECT_EQ(copy.reductionMaximum, 0);
+    EXPECT_EQ(copy.reductionMinimum, 1);
+    EXPECT_EQ(copy.reductionMaximum, 21);
 
     // An output meter's reduction bar spans the range its settings give.
     auto* meter = new NetworkLabelledMeter(nullptr, NetworkMeterFlag::ProcessorOutput, QRectF(0, 0, 45, 200));
