@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include <cmath>
+#include <algorithm>
 
 namespace zok {
 
@@ -116,6 +116,18 @@ bool AudioLabelledMeter::selectScale(const QString& unit)
             return true;
         }
     return false;
+}
+
+void AudioLabelledMeter::setScale(const AudioMeterSettings& settings)
+{
+    auto kept = std::find_if(scales.begin(), scales.end(), [&settings](const AudioMeterSettings& scale) {
+        return scale.unit.compare(settings.unit, Qt::CaseInsensitive) == 0;
+    });
+    if (kept == scales.end())
+        scales.push_back(settings);
+    else
+        *kept = settings;
+    selectScale(settings.unit);
 }
 
 const AudioMeterSettings* AudioLabelledMeter::scaleInUse() const

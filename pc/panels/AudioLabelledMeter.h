@@ -56,6 +56,8 @@ public:
     // the meter has none.
     bool selectScale(const QString& unit);
     const AudioMeterSettings* scaleInUse() const;
+    // Replaces the kept scale of the record's unit, or adds the record, and uses it.
+    void setScale(const AudioMeterSettings& settings);
 
     void updateTitle();
     AudioMeterWidget* meter() const { return meterWidget; }
