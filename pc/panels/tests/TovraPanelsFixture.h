@@ -3,6 +3,8 @@
 #include "core/tests/SettingsFixture.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
+#include "definitions/MeterLayout.h"
+#include "definitions/OperatingMode.h"
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/processor/TovraChanMap.h"
@@ -28,7 +30,9 @@ inline QString tovraPanelsProductPath()
     return QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-amplifier.xml");
 }
 
-inline bool addTovraPanelsProduct(const QString& ident, AcousticType type, const QString& path)
+// With meters, the product's one operating mode shows them.
+inline bool addTovraPanelsProduct(const QString& ident, AcousticType type, const QString& path,
+                                  const MeterLayout& meters = MeterLayout())
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -37,6 +41,10 @@ inline bool addTovraPanelsProduct(const QString& ident, AcousticType type, const
     definition.ident = ident;
     definition.acousticData = std::make_unique<AcousticData>();
     definition.acousticData->type = type;
+    if (!meters.inputs.isEmpty() || !meters.outputs.isEmpty()) {
+        definition.acousticData->operatingModes.resize(1);
+        definition.acousticData->operatingModes.first().meters = meters;
+    }
     definition.networkData = std::make_unique<NetworkData>();
     definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
     // The parameter-file key of the models whose parameters the Tovra maps know.
