@@ -323,7 +323,7 @@ void NetworkLineArrayGroup::applyMeterSettings(DanteDevice* device)
         AudioMeterSettings settings;
         if (layout)
             inputMeterSettings(*layout, meterName, recordUnit, settings);
-        meterItem->addSettings(settings);
+        meterItem->addScale(settings);
     }
 }
 

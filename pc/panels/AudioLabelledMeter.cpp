@@ -85,7 +85,7 @@ AudioLabelledMeter::AudioLabelledMeter(bool limiterIndicator)
     mute->setStyleSheet(plainMuteStyle());
 
     statusField->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    setColourIndex(statusValue);
+    setStatus(statusValue);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +101,7 @@ AudioLabelledMeter::AudioLabelledMeter(bool limiterIndicator)
     connect(editor, &MeterLabelEditor::editFinished, this, &AudioLabelledMeter::guiChangedChannelName);
 }
 
-AudioMeterSettings* AudioLabelledMeter::addSettings(const AudioMeterSettings& settings)
+AudioMeterSettings* AudioLabelledMeter::addScale(const AudioMeterSettings& settings)
 {
     scales.push_back(settings);
     return &scales.back();
@@ -135,7 +135,7 @@ const AudioMeterSettings* AudioLabelledMeter::scaleInUse() const
     return scaleIndex < int(scales.size()) ? &scales[std::size_t(scaleIndex)] : nullptr;
 }
 
-void AudioLabelledMeter::setColourIndex(int index)
+void AudioLabelledMeter::setStatus(int index)
 {
     statusValue = index;
     const QPalette colours = palette();
@@ -144,7 +144,7 @@ void AudioLabelledMeter::setColourIndex(int index)
         statusStyle.arg(colorToRgbString(fill), colorToRgbString(colours.color(QPalette::Disabled, QPalette::Text))));
 }
 
-void AudioLabelledMeter::setLabel(const QString& text)
+void AudioLabelledMeter::setName(const QString& text)
 {
     const QString name = text.trimmed().left(editor->maxLength());
     label->setText(prefix + name);
@@ -173,7 +173,7 @@ void AudioLabelledMeter::updateTitle()
         }
         prefix += QLatin1Char(' ');
     }
-    setLabel(editor->text());
+    setName(editor->text());
 }
 
 void AudioLabelledMeter::inputTypeChange(int type)

@@ -47,10 +47,10 @@ public:
 
     explicit AudioLabelledMeter(bool limiterIndicator);
 
-    AudioMeterSettings* addSettings(const AudioMeterSettings& settings) override;
-    void setColourIndex(int index) override;
-    int colourIndex() const override { return statusValue; }
-    void setLabel(const QString& text) override;
+    AudioMeterSettings* addScale(const AudioMeterSettings& settings) override;
+    void setStatus(int status) override;
+    int status() const override { return statusValue; }
+    void setName(const QString& text) override;
 
     // Makes the scale of that unit (compared without case) the one in use; false when
     // the meter has none.

@@ -15,12 +15,12 @@ AudioLabelledMeter* AudioMeterBank::meter(int index) const
     return index >= 0 && index < meterCount() ? meters[std::size_t(index)] : nullptr;
 }
 
-AudioLabelledMeterI* AudioMeterBank::labelledMeterAt(int index)
+AudioLabelledMeterI* AudioMeterBank::meterAt(int index)
 {
     return meter(index);
 }
 
-void AudioMeterBank::selectUnit(const QString& unit)
+void AudioMeterBank::selectScale(const QString& unit)
 {
     for (AudioLabelledMeter* each : meters)
         each->selectScale(unit);
@@ -34,7 +34,7 @@ AudioLabelledMeterI* AudioMeterBank::meterForChannel(uint32_t channelKey)
     return nullptr;
 }
 
-void AudioMeterBank::setInputSpan(uint32_t inputKey, int span)
+void AudioMeterBank::bridge(uint32_t inputKey, int span)
 {
     if ((inputKey & 0xffu) != AudioMeterWidget::letteredKind)
         return;

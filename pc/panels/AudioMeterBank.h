@@ -22,10 +22,10 @@ public:
 
     AudioMeterBank();
 
-    AudioLabelledMeterI* labelledMeterAt(int index) override;
-    void selectUnit(const QString& unit) override;
+    AudioLabelledMeterI* meterAt(int index) override;
+    void selectScale(const QString& unit) override;
     AudioLabelledMeterI* meterForChannel(uint32_t channelKey) override;
-    void setInputSpan(uint32_t inputKey, int span) override;
+    void bridge(uint32_t inputKey, int span) override;
 
     // The layout is the creator's; the meter joins it.
     void addMeter(AudioLabelledMeter* meter);

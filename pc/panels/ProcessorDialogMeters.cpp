@@ -116,14 +116,14 @@ void ProcessorDialog::buildMeters()
             meter->meter()->setChannelLabelId(isInput ? AudioChannelInfo::input(index).bits
                                                       : AudioChannelInfo::output(index).bits);
             if (isInput) {
-                meter->setColourIndex(colouredInputs ? index + 1 : AudioLabelledMeterI::defaultColour);
-                meter->setLabel(quembra ? QString() : defaultName);
+                meter->setStatus(colouredInputs ? index + 1 : AudioLabelledMeterI::defaultColour);
+                meter->setName(quembra ? QString() : defaultName);
             } else if (quembra) {
                 meter->setHasPrefix(false);
                 meter->setSelectable(false);
-                meter->setLabel(QStringLiteral("%1 Out").arg(QChar('A' + index)));
+                meter->setName(QStringLiteral("%1 Out").arg(QChar('A' + index)));
             } else {
-                meter->setLabel(defaultName);
+                meter->setName(defaultName);
             }
             meter->updateTitle();
             const AudioMeterSettings settings =
@@ -163,7 +163,7 @@ void ProcessorDialog::configureMeterScales(Processor* processor, AudioMeterBank*
     const MeterLayout* meterLayout = productMeterLayout(processor);
     applyMeterSettings(inputKind, digitalUnit, fallback, true, bank, meterLayout);
     applyMeterSettings(outputKind, digitalUnit, fallback, false, bank, meterLayout);
-    bank->selectUnit(digitalUnit);
+    bank->selectScale(digitalUnit);
 }
 
 void ProcessorDialog::applyMeterSettings(const QString& kind, const QString& unit, const AudioMeterSettings& fallback,

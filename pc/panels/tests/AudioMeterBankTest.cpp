@@ -49,7 +49,7 @@ AudioLabelledMeter* makeMeter(uint8_t kind, int index, const QString& name)
 {
     auto* meter = new AudioLabelledMeter(true);
     meter->meter()->setChannelLabelId(channelId(kind, index));
-    meter->setLabel(name);
+    meter->setName(name);
     meter->updateTitle();
     return meter;
 }
@@ -68,8 +68,8 @@ protected:
         row->setSpacing(3);
         for (int i = 0; i < count; ++i) {
             AudioLabelledMeter* meter = makeMeter(kind, i, QStringLiteral("Custom"));
-            meter->addSettings(unitScale(QStringLiteral("dbfs"), 0, -40));
-            meter->addSettings(unitScale(QStringLiteral("dbu"), 24, -20));
+            meter->addScale(unitScale(QStringLiteral("dbfs"), 0, -40));
+            meter->addScale(unitScale(QStringLiteral("dbu"), 24, -20));
             meter->selectScale(QStringLiteral("dbfs"));
             bank.addMeter(meter);
         }
@@ -97,7 +97,7 @@ TEST(LabelledMeterTitle, PrefixesFollowTheChannelMarkAndItsPartner)
     EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("1 Sub"));
     first->setHasPrefix(false);
     EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("Sub"));
-    first->setLabel(QStringLiteral("A name far too long for it"));
+    first->setName(QStringLiteral("A name far too long for it"));
     EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("A name far t"));
 }
 
@@ -113,8 +113,8 @@ TEST(LabelledMeterLook, StatusColoursAndTheMutedStyle)
     const QColor mid = meter.palette().color(QPalette::Midlight);
     const QString midText = QStringLiteral("rgb(%1,%2,%3)").arg(mid.red()).arg(mid.green()).arg(mid.blue());
     for (const auto& c : cases) {
-        meter.setColourIndex(c.status);
-        EXPECT_EQ(meter.colourIndex(), c.status);
+        meter.setStatus(c.status);
+        EXPECT_EQ(meter.status(), c.status);
         const QString wanted = c.colour.isEmpty() ? midText : c.colour;
         EXPECT_TRUE(meter.statusLabel()->styleSheet().startsWith(QStringLiteral("background-color:") + wanted + ";"))
             << c.status << " " << meter.statusLabel()->styleSheet().toStdString();
@@ -133,8 +133,8 @@ TEST(LabelledMeterLook, StatusColoursAndTheMutedStyle)
 TEST(LabelledMeterScale, TheInputTypeChoosesTheScaleByUnit)
 {
     AudioLabelledMeter meter(true);
-    meter.addSettings(unitScale(QStringLiteral("DBFS"), 0, -40));
-    meter.addSettings(unitScale(QStringLiteral("dbu"), 24, -20));
+    meter.addScale(unitScale(QStringLiteral("DBFS"), 0, -40));
+    meter.addScale(unitScale(QStringLiteral("dbu"), 24, -20));
     meter.inputTypeChange(1);
     EXPECT_EQ(meter.meter()->settings().top, 24);
     EXPECT_EQ(meter.meter()->settings().reductionMaximum, 21) << "the kept scale has its limiter range";
@@ -151,7 +151,7 @@ TEST(LabelledMeterScale, TheInputTypeChoosesTheScaleByUnit)
 TEST(LabelledMeterValues, ParameterNoticesAndLimitsDriveTheLimiterIndicator)
 {
     AudioLabelledMeter meter(true);
-    meter.addSettings(unitScale(QStringLiteral("dbfs"), 0, -40));
+    meter.addScale(unitScale(QStringLiteral("dbfs"), 0, -40));
     meter.selectScale(QStringLiteral("dbfs"));
     meter.valueChanged(5, QVariant(true));
     EXPECT_DOUBLE_EQ(meter.meter()->limiterValue(), 1.0);
@@ -184,7 +184,7 @@ TEST_F(MeterBank, DoubleClickEditsTheNameAndReturnReportsIt)
     EXPECT_EQ(changed.first().first().value<AudioLabelledMeter*>(), meter);
     EXPECT_FALSE(meter->nameEditor()->isVisible());
     EXPECT_EQ(meter->nameLabel()->text(), QStringLiteral("B Custom")) << "only the owner renames";
-    meter->setLabel(meter->nameEditor()->text());
+    meter->setName(meter->nameEditor()->text());
     EXPECT_EQ(meter->nameLabel()->text(), QStringLiteral("B Delay tower"));
 
     // Clicking elsewhere closes the editor without a change.
@@ -244,34 +244,34 @@ TEST_F(MeterBank, ResetShowsTheRestingLevelAndTheEmptyLimiter)
         EXPECT_DOUBLE_EQ(at(i)->meter()->limiterValue(), 1.0);
         EXPECT_DOUBLE_EQ(at(i)->meter()->limiterFraction(), 0.0);
     }
-    bank.selectUnit(QStringLiteral("dbu"));
+    bank.selectScale(QStringLiteral("dbu"));
     EXPECT_EQ(at(1)->meter()->settings().top, 24);
 }
 
 TEST_F(MeterBank, BridgingLetteredChannelsJoinsTheirMeters)
 {
     fill(4);
-    bank.setInputSpan(channelId(AudioMeterWidget::letteredKind, 0), 2);
+    bank.bridge(channelId(AudioMeterWidget::letteredKind, 0), 2);
     EXPECT_TRUE(at(1)->isHidden());
     EXPECT_EQ(at(0)->nameLabel()->text(), QStringLiteral("AB Custom"));
-    bank.setInputSpan(channelId(AudioMeterWidget::letteredKind, 0), 4);
+    bank.bridge(channelId(AudioMeterWidget::letteredKind, 0), 4);
     EXPECT_TRUE(at(2)->isHidden() && at(3)->isHidden());
     EXPECT_EQ(at(0)->nameLabel()->text(), QStringLiteral("ABCD Custom"));
-    bank.setInputSpan(channelId(AudioMeterWidget::letteredKind, 0), 1);
+    bank.bridge(channelId(AudioMeterWidget::letteredKind, 0), 1);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(at(i)->isHidden()) << i;
     EXPECT_EQ(at(0)->nameLabel()->text(), QStringLiteral("A Custom"));
     EXPECT_EQ(at(2)->nameLabel()->text(), QStringLiteral("C Custom"));
     EXPECT_EQ(bank.meterForChannel(channelId(AudioMeterWidget::letteredKind, 2)), at(2));
     EXPECT_EQ(bank.meterForChannel(channelId(numberedKind, 2)), nullptr);
-    EXPECT_EQ(bank.labelledMeterAt(3), at(3));
-    EXPECT_EQ(bank.labelledMeterAt(4), nullptr);
+    EXPECT_EQ(bank.meterAt(3), at(3));
+    EXPECT_EQ(bank.meterAt(4), nullptr);
 }
 
 TEST_F(MeterBank, NumberedChannelsAreNotBridgedByChannel)
 {
     fill(2, numberedKind);
-    bank.setInputSpan(channelId(numberedKind, 0), 2);
+    bank.bridge(channelId(numberedKind, 0), 2);
     EXPECT_FALSE(at(1)->isHidden());
     EXPECT_EQ(at(0)->nameLabel()->text(), QStringLiteral("1 Custom"));
 }

@@ -88,7 +88,7 @@ TEST_F(TovraDialogMeters, TheBottomStripShowsTheProductsMetersWithTheirScales)
     for (int i = 0; i < 8; ++i) {
         AudioLabelledMeter* meter = bank->meter(i);
         EXPECT_EQ(meter->nameLabel()->text(), titles[i]);
-        EXPECT_EQ(meter->colourIndex(), i < 4 ? i + 1 : 0) << i;
+        EXPECT_EQ(meter->status(), i < 4 ? i + 1 : 0) << i;
         const AudioMeterSettings& scale = meter->meter()->settings();
         EXPECT_EQ(scale.top, i < 4 ? 6.0f : 0.0f) << i;
         EXPECT_EQ(scale.bottom, i < 4 ? -54.0f : -48.0f) << i;
