@@ -122,6 +122,24 @@ protected:
 
     virtual QString parametersPath() const { return productFile; }
 
+    // A KVQ7116 of the document bound to the simulated amplifier, once it is online and
+    // the design went to it.
+    void bindAmplifier(Model*& document, TovraProcessor*& amplifier)
+    {
+        document = window->currentModel();
+        ASSERT_TRUE(document);
+        amplifier = dynamic_cast<TovraProcessor*>(createProcessor(QStringLiteral("KVQ7116"), document));
+        ASSERT_TRUE(amplifier && amplifier->networkDevice());
+        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(ampMac, QStringLiteral("Demo")));
+        document->addProcessor(amplifier);
+        trigger("actionConnect");
+        OnlineDevice* device = nullptr;
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] { return (device = OnlineDeviceManager::instance()->findTarixDevice(ampMac)) != nullptr; }, waitMs));
+        device->connectDevice();
+        ASSERT_TRUE(runEventLoopUntil([&] { return device->isOnline() && synchroAsked > 0; }, waitMs));
+    }
+
     QTreeWidgetItem* explorerRow(const node::BaseNode* node) const
     {
         auto* inspector = window->findChild<ObjectInspector*>();
@@ -148,18 +166,9 @@ protected:
 
 TEST_F(TovraPanelsInTheProgram, TheProcessorWindowShowsTheAmplifiersOutputAndInputPanels)
 {
-    Model* document = window->currentModel();
-    ASSERT_TRUE(document);
-    auto* amplifier = dynamic_cast<TovraProcessor*>(createProcessor(QStringLiteral("KVQ7116"), document));
-    ASSERT_TRUE(amplifier && amplifier->networkDevice());
-    ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(ampMac, QStringLiteral("Demo")));
-    document->addProcessor(amplifier);
-    trigger("actionConnect");
-    OnlineDevice* device = nullptr;
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] { return (device = OnlineDeviceManager::instance()->findTarixDevice(ampMac)) != nullptr; }, waitMs));
-    device->connectDevice();
-    ASSERT_TRUE(runEventLoopUntil([&] { return device->isOnline() && synchroAsked > 0; }, waitMs));
+    Model* document = nullptr;
+    TovraProcessor* amplifier = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAmplifier(document, amplifier));
     runEventLoopFor(500);
     // Then the amplifier's settings change there: output 1 bridged, output 2's Tmax
     // attack 2.5 s, input A fed by physical inputs 1 (Dante) and 3 (AES3).
@@ -247,18 +256,9 @@ protected:
 
 TEST_F(TovraMetersInTheProgram, TheProcessorWindowsMetersFollowTheAmplifierAndSelectTheirChannel)
 {
-    Model* document = window->currentModel();
-    ASSERT_TRUE(document);
-    auto* amplifier = dynamic_cast<TovraProcessor*>(createProcessor(QStringLiteral("KVQ7116"), document));
-    ASSERT_TRUE(amplifier && amplifier->networkDevice());
-    ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(ampMac, QStringLiteral("Demo")));
-    document->addProcessor(amplifier);
-    trigger("actionConnect");
-    OnlineDevice* device = nullptr;
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] { return (device = OnlineDeviceManager::instance()->findTarixDevice(ampMac)) != nullptr; }, waitMs));
-    device->connectDevice();
-    ASSERT_TRUE(runEventLoopUntil([&] { return device->isOnline() && synchroAsked > 0; }, waitMs));
+    Model* document = nullptr;
+    TovraProcessor* amplifier = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAmplifier(document, amplifier));
 
     QTreeWidgetItem* row = explorerRow(amplifier);
     ASSERT_TRUE(row);
