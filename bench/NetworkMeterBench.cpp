@@ -48,8 +48,8 @@ struct Meters
                                                         QRectF(0, 0, meterWidth, meterHeight));
             meter->bar()->setChannel(zok::AudioChannelInfo::output(i % 8));
             meter->setHasPrefix(true);
-            meter->setColourIndex(i % 4 + 1);
-            meter->addSettings(settings);
+            meter->setStatus(i % 4 + 1);
+            meter->addScale(settings);
             meter->setInputUnitMode(1);
             meter->setInputUnitMode(0);
             meter->bar()->setInactive(false);

@@ -57,7 +57,7 @@ bool addInputMeterSettings(NetworkLabelledMeter& meter, const MeterLayout& layou
     AudioMeterSettings settings;
     if (!inputMeterSettings(layout, name, unit, settings))
         return false;
-    meter.addSettings(settings);
+    meter.addScale(settings);
     return true;
 }
 

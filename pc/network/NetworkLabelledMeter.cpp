@@ -76,7 +76,7 @@ void NetworkLabelledMeter::createParts()
     }
     if (meterFlags & NetworkMeterFlag::ColourBox) {
         colourBox = new ColorBox(this);
-        setColourIndex(colour);
+        setStatus(colour);
     }
     meterBar = new NetAudioMeter(NetAudioMeter::vertical, meterFlags, QRectF(QRect(QPoint(0, 0), QPoint(9, 19))), this);
     layoutParts();
@@ -134,9 +134,8 @@ void NetworkLabelledMeter::layoutParts()
     update();
 }
 
-AudioMeterSettings* NetworkLabelledMeter::addSettings(const AudioMeterSettings& settings)
+AudioMeterSettings* NetworkLabelledMeter::addScale(const AudioMeterSettings& settings)
 {
-    // Assigned, not copied: the copy constructor would drop the reduction range.
     auto kept = std::make_unique<AudioMeterSettings>();
     *kept = settings;
     settingsList.push_back(std::move(kept));
@@ -180,7 +179,7 @@ void NetworkLabelledMeter::selectSettingsByUnit(const QString& unit)
     }
 }
 
-void NetworkLabelledMeter::setColourIndex(int index)
+void NetworkLabelledMeter::setStatus(int index)
 {
     colour = index;
     if (!colourBox)
@@ -194,7 +193,7 @@ void NetworkLabelledMeter::setColourIndex(int index)
     colourBox->setColour(channelColour.isValid() ? channelColour : networkMeterColours().viewBackground);
 }
 
-void NetworkLabelledMeter::setLabel(const QString& text)
+void NetworkLabelledMeter::setName(const QString& text)
 {
     titleLine.text = text;
     titleLine.shown = NetworkMeterText(text, titleLine.font);
@@ -214,7 +213,7 @@ void NetworkLabelledMeter::setReduction(double value)
 void NetworkLabelledMeter::setChannelName(const QString& name)
 {
     channelName = name;
-    setLabel(fullLabel(prefixLabel));
+    setName(fullLabel(prefixLabel));
 }
 
 void NetworkLabelledMeter::setHasPrefix(bool on)
@@ -238,7 +237,7 @@ void NetworkLabelledMeter::updateLabel()
                                    : QStringLiteral("%1+%2").arg(prefixLabel).arg(index + 1);
         }
     }
-    setLabel(fullLabel(prefixLabel));
+    setName(fullLabel(prefixLabel));
 }
 
 QString NetworkLabelledMeter::fullLabel(const QString& label) const

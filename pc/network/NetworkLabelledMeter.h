@@ -69,7 +69,7 @@ public:
     void updateLabel();
     QString fullLabel(const QString& label) const;
 
-    AudioMeterSettings* addSettings(const AudioMeterSettings& settings) override;
+    AudioMeterSettings* addScale(const AudioMeterSettings& settings) override;
     // The bar keeps the scale it shows until a record is selected.
     void clearSettings();
     int settingsCount() const { return int(settingsList.size()); }
@@ -78,9 +78,9 @@ public:
     // deleted; the parts are laid out again.
     void addOwnMute();
     void removeOwnMute();
-    void setColourIndex(int index) override;
-    int colourIndex() const override { return colour; }
-    void setLabel(const QString& text) override;
+    void setStatus(int index) override;
+    int status() const override { return colour; }
+    void setName(const QString& text) override;
     // The first record of the unit becomes the shown one; nothing without such a record.
     void selectSettingsByUnit(const QString& unit);
     int selectedSettings() const { return selectedIndex; }

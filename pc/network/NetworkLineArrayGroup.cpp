@@ -301,7 +301,7 @@ void NetworkLineArrayGroup::applyMeterSettings(DanteDevice* device)
         AudioMeterSettings settings;
         if (layout)
             inputMeterSettings(*layout, meterName, recordUnit, settings);
-        meterItem->addSettings(settings);
+        meterItem->addScale(settings);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace zok {
 
@@ -174,12 +175,12 @@ NetworkLabelledMeter* NetworkMeterBank::meterAt(int position) const
     return meterList[std::size_t(position)];
 }
 
-AudioLabelledMeterI* NetworkMeterBank::labelledMeterAt(int index)
+NetworkLabelledMeter* NetworkMeterBank::meterAt(int index)
 {
-    return meterAt(index);
+    return std::as_const(*this).meterAt(index);
 }
 
-void NetworkMeterBank::selectUnit(const QString& unit)
+void NetworkMeterBank::selectScale(const QString& unit)
 {
     for (NetworkLabelledMeter* meter : meterList)
         meter->selectSettingsByUnit(unit);
@@ -192,7 +193,7 @@ AudioLabelledMeterI* NetworkMeterBank::meterForChannel(uint32_t channelKey)
     return findMeter(channel);
 }
 
-void NetworkMeterBank::setInputSpan(uint32_t inputKey, int span)
+void NetworkMeterBank::bridge(uint32_t inputKey, int span)
 {
     AudioChannelInfo channel;
     channel.bits = inputKey;

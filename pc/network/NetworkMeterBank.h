@@ -2,6 +2,7 @@
 
 #include "devices/processor/services/AudioChannelInfo.h"
 #include "network/NetworkChildItem.h"
+#include "network/NetworkLabelledMeter.h"
 #include "panels/services/AudioMeterBankI.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 
 namespace zok {
 
-class NetworkLabelledMeter;
 class NetworkMeterGroup;
 
 // The row of a processor item's input and output meters, side by side; grouped, the
@@ -52,10 +52,10 @@ public:
     // Ignores an index out of range and an empty slot.
     static void setReductionAt(const std::vector<NetworkLabelledMeter*>& meters, double value, int index);
 
-    AudioLabelledMeterI* labelledMeterAt(int index) override;
-    void selectUnit(const QString& unit) override;
+    NetworkLabelledMeter* meterAt(int index) override;
+    void selectScale(const QString& unit) override;
     AudioLabelledMeterI* meterForChannel(uint32_t channelKey) override;
-    void setInputSpan(uint32_t inputKey, int span) override;
+    void bridge(uint32_t inputKey, int span) override;
 
     void updateBounds() override { slotChildResized(); }
     QRectF boundingRect() const override;

@@ -250,7 +250,7 @@ void NetworkProcessor::buildCommonInterface()
         bank->addMeter(meter);
         if (!haverstrand)
             meter->setHasPrefix(true);
-        meter->setColourIndex(processorNode->isTovra() ? n : AudioLabelledMeterI::defaultColour);
+        meter->setStatus(processorNode->isTovra() ? n : AudioLabelledMeterI::defaultColour);
         connect(meter, &NetworkLabelledMeter::doubleClicked, this, &NetworkProcessor::meterDoubleClicked);
     }
     bank->addWidth(inputOutputGap);
@@ -276,7 +276,7 @@ void NetworkProcessor::buildCommonInterface()
         } else {
             if (processorNode->isQuembra()) {
                 meter->setChannelName(QStringLiteral("Out"));
-                meter->setColourIndex(AudioLabelledMeterI::defaultColour);
+                meter->setStatus(AudioLabelledMeterI::defaultColour);
             }
             bank->addMeter(meter);
             meter->setHasPrefix(true);

@@ -50,7 +50,7 @@ bool NetworkProcessor::applyToMeters(int parameterId, const QVariant& value)
 
 void NetworkProcessor::applySource(NetworkLabelledMeter* meter, const QVariant& value)
 {
-    meter->setColourIndex(value.toInt());
+    meter->setStatus(value.toInt());
 }
 
 bool NetworkProcessor::applyBridge(NetworkLabelledMeter* meter, const QVariant& value)

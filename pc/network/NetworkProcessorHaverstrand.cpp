@@ -102,7 +102,7 @@ void NetworkProcessorHaverstrand::buildInterface()
                     meter->stereoParameterId = stereo->id();
                     applyZoneStereo(meter, stereo->value().toBool());
                 }
-            meter->setColourIndex(index + 1);
+            meter->setStatus(index + 1);
             continue;
         }
         const HvChannelInfo output = HvChannelInfo::output(index);
@@ -111,7 +111,7 @@ void NetworkProcessorHaverstrand::buildInterface()
             meter->sourceParameterId = source->id();
             const int zone = zoneOfText(source->value().toString(), map->zones().size());
             if (zone >= 0 && bank->findMeter(AudioChannelInfo::input(zone)))
-                meter->setColourIndex(zone + 1);
+                meter->setStatus(zone + 1);
         }
         const HvChannelInfo pairHead = HvChannelInfo::output(index & ~1);
         if (HvParameter* mode = watched(map->getChannelParameter(pairHead, QStringLiteral("OUTPUT_MODE")))) {
@@ -141,7 +141,7 @@ void NetworkProcessorHaverstrand::applySource(NetworkLabelledMeter* meter, const
     const HaverstrandDataMap* map = haverstrand ? haverstrand->dataMap() : nullptr;
     const int zone = zoneOfText(value.toString(), map ? map->zones().size() : 0);
     if (zone >= 0 && bank->findMeter(AudioChannelInfo::input(zone)))
-        meter->setColourIndex(zone + 1);
+        meter->setStatus(zone + 1);
     if (zone < 0)
         bank->ungroupMeter(channel.index());
     else

@@ -101,7 +101,7 @@ void NetworkProcessorTovra::buildInterface()
         if (channel.paramByKey(sourceKey, &id)) {
             const QVariant value = currentValue(channel, id);
             if (value.isValid())
-                meter->setColourIndex(value.toInt());
+                meter->setStatus(value.toInt());
             meter->sourceParameterId = id;
             channel.requestSubscription(id, this, true);
         } else {

@@ -2,6 +2,10 @@
 
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/TovraProcessor.h"
+#include "devices/tarix/OnlineDevice.h"
+#include "panels/AudioLabelledMeter.h"
+#include "panels/AudioMeterBank.h"
+#include "panels/AudioMeterWidget.h"
 #include "panels/ChannelLinkWidget.h"
 
 #include <QLabel>
@@ -50,6 +54,7 @@ ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QD
     } else {
         layout->addStretch(1);
     }
+    buildMeters();
     if (processor) {
         setWindowTitle(processor->displayTitle());
         processor->addListener(this);
@@ -59,6 +64,8 @@ ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QD
 
 ProcessorDialog::~ProcessorDialog()
 {
+    if (meteredDevice)
+        meteredDevice->subscribeToMeters(false, this);
     if (processor)
         processor->removeListener(this);
     auto& dialogs = dialogList();
@@ -97,6 +104,9 @@ void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
         return;
     if (notice.kind == node::BaseNode::Notice::Removed && notice.source && processor->hasAncestor(notice.source)) {
         processor->removeListener(this);
+        if (meteredDevice)
+            meteredDevice->subscribeToMeters(false, this);
+        meteredDevice = nullptr;
         processor = nullptr;
         // Gone from the list at once: the next edit of a processor must not find it.
         auto& dialogs = dialogList();
@@ -117,6 +127,10 @@ void ProcessorDialog::selectChannel(AudioChannelInfo channel)
     else if (channel.isOutput())
         selectOutputChannel(channel.index());
     selectedChannel = channel;
+    if (bank)
+        if (auto* meter = static_cast<AudioLabelledMeter*>(bank->meterForChannel(channel.bits)))
+            if (!meter->meter()->isSelected())
+                bank->selectMeter(meter);
     showChannel();
 }
 

@@ -3,6 +3,7 @@
 #include "core/BaseNode.h"
 #include "devices/processor/Processor.h"
 #include "devices/processor/services/AudioChannelInfo.h"
+#include "devices/tarix/OnlineDeviceListener.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -17,8 +18,13 @@ class QTabBar;
 
 namespace zok {
 
+class AudioLabelledMeter;
+class AudioMeterBank;
 class EqualizerView;
+class OnlineDevice;
 class TovraProcessor;
+struct AudioMeterSettings;
+struct MeterLayout;
 
 namespace processor_ui {
 class AmpWidgetTovra;
@@ -33,7 +39,7 @@ class ChannelLinkWidget;
 // processor's title, its pages and the selected channel; the family panels, meters
 // and the live device come with the panels themselves. It closes and deletes
 // itself when its processor leaves the document.
-class ProcessorDialog : public QDialog, public node::BaseNode::Listener
+class ProcessorDialog : public QDialog, public node::BaseNode::Listener, public OnlineMeterListener
 {
     Q_OBJECT
 
@@ -67,6 +73,15 @@ public:
     processor_ui::ChannelLinkWidget* channelLinkWidget() const { return channelLink; }
     QTabBar* pageButtons() const { return tabBar; }
     AudioChannelInfo currentChannel() const { return selectedChannel; }
+    // The meters of the processor's inputs and outputs in the bottom strip.
+    AudioMeterBank* meterBank() const { return bank; }
+
+    static void configureMeterScales(Processor* processor, AudioMeterBank* bank);
+    static void applyMeterSettings(const QString& kind, const QString& unit, const AudioMeterSettings& fallback,
+                                   bool isInput, AudioMeterBank* bank, const MeterLayout* layout);
+    // The levels of the dialog's online device.
+    void onlineMetersReceived(OnlineDevice* device, const OnlineMeterValues& values);
+    void metersUpdated(OnlineDevice* device, const OnlineMeterValues& values) override;
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
 
@@ -82,8 +97,13 @@ public slots:
     void selectedUnitsChanged();
     // The Tovra "Input Selection", modal.
     void showInputDialog();
+    // Selects the meter's channel.
+    void meterSelected(zok::AudioLabelledMeter* meter);
 
 private:
+    void buildMeters();
+    // Follows the device the Tovra processor is bound to while it is online.
+    void followMeteredDevice();
     void showChannel();
     // The curve of the selected channel and the panels of a Tovra processor.
     void buildTovraEqualizers(TovraProcessor* tovra);
@@ -113,6 +133,8 @@ private:
     QScrollArea* inputControlsArea = nullptr;
     QLabel* channelLabel = nullptr;
     AudioChannelInfo selectedChannel{AudioChannelInfo::Input, -1};
+    AudioMeterBank* bank = nullptr;
+    QPointer<OnlineDevice> meteredDevice;
     bool hideWarnings = false;
     bool fitPending = false;
 };

@@ -60,15 +60,15 @@ void QuembraProcessor::setRoutingMode(AudioMeterBankI* bank, int mode) const
         return;
     const int spanA = mode == QuembraDataMap::JoinedAll ? 4 : (mode & 1) + 1;
     const int spanC = mode == QuembraDataMap::JoinedAll ? 0 : (mode & 2) ? 2 : 1;
-    bank->setInputSpan(inputKey(2), spanC);
-    bank->setInputSpan(inputKey(0), spanA);
+    bank->bridge(inputKey(2), spanC);
+    bank->bridge(inputKey(0), spanA);
     const std::array<QString, 4> labels = outputLabels(spanA, spanC);
     for (int output = 0; output < channels; ++output) {
         const AudioLabelledMeterI* input = bank->meterForChannel(inputKey(feedingInput[mode][output]));
-        const int colour = input ? input->colourIndex() : AudioLabelledMeterI::defaultColour;
+        const int colour = input ? input->status() : AudioLabelledMeterI::defaultColour;
         if (AudioLabelledMeterI* meter = bank->meterForChannel(outputKey(output))) {
-            meter->setLabel(labels[std::size_t(output)]);
-            meter->setColourIndex(colour);
+            meter->setName(labels[std::size_t(output)]);
+            meter->setStatus(colour);
         }
     }
 }
@@ -83,7 +83,7 @@ void QuembraProcessor::applyOutputMode(AudioMeterBankI* bank, int channel, int v
     // input fed by another one keeps what it has.
     for (int index = channel; index < channels && feedingInput[mode][index] == channel; ++index)
         if (AudioLabelledMeterI* meter = bank->meterForChannel(inputKey(index)))
-            meter->setColourIndex(index == channel && value != 0 ? channel + 1 : AudioLabelledMeterI::defaultColour);
+            meter->setStatus(index == channel && value != 0 ? channel + 1 : AudioLabelledMeterI::defaultColour);
     setRoutingMode(bank, mode);
 }
 

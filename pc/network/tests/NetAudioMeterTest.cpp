@@ -323,7 +323,7 @@ TEST_F(NetAudioMeterView, ColourBoxesShowTheChannelColours)
             SCOPED_TRACE(::testing::Message() << "dark " << dark << " index " << index);
             auto* meter = new NetworkLabelledMeter(nullptr, NetworkMeterFlag::ProcessorInput, QRectF(0, 0, 45, 200));
             scene.addItem(meter);
-            meter->setColourIndex(index);
+            meter->setStatus(index);
             const QColor expected = colours[index - 1];
             EXPECT_EQ(pixel(meter->mapRectToScene(meter->colorBox()->rect()).center()).rgb(),
                       (dark ? expected.darker(150) : expected).rgb());
@@ -349,13 +349,13 @@ TEST_F(NetAudioMeterView, AColourIndexPastTheFourDrawsTwoStripes)
         }
         return runs;
     };
-    meter->setColourIndex(1);
+    meter->setStatus(1);
     EXPECT_EQ(stripes(), 0);
-    meter->setColourIndex(5);
+    meter->setStatus(5);
     EXPECT_EQ(meter->colorBox()->colour(), QColor(255, 97, 0));
     EXPECT_EQ(stripes(), 2);
     // Beyond the table the box takes the view's background.
-    meter->setColourIndex(0);
+    meter->setStatus(0);
     EXPECT_EQ(meter->colorBox()->colour(), networkMeterColours().viewBackground);
 }
 

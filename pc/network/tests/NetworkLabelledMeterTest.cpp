@@ -194,8 +194,8 @@ TEST_F(LabelledMeter, InputTypeNamesSwitchTheUnitAndOthersChangeNothing)
 {
     auto* meter = new NetworkLabelledMeter(nullptr, NetworkMeterFlag::ProcessorInput, QRectF(0, 0, 45, 200));
     scene.addItem(meter);
-    meter->addSettings(settingsOf(QStringLiteral("dbu"), 24, -40));
-    meter->addSettings(settingsOf(QStringLiteral("dbfs"), 0, -60));
+    meter->addScale(settingsOf(QStringLiteral("dbu"), 24, -40));
+    meter->addScale(settingsOf(QStringLiteral("dbfs"), 0, -60));
     const struct
     {
         const char* name;
@@ -230,7 +230,7 @@ TEST_F(LabelledMeter, InputTypeNamesSwitchTheUnitAndOthersChangeNothing)
     EXPECT_EQ(meter->inputUnitMode(), 0);
 }
 
-TEST_F(LabelledMeter, ACopyOfSettingsDropsTheReductionRangeButTheMeterKeepsIt)
+TEST_F(LabelledMeter, ACopyOfSettingsAndTheMeterKeepTheReductionRange)
 {
     AudioMeterSettings given = settingsOf(QStringLiteral("dbu"), 24, -40);
     given.offset = 2;
@@ -245,13 +245,13 @@ TEST_F(LabelledMeter, ACopyOfSettingsDropsTheReductionRangeButTheMeterKeepsIt)
     EXPECT_EQ(copy.bottom, given.bottom);
     EXPECT_EQ(copy.rest, given.rest);
     EXPECT_EQ(copy.offset, given.offset);
-    EXPECT_EQ(copy.reductionMinimum, 0);
-    EXPECT_EQ(copy.reductionMaximum, 0);
+    EXPECT_EQ(copy.reductionMinimum, 1);
+    EXPECT_EQ(copy.reductionMaximum, 21);
 
     // An output meter's reduction bar spans the range its settings give.
     auto* meter = new NetworkLabelledMeter(nullptr, NetworkMeterFlag::ProcessorOutput, QRectF(0, 0, 45, 200));
     scene.addItem(meter);
-    const AudioMeterSettings* kept = meter->addSettings(given);
+    const AudioMeterSettings* kept = meter->addScale(given);
     EXPECT_EQ(kept->reductionMaximum, 21);
     meter->setInputUnitMode(1);
     meter->setInputUnitMode(0);

@@ -57,9 +57,9 @@ TEST_F(MeterBank, MetersStandSideBySideAndTakeTheOfflineLook)
     EXPECT_EQ(bank->findMeter(AudioChannelInfo::input(0)), first);
     EXPECT_EQ(bank->findMeter(AudioChannelInfo::output(1)), nullptr);
     EXPECT_EQ(bank->meterForChannel(AudioChannelInfo::output(0).bits), second);
-    EXPECT_EQ(bank->labelledMeterAt(1), second);
-    EXPECT_EQ(bank->labelledMeterAt(2), nullptr);
-    EXPECT_EQ(bank->labelledMeterAt(-1), nullptr);
+    EXPECT_EQ(bank->meterAt(1), second);
+    EXPECT_EQ(bank->meterAt(2), nullptr);
+    EXPECT_EQ(bank->meterAt(-1), nullptr);
 }
 
 TEST_F(MeterBank, AGroupedBankTakesOnlyInputsEachFoundingAGroup)
@@ -164,16 +164,16 @@ TEST_F(MeterBank, TheBankPassesUnitsSpansAndReductionsToItsMeters)
     dante.unit = QStringLiteral("dbfs");
     dante.top = 0;
     dante.bottom = -60;
-    a->addSettings(dante);
-    bank->selectUnit(QStringLiteral("dbfs"));
+    a->addScale(dante);
+    bank->selectScale(QStringLiteral("dbfs"));
     EXPECT_EQ(a->bar()->settings().bottom, -60);
     EXPECT_EQ(b->bar()->settings().bottom, -15);
 
-    bank->setInputSpan(AudioChannelInfo::input(0).bits, 2);
+    bank->bridge(AudioChannelInfo::input(0).bits, 2);
     EXPECT_FALSE(b->isVisible());
     EXPECT_EQ(a->title().text, "AB");
     // Only inputs have spans.
-    bank->setInputSpan(AudioChannelInfo::output(0).bits, 0);
+    bank->bridge(AudioChannelInfo::output(0).bits, 0);
     EXPECT_TRUE(out->isVisible());
 
     NetworkMeterBank::setReductionAt(bank->meters(), 12, 2);

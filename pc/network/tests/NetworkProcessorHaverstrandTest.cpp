@@ -152,7 +152,7 @@ TEST_F(HaverstrandItem, ZonesGroupTheOutputsTheyFeed)
     for (int z = 0; z < 4; ++z) {
         SCOPED_TRACE(z);
         EXPECT_TRUE(holds(bank->groupOf(z), zone(z)));
-        EXPECT_EQ(zone(z)->colourIndex(), z + 1);
+        EXPECT_EQ(zone(z)->status(), z + 1);
         EXPECT_GE(zone(z)->meterIndex, 0);
     }
     EXPECT_EQ(zone(0)->secondMeterIndex, map->indexOfName(QStringLiteral("ZONE-B")));
@@ -167,7 +167,7 @@ TEST_F(HaverstrandItem, ZonesGroupTheOutputsTheyFeed)
     ASSERT_GT(source, 0);
     EXPECT_EQ(output(0)->sourceParameterId, source);
     item->valueChanged(source, QStringLiteral("C"));
-    EXPECT_EQ(output(0)->colourIndex(), 3);
+    EXPECT_EQ(output(0)->status(), 3);
     EXPECT_TRUE(holds(bank->groupOf(2), output(0)));
     EXPECT_FALSE(holds(bank->groupOf(0), output(0)));
     EXPECT_TRUE(output(0)->isVisible());

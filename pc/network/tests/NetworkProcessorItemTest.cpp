@@ -148,7 +148,7 @@ TEST_F(TovraItem, SourcesColourTheOutputsAndBridgesJoinBothChannelsOfAPair)
     NetworkLabelledMeter* second = meter(5);
     ASSERT_GT(first->sourceParameterId, 0);
     output(0).setParam(first->sourceParameterId, 3, ParamManagerI::FromDevice, false);
-    EXPECT_EQ(first->colourIndex(), 3);
+    EXPECT_EQ(first->status(), 3);
 
     ASSERT_GT(first->bridgeParameterId, 0);
     ASSERT_GT(second->bridgeParameterId, 0);

@@ -96,7 +96,7 @@ TEST_F(ProcessorItems, AnAmplifierShowsItsInputAndOutputMetersWhereNothingElseIs
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         const NetworkLabelledMeter* meter = bank->meters()[std::size_t(i)];
-        EXPECT_EQ(meter->colourIndex(), i < 4 ? i + 1 : 0);
+        EXPECT_EQ(meter->status(), i < 4 ? i + 1 : 0);
         EXPECT_EQ(meter->flags(), i < 4 ? NetworkMeterFlag::ProcessorInput : NetworkMeterFlag::ProcessorOutput);
         EXPECT_TRUE(meter->bar()->flags() & NetworkMeterFlag::Inactive);
     }

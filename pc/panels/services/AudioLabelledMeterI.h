@@ -15,11 +15,12 @@ public:
 
     virtual ~AudioLabelledMeterI();
     // The meter keeps a copy, which it returns; the meter picks its settings by unit.
-    virtual AudioMeterSettings* addSettings(const AudioMeterSettings& settings) = 0;
-    virtual void setColourIndex(int index) = 0;
-    virtual int colourIndex() const = 0;
+    virtual AudioMeterSettings* addScale(const AudioMeterSettings& settings) = 0;
+    // The colour number of the meter, defaultColour for none.
+    virtual void setStatus(int status) = 0;
+    virtual int status() const = 0;
     // The meter's title text.
-    virtual void setLabel(const QString& text) = 0;
+    virtual void setName(const QString& text) = 0;
 };
 
 } // namespace zok

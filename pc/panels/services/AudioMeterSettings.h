@@ -9,12 +9,6 @@ namespace zok {
 // ("dbfs" for digital inputs, "dbu" for analog ones).
 struct AudioMeterSettings
 {
-    AudioMeterSettings() = default;
-    // Copies the texts and the first six numbers; the reduction range of the copy is
-    // 0 to 0. Assignment copies everything.
-    AudioMeterSettings(const AudioMeterSettings& other);
-    AudioMeterSettings& operator=(const AudioMeterSettings& other) = default;
-
     QString label;
     QString unit;
     float top = 0.0f;

@@ -29,12 +29,13 @@ protected:
     // The idents as products of the parameters, the simulated amplifier answering
     // for them as the first one, and the main window whose first connection sends
     // the design to the amplifier; any other dialog is closed and noted.
-    void startAmplifier(const QStringList& amplifiers, const QStringList& processors, const QByteArray& parameters)
+    void startAmplifier(const QStringList& amplifiers, const QStringList& processors, const QByteArray& parameters,
+                        const MeterLayout& meters = MeterLayout())
     {
         for (const QString& ident : amplifiers)
-            ASSERT_TRUE(addTarixProduct(ident, AcousticType::Amplifier, QString::fromUtf8(parameters)));
+            ASSERT_TRUE(addTarixProduct(ident, AcousticType::Amplifier, QString::fromUtf8(parameters), meters));
         for (const QString& ident : processors)
-            ASSERT_TRUE(addTarixProduct(ident, AcousticType::Processor, QString::fromUtf8(parameters)));
+            ASSERT_TRUE(addTarixProduct(ident, AcousticType::Processor, QString::fromUtf8(parameters), meters));
         ASSERT_NO_FATAL_FAILURE(startTarix(amplifiers.front(), parameters));
         closeDialogs([this](QWidget* modal) {
             auto* synchro = qobject_cast<SynchroMessageBox*>(modal);

@@ -1,6 +1,7 @@
 // The Tovra amplifier, limiter and routing panels of the running program's processor
 // window, for an amplifier bound to a simulated Tarix amplifier on loopback.
 #include "core/SelectionManager.h"
+#include "definitions/MeterLayout.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/processor/TovraProcessor.h"
@@ -8,6 +9,9 @@
 #include "devices/tarix/services/TovraParameterXML.h"
 #include "model/Model.h"
 #include "panels/AmpWidgetTovra.h"
+#include "panels/AudioLabelledMeter.h"
+#include "panels/AudioMeterBank.h"
+#include "panels/AudioMeterWidget.h"
 #include "panels/LimiterWidgetTovra.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ProcessorDialog.h"
@@ -35,10 +39,36 @@ using namespace zok::testing;
 
 constexpr int waitMs = 15000;
 const QString productFile = QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-amplifier.xml");
+// The same amplifier with level meters, whose objects for input A and output 1 these are.
+const QString meteredProductFile = QStringLiteral(TOVRA_PANELS_DATA "/tovra-meters-amplifier.xml");
+constexpr int inputALevel = 110;
+constexpr int output1Level = 510;
 
 QString rawHex(int dataType, const QVariant& value)
 {
     return QString::number(TovraParameterXML::rawFromVariant(dataType, value), 16).rightJustified(4, QLatin1Char('0'));
+}
+
+// The product's meters: four inputs and four outputs on a -40 to 0 dBFS scale.
+MeterLayout fourByFourMeters()
+{
+    MeterLevel level;
+    level.ref = QStringLiteral("dBFS");
+    level.max = 0;
+    level.clip = -2;
+    level.limit = -6;
+    level.min = -40;
+    level.defaultLevel = -40;
+    MeterLayout layout;
+    layout.inputs.resize(1);
+    layout.inputs.first().input_range = {0, 3};
+    level.name = QStringLiteral("in");
+    layout.inputs.first().levels = {level};
+    layout.outputs.resize(1);
+    layout.outputs.first().output_range = {0, 3};
+    level.name = QStringLiteral("out");
+    layout.outputs.first().levels = {level};
+    return layout;
 }
 
 class TovraPanelsInTheProgram : public TovraAmplifierProgramTest
@@ -47,13 +77,15 @@ protected:
     void SetUp() override
     {
         clearSettings();
-        QFile file(productFile);
+        QFile file(parametersPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_NO_FATAL_FAILURE(
-            startAmplifier({QStringLiteral("KVQ7116")}, {QStringLiteral("KV72")}, file.readAll()));
+        ASSERT_NO_FATAL_FAILURE(startAmplifier({QStringLiteral("KVQ7116")}, {QStringLiteral("KV72")}, file.readAll(),
+                                               fourByFourMeters()));
     }
 
     void TearDown() override { closeProgram(); }
+
+    virtual QString parametersPath() const { return productFile; }
 
     QTreeWidgetItem* explorerRow(const node::BaseNode* node) const
     {
@@ -158,6 +190,61 @@ TEST_F(TovraPanelsInTheProgram, TheProcessorWindowShowsTheAmplifiersOutputAndInp
             titles << label->text();
     EXPECT_FALSE(titles.contains(QStringLiteral("Amp"))) << titles.join(", ").toStdString();
     EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+}
+
+class TovraMetersInTheProgram : public TovraPanelsInTheProgram
+{
+protected:
+    QString parametersPath() const override { return meteredProductFile; }
+};
+
+TEST_F(TovraMetersInTheProgram, TheProcessorWindowsMetersFollowTheAmplifierAndSelectTheirChannel)
+{
+    TovraProcessor* amplifier = nullptr;
+    ASSERT_NO_FATAL_FAILURE(connectAmplifier(QStringLiteral("KVQ7116"), amplifier));
+
+    QTreeWidgetItem* row = explorerRow(amplifier);
+    ASSERT_TRUE(row);
+    chooseFromRow(row, QStringLiteral("Processing"));
+    ProcessorDialog* control = ProcessorDialog::openDialogFor(amplifier);
+    ASSERT_TRUE(control && control->isVisible());
+    AudioMeterBank* bank = control->meterBank();
+    ASSERT_TRUE(bank && bank->isVisible());
+    EXPECT_TRUE(control->findChild<QWidget*>(QStringLiteral("widgetBottom"))->isAncestorOf(bank));
+    QStringList titles;
+    for (int i = 0; i < bank->meterCount(); ++i)
+        titles << bank->meter(i)->nameLabel()->text();
+    EXPECT_EQ(titles, QStringList({"A Custom", "B Custom", "C Custom", "D Custom", "1 Custom", "2 Custom",
+                                   "3 Custom", "4 Custom"}));
+
+    // Levels the amplifier reports move the bars.
+    AudioMeterWidget* inputA = bank->meter(0)->meter();
+    AudioMeterWidget* output1 = bank->meter(4)->meter();
+    ASSERT_TRUE(tarix->command(
+        QStringLiteral("set 0 %1 %2 %3").arg(inputALevel).arg(tarixLevelMethod).arg(tarixLevelHex(-3))));
+    ASSERT_TRUE(tarix->command(
+        QStringLiteral("set 0 %1 %2 %3").arg(output1Level).arg(tarixLevelMethod).arg(tarixLevelHex(-20))));
+    ASSERT_TRUE(runEventLoopUntil([&] { return inputA->level() == -3 && output1->level() == -20; }, waitMs))
+        << inputA->level() << " " << output1->level();
+    runEventLoopFor(100);
+    const QImage meters = output1->grab().toImage();
+    const QRectF bar = output1->barRect();
+    EXPECT_EQ(meters.pixelColor(int(bar.center().x()), int(bar.bottom() - 0.4 * bar.height())).green(), 255);
+    EXPECT_EQ(meters.pixelColor(int(bar.center().x()), int(bar.bottom() - 0.6 * bar.height())), QColor(0, 64, 0));
+
+    // Clicking output 1's meter shows that output's panels.
+    QTest::mouseClick(output1, Qt::LeftButton, Qt::NoModifier, bar.center().toPoint());
+    EXPECT_EQ(control->currentChannel(), AudioChannelInfo::output(0));
+    processor_ui::AmpWidgetTovra* amp = control->ampPanel();
+    processor_ui::LimiterWidgetTovra* limiter = control->limiterPanel();
+    ASSERT_TRUE(amp && limiter);
+    EXPECT_TRUE(amp->isVisible());
+    EXPECT_TRUE(limiter->isVisible());
+    EXPECT_EQ(amp->lblTitle->text(), QStringLiteral("Amp"));
+    EXPECT_EQ(limiter->lblTitle->text(), QStringLiteral("Limiter"));
+    EXPECT_EQ(amp->currentDataIndex(), 0);
+    runEventLoopFor(100);
+    saveShot(control, QStringLiteral("tovra-processor-meters"));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
+#include "definitions/MeterLayout.h"
 #include "definitions/NetworkData.h"
+#include "definitions/OperatingMode.h"
 #include "definitions/ZokDefinitionFile.h"
 
 #include <QFile>
@@ -15,14 +17,19 @@ namespace zok::testing {
 
 // A Tarix product under the ident, of the acoustic type when one is given,
 // answering for the parameters of the text, added to the library; false when the
-// text does not load.
-inline bool addTarixProduct(const QString& ident, std::optional<AcousticType> type, const QString& parameters)
+// text does not load. With meters, the product's one operating mode shows them.
+inline bool addTarixProduct(const QString& ident, std::optional<AcousticType> type, const QString& parameters,
+                            const MeterLayout& meters = MeterLayout())
 {
     ZokDefinitionFile definition;
     definition.ident = ident;
     if (type) {
         definition.acousticData = std::make_unique<AcousticData>();
         definition.acousticData->type = *type;
+        if (!meters.inputs.isEmpty() || !meters.outputs.isEmpty()) {
+            definition.acousticData->operatingModes.resize(1);
+            definition.acousticData->operatingModes.first().meters = meters;
+        }
     }
     definition.networkData = std::make_unique<NetworkData>();
     definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
@@ -35,10 +42,11 @@ inline bool addTarixProduct(const QString& ident, std::optional<AcousticType> ty
 }
 
 // The same with the parameters of a file; false when it cannot be read.
-inline bool addTarixProductFile(const QString& ident, AcousticType type, const QString& path)
+inline bool addTarixProductFile(const QString& ident, AcousticType type, const QString& path,
+                                const MeterLayout& meters = MeterLayout())
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && addTarixProduct(ident, type, QString::fromUtf8(file.readAll()));
+    return file.open(QIODevice::ReadOnly) && addTarixProduct(ident, type, QString::fromUtf8(file.readAll()), meters);
 }
 
 } // namespace zok::testing

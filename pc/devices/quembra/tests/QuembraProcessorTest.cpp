@@ -76,10 +76,10 @@ public:
 class FakeMeter : public AudioLabelledMeterI
 {
 public:
-    AudioMeterSettings* addSettings(const AudioMeterSettings&) override { return nullptr; }
-    void setColourIndex(int index) override { colour = index; }
-    int colourIndex() const override { return colour; }
-    void setLabel(const QString& text) override { label = text; }
+    AudioMeterSettings* addScale(const AudioMeterSettings&) override { return nullptr; }
+    void setStatus(int index) override { colour = index; }
+    int status() const override { return colour; }
+    void setName(const QString& text) override { label = text; }
     int colour = 0;
     QString label;
 };
@@ -95,14 +95,14 @@ public:
             meters[AudioChannelInfo::output(i).bits];
         }
     }
-    AudioLabelledMeterI* labelledMeterAt(int) override { return nullptr; }
-    void selectUnit(const QString&) override {}
+    AudioLabelledMeterI* meterAt(int) override { return nullptr; }
+    void selectScale(const QString&) override {}
     AudioLabelledMeterI* meterForChannel(uint32_t key) override
     {
         const auto found = meters.find(key);
         return found == meters.end() ? nullptr : &found->second;
     }
-    void setInputSpan(uint32_t key, int span) override { spans.push_back({int(key >> 8), span}); }
+    void bridge(uint32_t key, int span) override { spans.push_back({int(key >> 8), span}); }
 
     FakeMeter& input(int i) { return meters[AudioChannelInfo::input(i).bits]; }
     FakeMeter& output(int i) { return meters[AudioChannelInfo::output(i).bits]; }
