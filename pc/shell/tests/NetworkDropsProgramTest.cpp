@@ -1,0 +1,185 @@
+// Drops of the online-devices tree's rows onto the network scene's empty space in
+// the running program, against the simulated loudspeaker on the hub and the
+// simulated Haverstrand amplifier: a new array bound to the loudspeaker, undone
+// again, and a new processor bound to the amplifier.
+#include "shell/tests/DocumentWindowFixture.h"
+
+#include "assistant/ArrayWizard.h"
+#include "devices/haverstrand/HaverstrandDeviceManager.h"
+#include "devices/haverstrand/tests/SimAmplifierProcess.h"
+#include "devices/processor/Processor.h"
+#include "model/AbstractNetworkDevice.h"
+#include "model/LineArray.h"
+#include "model/LineArrayItem.h"
+#include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
+#include "network/DeviceLibraryMimeData.h"
+#include "network/DeviceListModel.h"
+#include "network/NetworkLineArray.h"
+#include "network/NetworkProcessor.h"
+#include "network/NetworkScene.h"
+#include "network/NetworkView.h"
+#include "shell/ProcessorFamilies.h"
+#include "shell/tests/LoskRoadWindow.h"
+#include "testing/ShotFolder.h"
+#include "testing/TestSupport.h"
+
+#include <QAction>
+#include <QGraphicsSceneDragDropEvent>
+#include <QStandardItem>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace zok {
+namespace {
+
+using testing::runEventLoopUntil;
+
+constexpr int dropsListedWithinMs = 30000;
+const QString dropsAmplifierSerial = QStringLiteral("2226000001");
+
+class NetworkDropsProgram : public testing::LoskRoadWindow<testing::DocumentWindow>
+{
+protected:
+    // As the program's start-up does.
+    static void SetUpTestSuite()
+    {
+        LoskRoadWindow::SetUpTestSuite();
+        registerProcessorFamilies();
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->networkDisconnect();
+        testing::runEventLoopFor(50);
+        LoskRoadWindow::TearDown();
+        amplifier.reset();
+        HaverstrandDeviceManager::deleteInstance();
+    }
+
+    QStandardItem* rowEndingWith(const QString& end, QStandardItem* parent = nullptr) const
+    {
+        parent = parent ? parent : window->networkView()->onlineDevicesItem();
+        for (int row = 0; row < parent->rowCount(); ++row) {
+            QStandardItem* child = parent->child(row);
+            if (child->text().endsWith(end))
+                return child;
+            if (QStandardItem* below = rowEndingWith(end, child))
+                return below;
+        }
+        return nullptr;
+    }
+
+    // The drag data the tree makes for the row.
+    std::unique_ptr<QMimeData> dragOfRow(QStandardItem* row) const
+    {
+        return std::unique_ptr<QMimeData>(window->networkView()->deviceListModel()->mimeData({row->index()}));
+    }
+
+    // The drag entering the scene's empty space and dropped there, the array wizard
+    // it may open accepted as it stands; whether the scene took the drag.
+    bool dropOnEmptySpace(const QMimeData* mime)
+    {
+        NetworkScene* scene = window->networkView()->scene();
+        const QPointF empty = scene->itemsBoundingRect().bottomRight() + QPointF(500, 500);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* wizard = qobject_cast<ArrayWizard*>(QApplication::activeModalWidget()))
+                wizard->accept();
+        });
+        answer.start(20);
+        bool accepted = false;
+        for (const QEvent::Type type : {QEvent::GraphicsSceneDragEnter, QEvent::GraphicsSceneDrop}) {
+            QGraphicsSceneDragDropEvent event(type);
+            event.setMimeData(mime);
+            event.setScenePos(empty);
+            event.setPossibleActions(Qt::CopyAction);
+            event.setProposedAction(Qt::CopyAction);
+            event.setAccepted(false);
+            QApplication::sendEvent(scene, &event);
+            if (type == QEvent::GraphicsSceneDragEnter)
+                accepted = event.isAccepted();
+        }
+        QApplication::processEvents();
+        return accepted;
+    }
+
+    template <class Item>
+    int itemsOf() const
+    {
+        int count = 0;
+        for (QGraphicsItem* item : window->networkView()->scene()->items())
+            count += !item->parentItem() && dynamic_cast<Item*>(item);
+        return count;
+    }
+
+    void undo()
+    {
+        window->findChild<QAction*>(QStringLiteral("actionUndo"))->trigger();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<testing::SimAmplifierProcess> amplifier;
+};
+
+TEST_F(NetworkDropsProgram, DroppedRowsBecomeABoundArrayAndABoundProcessor)
+{
+    amplifier = std::make_unique<testing::SimAmplifierProcess>();
+    ASSERT_TRUE(amplifier->started());
+    ASSERT_TRUE(amplifier->control(QStringLiteral("mdns txt device_name=Stage Left")));
+    QSettings* store = WorkspaceSettings::instance()->settings;
+    store->setValue("haverstrand/targets", amplifier->mdnsTarget());
+    store->setValue("haverstrand/bindPort", 0);
+    store->setValue("inventory", QStringList{"Losk", "KVQ7113"});
+
+    window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
+    window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+    const QString speaker = QLatin1String(sim::SimNetwork::deviceName);
+    ASSERT_TRUE(loudspeaker(false));
+    ASSERT_TRUE(runEventLoopUntil([&] { return rowEndingWith(speaker) && rowEndingWith("Stage Left"); },
+                                  dropsListedWithinMs));
+    Model* document = window->currentModel();
+    const std::size_t arraysBefore = document->arrays().size();
+    const int arrayItemsBefore = itemsOf<NetworkLineArray>();
+
+    const std::unique_ptr<QMimeData> speakerDrag = dragOfRow(rowEndingWith(speaker));
+    ASSERT_TRUE(qobject_cast<DeviceLibraryMimeData*>(speakerDrag.get()));
+    EXPECT_TRUE(speakerDrag->text().startsWith("DID:")) << speakerDrag->text().toStdString();
+    EXPECT_TRUE(dropOnEmptySpace(speakerDrag.get()));
+    ASSERT_EQ(document->arrays().size(), arraysBefore + 1);
+    auto* added = dynamic_cast<LineArray*>(document->arrays().back());
+    ASSERT_TRUE(added);
+    const std::vector<LineArrayItem*> modules = added->speakerItems(false);
+    ASSERT_EQ(modules.size(), 1u);
+    EXPECT_EQ(modules.front()->productId(), "Losk");
+    ASSERT_TRUE(modules.front()->networkDevice());
+    EXPECT_EQ(modules.front()->networkDevice()->id(), speaker.toStdString());
+    EXPECT_EQ(itemsOf<NetworkLineArray>(), arrayItemsBefore + 1);
+    saveShot(window.get(), QStringLiteral("network-drop-array"));
+    undo();
+    EXPECT_EQ(document->arrays().size(), arraysBefore);
+    EXPECT_EQ(itemsOf<NetworkLineArray>(), arrayItemsBefore);
+
+    const std::size_t processorsBefore = document->processors().processors().size();
+    const std::unique_ptr<QMimeData> amplifierDrag = dragOfRow(rowEndingWith("Stage Left"));
+    EXPECT_EQ(amplifierDrag->text(), "PID:" + dropsAmplifierSerial);
+    EXPECT_TRUE(dropOnEmptySpace(amplifierDrag.get()));
+    ASSERT_EQ(document->processors().processors().size(), processorsBefore + 1);
+    auto* processor = dynamic_cast<Processor*>(document->processors().processors().back());
+    ASSERT_TRUE(processor);
+    EXPECT_EQ(processor->productName(), "KVQ7113");
+    ASSERT_TRUE(processor->networkDevice());
+    EXPECT_EQ(processor->networkDevice()->id(), dropsAmplifierSerial.toStdString());
+    EXPECT_EQ(itemsOf<NetworkProcessor>(), int(processorsBefore) + 1);
+    saveShot(window.get(), QStringLiteral("network-drop-processor"));
+    // A document with processors keeps no undo history: the processor stays.
+    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actionUndo"))->isEnabled());
+    document->processors().remove(processor);
+    EXPECT_EQ(itemsOf<NetworkProcessor>(), int(processorsBefore));
+}
+
+} // namespace
+} // namespace zok
