@@ -125,10 +125,10 @@ void DrawReference(Design& design, QImage& image)
 {
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(design.sceneToImage());
     const QBrush fill(Qt::lightGray);
     const QPen frame(Qt::black);
+    const double ascent = painter.fontMetrics().ascent();
     for (const QGraphicsItem* item : design.view->scene()->items(Qt::AscendingOrder)) {
         const QRectF box = item->sceneBoundingRect();
         painter.setPen(frame);
@@ -136,7 +136,7 @@ void DrawReference(Design& design, QImage& image)
         painter.drawRoundedRect(box, 3, 3);
         const QString text = textOf(item);
         if (!text.isEmpty())
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+            painter.drawText(box.topLeft() + QPointF(0, ascent), text);
     }
 }
 
