@@ -9,13 +9,20 @@
 #include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "devices/processor/Processor.h"
 #include "model/AbstractNetworkDevice.h"
+#include "definitions/DefinitionLibrary.h"
 #include "model/LineArray.h"
+#include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
 #include "model/NetworkDanteDevice.h"
 #include "network/DeviceLibraryMimeData.h"
 #include "network/DeviceListModel.h"
+#include "network/NetworkChildItem.h"
+#include "network/NetworkDanteStatusItem.h"
 #include "network/NetworkLineArray.h"
+#include "network/NetworkLineArrayGroup.h"
+#include "network/NetworkLineArrayItem.h"
+#include "network/NetworkStatusItem.h"
 #include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
@@ -25,6 +32,8 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QGraphicsView>
+#include <QImage>
 #include <QGraphicsSceneDragDropEvent>
 #include <QStandardItem>
 #include <QTest>
@@ -38,6 +47,10 @@ namespace {
 using testing::runEventLoopUntil;
 
 constexpr int dropsListedWithinMs = 30000;
+
+// The picture is checked at the 96 DPI the items' lengths are written for, whatever
+// the X server reports; set before the test program makes its application.
+const bool dropsFontDpiSet = qputenv("QT_FONT_DPI", "96");
 const QString dropsAmplifierSerial = QStringLiteral("2226000001");
 
 class NetworkDropsProgram : public testing::LoskRoadWindow<testing::DocumentWindow>
@@ -122,25 +135,48 @@ protected:
         QApplication::processEvents();
     }
 
+    // The simulated amplifier where the program's discovery looks, the products in
+    // the inventory, and both rows listed.
+    void connectToDevices()
+    {
+        amplifier = std::make_unique<testing::SimAmplifierProcess>();
+        ASSERT_TRUE(amplifier->started());
+        ASSERT_TRUE(amplifier->control(QStringLiteral("mdns txt device_name=Stage Left")));
+        QSettings* store = WorkspaceSettings::instance()->settings;
+        store->setValue("haverstrand/targets", amplifier->mdnsTarget());
+        store->setValue("haverstrand/bindPort", 0);
+        store->setValue("inventory", QStringList{"Losk", "KVQ7113"});
+        window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
+        window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+        ASSERT_TRUE(loudspeaker(false));
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] { return rowEndingWith(QLatin1String(sim::SimNetwork::deviceName)) && rowEndingWith("Stage Left"); },
+            dropsListedWithinMs));
+    }
+
+    template <class Item>
+    Item* firstItem() const
+    {
+        for (QGraphicsItem* item : window->networkView()->scene()->items()) {
+            if (auto* wanted = dynamic_cast<Item*>(item))
+                return wanted;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<testing::SimAmplifierProcess> amplifier;
 };
 
+bool nearColour(const QColor& shown, const QColor& wanted)
+{
+    return std::abs(shown.red() - wanted.red()) <= 8 && std::abs(shown.green() - wanted.green()) <= 8
+           && std::abs(shown.blue() - wanted.blue()) <= 8;
+}
+
 TEST_F(NetworkDropsProgram, DroppedRowsBecomeABoundArrayAndABoundProcessor)
 {
-    amplifier = std::make_unique<testing::SimAmplifierProcess>();
-    ASSERT_TRUE(amplifier->started());
-    ASSERT_TRUE(amplifier->control(QStringLiteral("mdns txt device_name=Stage Left")));
-    QSettings* store = WorkspaceSettings::instance()->settings;
-    store->setValue("haverstrand/targets", amplifier->mdnsTarget());
-    store->setValue("haverstrand/bindPort", 0);
-    store->setValue("inventory", QStringList{"Losk", "KVQ7113"});
-
-    window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
-    window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(connectToDevices());
     const QString speaker = QLatin1String(sim::SimNetwork::deviceName);
-    ASSERT_TRUE(loudspeaker(false));
-    ASSERT_TRUE(runEventLoopUntil([&] { return rowEndingWith(speaker) && rowEndingWith("Stage Left"); },
-                                  dropsListedWithinMs));
     Model* document = window->currentModel();
     const std::size_t arraysBefore = document->arrays().size();
     const int arrayItemsBefore = itemsOf<NetworkLineArray>();
@@ -179,6 +215,76 @@ TEST_F(NetworkDropsProgram, DroppedRowsBecomeABoundArrayAndABoundProcessor)
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actionUndo"))->isEnabled());
     document->processors().remove(processor);
     EXPECT_EQ(itemsOf<NetworkProcessor>(), int(processorsBefore));
+}
+
+// A DMV array bound to the loudspeaker, a group of two columns and the dropped
+// amplifier's processor, as a person sees them in the light theme.
+TEST_F(NetworkDropsProgram, TheSceneShowsTheArraysFillsModuleBarsAndLamps)
+{
+    ASSERT_NO_FATAL_FAILURE(connectToDevices());
+    DefinitionLibrary* library = DefinitionLibrary::instance();
+    ZokDefinitionFile dmv = *library->findByIdent(QStringLiteral("Losk"));
+    dmv.ident = QStringLiteral("DMV-Demo");
+    library->addDefinition(dmv);
+    Model* document = window->currentModel();
+    auto* array = new LineArray();
+    ASSERT_TRUE(array->addItemForProduct(dmv.ident, -1, false, false));
+    array->setName("DMV");
+    document->addArray(array);
+    DanteDevice* speaker = loudspeaker(false);
+    ASSERT_TRUE(array->speakerItems(false).front()->networkDevice()->setDeviceFromTexts(speaker->id(),
+                                                                                      speaker->name()));
+    auto* group = new LineArrayGroup();
+    for (int column = 0; column < 2; ++column) {
+        auto* line = new LineArray();
+        ASSERT_TRUE(line->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
+        if (!group->insertArrayAt(line, nullptr, column, true)) {
+            delete line;
+            break;
+        }
+    }
+    group->setName("Group");
+    document->addArray(group);
+    EXPECT_TRUE(dropOnEmptySpace(dragOfRow(rowEndingWith("Stage Left")).get()));
+
+    auto* arrayItem = firstItem<NetworkLineArray>();
+    auto* moduleItem = firstItem<NetworkLineArrayItem>();
+    auto* processorItem = firstItem<NetworkProcessor>();
+    ASSERT_TRUE(arrayItem && moduleItem && processorItem && firstItem<NetworkLineArrayGroup>());
+    ASSERT_TRUE(moduleItem->statusItem() && processorItem->statusItem());
+    // The lamps have heard from their devices.
+    QTest::qWait(500);
+    // The whole scene, which the first-start window shows only in part, in a view
+    // of its own of the network view's look.
+    QGraphicsView whole(window->networkView()->scene());
+    EXPECT_EQ(whole.logicalDpiX(), 96);
+    const QRectF area = window->networkView()->scene()->itemsBoundingRect().adjusted(-10, -10, 10, 10);
+    whole.setSceneRect(area);
+    whole.setBackgroundBrush(window->networkView()->graphicsView()->backgroundBrush());
+    whole.setFrameShape(QFrame::NoFrame);
+    whole.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.resize(area.size().toSize());
+    whole.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&whole));
+    const QImage shown = whole.viewport()->grab().toImage();
+    saveShot(&whole, QStringLiteral("network-scene-light"));
+    const auto pixel = [&](const QPointF& scenePoint) { return shown.pixelColor(whole.mapFromScene(scenePoint)); };
+
+    const NetworkItemColours& colours = networkItemColourSet();
+    const QRectF box = arrayItem->sceneBoundingRect();
+    EXPECT_TRUE(nearColour(pixel(box.topLeft() + QPointF(12, 12)), colours.arrayFill))
+        << pixel(box.topLeft() + QPointF(12, 12)).name().toStdString();
+    const QRectF bar = moduleItem->sceneBoundingRect();
+    EXPECT_TRUE(nearColour(pixel(QPointF(bar.left() + 4, bar.center().y())), colours.moduleFill))
+        << pixel(QPointF(bar.left() + 4, bar.center().y())).name().toStdString();
+    for (NetworkStatusItem* lamp : {static_cast<NetworkStatusItem*>(moduleItem->statusItem()),
+                                    processorItem->statusItem()}) {
+        // Inside the frame, clear of the question mark of a lamp without news.
+        const QPointF inside = lamp->sceneBoundingRect().topLeft() + QPointF(3, 3);
+        EXPECT_TRUE(nearColour(pixel(inside), lamp->lampColour()))
+            << pixel(inside).name().toStdString() << " " << lamp->lampColour().name().toStdString();
+    }
 }
 
 } // namespace
