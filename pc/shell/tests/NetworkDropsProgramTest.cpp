@@ -26,6 +26,8 @@
 #include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
+#include "network/SelfRecognizedArray.h"
+#include "shell/ArrayWindowsOpener.h"
 #include "shell/ProcessorFamilies.h"
 #include "shell/tests/LoskRoadWindow.h"
 #include "testing/ShotFolder.h"
@@ -34,6 +36,7 @@
 #include <QAction>
 #include <QGraphicsView>
 #include <QImage>
+#include <QListWidget>
 #include <QGraphicsSceneDragDropEvent>
 #include <QStandardItem>
 #include <QTest>
@@ -284,6 +287,34 @@ TEST_F(NetworkDropsProgram, TheSceneShowsTheArraysFillsModuleBarsAndLamps)
         const QPointF inside = lamp->sceneBoundingRect().topLeft() + QPointF(3, 3);
         EXPECT_TRUE(nearColour(pixel(inside), lamp->lampColour()))
             << pixel(inside).name().toStdString() << " " << lamp->lampColour().name().toStdString();
+    }
+}
+
+// The shell's orientation question lists the orientations by their reference
+// module; OK takes the chosen one, Cancel none.
+TEST(ArrayOrientationList, OkTakesTheChosenOrientationAndCancelNone)
+{
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        QStringList listed;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != "ArrayOrientationDialog")
+                return;
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("listOrientations"));
+            for (int row = 0; list && row < list->count(); ++row)
+                listed << list->item(row)->text();
+            if (list)
+                list->setCurrentRow(list->count() - 1);
+            QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+        });
+        answer.start(20);
+        SelfRecognizedArray array;
+        ArrayWindowsOpener opener;
+        EXPECT_EQ(opener.runOrientationDialog(array, nullptr), accept);
+        EXPECT_EQ(listed, QStringList({"(empty), flown", "(empty), ground stacked"}));
+        EXPECT_EQ(array.isFlipped(), accept);
     }
 }
 
