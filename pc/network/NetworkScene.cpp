@@ -354,15 +354,17 @@ void NetworkScene::dropRecognisedArray(const DeviceLibraryMimeData& mime)
         else if (!chooseOrientation(array))
             return;
     }
+    // Reset before the copy joins the document, whose add notice is then the one
+    // undo step of the drop.
     if (LineArrayGroup* group = array.lineArrayGroup()) {
         auto* copy = new LineArrayGroup(*group);
-        document->addArray(copy);
         resetAirloss(copy);
+        document->addArray(copy);
     } else if (LineArray* line = array.lineArray(false)) {
         auto* copy = new LineArray(*line);
-        document->addArray(copy);
         if (copy->hasSteerableItem())
             resetAirloss(copy);
+        document->addArray(copy);
     }
 }
 
