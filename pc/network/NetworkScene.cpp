@@ -42,8 +42,8 @@ using Notice = node::BaseNode::Notice;
 namespace {
 
 constexpr int placementMargin = 5;
-constexpr int prefixLength = 4;
-constexpr float defaultAirlossIntensity = 5.0f;
+constexpr int dragPrefixLength = 4;
+constexpr float droppedAirlossIntensity = 5.0f;
 constexpr const char* addLineArrayAction = "actionAddLineArray";
 constexpr const char* addProcessorAction = "actionAddProcessor";
 
@@ -54,7 +54,7 @@ QRect grown(const QRect& rect)
 
 // The model of the amplifier the tree knows by that key, first hit by family; empty
 // when no manager knows it.
-QString amplifierProduct(const QString& key)
+QString draggedAmplifierProduct(const QString& key)
 {
     if (TarixManager* tarix = TarixManager::existingInstance()) {
         if (const TarixDevice* device = tarix->getDevice(key))
@@ -71,14 +71,14 @@ QString amplifierProduct(const QString& key)
     return QString();
 }
 
-QString danteProduct(const QString& key)
+QString draggedDanteProduct(const QString& key)
 {
     const DanteManager* manager = DanteManager::existingInstance();
     const DanteDevice* device = manager ? manager->findDeviceById(key) : nullptr;
     return device && device->specifics() ? device->specifics()->productName() : QString();
 }
 
-bool isOwnedProduct(const QString& product)
+bool isOwnedDragProduct(const QString& product)
 {
     if (product.isEmpty())
         return false;
@@ -86,17 +86,17 @@ bool isOwnedProduct(const QString& product)
     return inventory.contains(product) && DefinitionLibrary::instance()->findByIdent(product);
 }
 
-const DeviceLibraryMimeData* dragData(const QMimeData* mime)
+const DeviceLibraryMimeData* sceneDragData(const QMimeData* mime)
 {
     return qobject_cast<const DeviceLibraryMimeData*>(mime);
 }
 
 // A new array of the document starts with the air-loss range and intensity of a
 // new design.
-void resetAirloss(AbstractLineArray* array)
+void resetDroppedAirloss(AbstractLineArray* array)
 {
     array->resetAirlossFractions();
-    array->changeAirlossIntensity(defaultAirlossIntensity);
+    array->changeAirlossIntensity(droppedAirlossIntensity);
 }
 
 } // namespace
@@ -205,7 +205,7 @@ void NetworkScene::nodeChanged(const Notice& notice)
 
 bool NetworkScene::canAcceptDrop(const QMimeData* data)
 {
-    const DeviceLibraryMimeData* mime = dragData(data);
+    const DeviceLibraryMimeData* mime = sceneDragData(data);
     if (!mime)
         return false;
     if (mime->dragId == cachedKey)
@@ -214,11 +214,11 @@ bool NetworkScene::canAcceptDrop(const QMimeData* data)
     bool answer = mime->hasArray;
     if (!answer) {
         const QString text = mime->text();
-        const QString key = text.mid(prefixLength);
+        const QString key = text.mid(dragPrefixLength);
         if (text.startsWith(QLatin1String(DeviceLibraryMimeData::dantePrefix)))
-            answer = isOwnedProduct(danteProduct(key));
+            answer = isOwnedDragProduct(draggedDanteProduct(key));
         else if (text.startsWith(QLatin1String(DeviceLibraryMimeData::processorPrefix)))
-            answer = isOwnedProduct(amplifierProduct(key));
+            answer = isOwnedDragProduct(draggedAmplifierProduct(key));
     }
     cachedKey = mime->dragId;
     cachedAnswer = answer;
@@ -289,7 +289,7 @@ void NetworkScene::dropEvent(QGraphicsSceneDragDropEvent* event)
         QGraphicsScene::dropEvent(event);
         return;
     }
-    const DeviceLibraryMimeData* mime = dragData(event->mimeData());
+    const DeviceLibraryMimeData* mime = sceneDragData(event->mimeData());
     if (!mime)
         return;
     event->setAccepted(true);
@@ -297,11 +297,11 @@ void NetworkScene::dropEvent(QGraphicsSceneDragDropEvent* event)
     qDebug() << text;
     if (text.startsWith(QLatin1String(DeviceLibraryMimeData::libraryPrefix))
         || text.startsWith(QLatin1String(DeviceLibraryMimeData::dantePrefix))) {
-        const QString payload = text.mid(prefixLength);
+        const QString payload = text.mid(dragPrefixLength);
         if (!payload.isEmpty())
             triggerAction(addLineArrayAction, payload);
     } else if (text.startsWith(QLatin1String(DeviceLibraryMimeData::processorPrefix))) {
-        const QString payload = text.mid(prefixLength);
+        const QString payload = text.mid(dragPrefixLength);
         if (!payload.isEmpty())
             triggerAction(addProcessorAction, QStringLiteral("drop/%1").arg(payload));
     } else if (mime->hasArray) {
@@ -358,12 +358,12 @@ void NetworkScene::dropRecognisedArray(const DeviceLibraryMimeData& mime)
     // undo step of the drop.
     if (LineArrayGroup* group = array.lineArrayGroup()) {
         auto* copy = new LineArrayGroup(*group);
-        resetAirloss(copy);
+        resetDroppedAirloss(copy);
         document->addArray(copy);
     } else if (LineArray* line = array.lineArray(false)) {
         auto* copy = new LineArray(*line);
         if (copy->hasSteerableItem())
-            resetAirloss(copy);
+            resetDroppedAirloss(copy);
         document->addArray(copy);
     }
 }
