@@ -53,11 +53,12 @@ QRect grown(const QRect& rect)
 }
 
 // The model of the amplifier the tree knows by that key, first hit by family; empty
-// when no manager knows it.
+// when no manager knows it. Only the Tarix records held are asked: looking up one
+// the manager lacks would make it, and announce it, for a drag.
 QString draggedAmplifierProduct(const QString& key)
 {
-    if (TarixManager* tarix = TarixManager::existingInstance()) {
-        if (const TarixDevice* device = tarix->getDevice(key))
+    if (const TarixManager* tarix = TarixManager::existingInstance()) {
+        if (const TarixDevice* device = tarix->devices().value(key))
             return device->modelName();
     }
     if (QuembraManager* quembra = QuembraManager::existingInstance()) {
