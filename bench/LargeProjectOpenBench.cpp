@@ -1,3 +1,4 @@
+#include "DemoProductsHome.h"
 #include "WidgetApplication.h"
 
 #include "acoustics/SplCalcThreadManager.h"
@@ -63,13 +64,6 @@ double processCpuSeconds()
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-bool runScript(const QString& script, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("python3"), QStringList{script} + arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // Runs the events until the predicate holds; false when it did not within the time.
 bool runUntil(const std::function<bool()>& predicate, int timeoutMs)
 {
@@ -115,35 +109,6 @@ int cabinetsOf(const zok::DesignSession& session)
     return cabinets;
 }
 
-// The demo products where the program looks for them, under a home of its own.
-struct Products
-{
-    Products()
-    {
-        previousHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toUtf8());
-        // Never the user's settings: a settings object made before this would
-        // still name them.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("settings")));
-        WorkspaceSettings::deleteInstance();
-        WorkspaceSettings::instance()->settings->clear();
-        zok::DefinitionLibrary::deleteInstance();
-        const QString folder = QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
-        QDir().mkpath(folder);
-        installed = runScript(QStringLiteral(DEMO_DEFINITIONS_SCRIPT), {folder});
-    }
-    ~Products()
-    {
-        zok::DefinitionLibrary::deleteInstance();
-        WorkspaceSettings::deleteInstance();
-        qputenv("HOME", previousHome);
-    }
-
-    QTemporaryDir home;
-    QByteArray previousHome;
-    bool installed = false;
-};
-
 void BM_LargeProjectFirstMap(benchmark::State& state)
 {
     const int arrays = static_cast<int>(state.range(0));
@@ -152,10 +117,10 @@ void BM_LargeProjectFirstMap(benchmark::State& state)
         state.SkipWithError("run with OMP_NUM_THREADS=1: the first map is timed on one thread");
         return;
     }
-    Products products;
+    bench_support::DemoProductsHome products;
     QTemporaryDir projects;
     if (!products.installed
-        || !runScript(QStringLiteral(LARGE_PROJECT_SCRIPT),
+        || !bench_support::runScript(QStringLiteral(LARGE_PROJECT_SCRIPT),
                {projects.path(), QStringLiteral("--arrays"), QString::number(arrays), QStringLiteral("--cabinets"),
                    QString::number(cabinetsPerArray)})) {
         state.SkipWithError("the demo products or the large project could not be written");

@@ -7,6 +7,7 @@ class QWidget;
 namespace zok {
 
 class DanteDevice;
+class SelfRecognizedArray;
 
 namespace node {
 class BaseNode;
@@ -29,6 +30,15 @@ public:
     virtual QWidget* openDiagnostics(DanteDevice* device, QWidget* parent, node::BaseNode* node) = 0;
     // The configuration of this machine's Dante interfaces, run modally.
     virtual void runDanteConfiguration(QWidget* parent) { (void)parent; }
+    // How a recognised array dropped on the network view stands; when the user
+    // accepts, the array becomes the chosen orientation. Without a dialog nothing is
+    // chosen and the drop ends.
+    virtual bool runOrientationDialog(SelfRecognizedArray& array, QWidget* parent)
+    {
+        (void)array;
+        (void)parent;
+        return false;
+    }
 };
 
 // Null removes the installed opener.

@@ -93,6 +93,12 @@ NetworkView::~NetworkView()
     deviceListModel_ = nullptr;
 }
 
+void NetworkView::setNotificationArea(SonoplexisNotificationArea* area)
+{
+    notificationArea_ = area;
+    scene_->setNotificationArea(area);
+}
+
 void NetworkView::setModel(Model* model)
 {
     if (model != model_) {

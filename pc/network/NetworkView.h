@@ -34,7 +34,8 @@ public:
     explicit NetworkView(QWidget* parent);
     ~NetworkView() override;
 
-    void setNotificationArea(SonoplexisNotificationArea* area) { notificationArea_ = area; }
+    // Also the scene's, for the array and group items it makes.
+    void setNotificationArea(SonoplexisNotificationArea* area);
     void setStatusBar(SonoplexisStatusBar* statusBar) { statusBar_ = statusBar; }
     Model* model() const { return model_; }
     // The network log, made once with the view, whose parent (the main window) it keeps.

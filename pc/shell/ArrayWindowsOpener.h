@@ -4,7 +4,9 @@
 
 // The service windows the network view opens for arrays and modules: for now a
 // list of the inputs a module offers, titled with the array's name, and the
-// module's diagnostics window; and the Dante interface configuration.
+// module's diagnostics window; the Dante interface configuration; and a list of
+// the orientations a recognised array may stand in, each named by its reference
+// module.
 class ArrayWindowsOpener : public zok::DeviceWindowOpener
 {
 public:
@@ -12,4 +14,5 @@ public:
                         QWidget* parent) override;
     QWidget* openDiagnostics(zok::DanteDevice* device, QWidget* parent, zok::node::BaseNode* node) override;
     void runDanteConfiguration(QWidget* parent) override;
+    bool runOrientationDialog(zok::SelfRecognizedArray& array, QWidget* parent) override;
 };
