@@ -15,6 +15,7 @@
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/TarixDevice.h"
+#include "service/FirmwareUpgradeWorker.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -181,6 +182,8 @@ void FirmwareUpgradeDialog::addDeviceRow(node::BaseNode* device, bool fitting)
     row->setCheckState(NameColumn, Qt::Unchecked);
     row->setDisabled(!fitting);
     setEditableAddress(row, device);
+    if (auto* tarix = dynamic_cast<TarixDevice*>(device))
+        checkAmplifierFirmware(tarix, row);
     setRowDevice(row, device);
     if (const auto* haverstrand = dynamic_cast<const HaverstrandDevice*>(device);
         haverstrand && !haverstrandIdentity(haverstrand).isEmpty())
@@ -221,8 +224,7 @@ void FirmwareUpgradeDialog::removeRow(int index)
 
 void FirmwareUpgradeDialog::danteStopped()
 {
-    // The upgrades stop with the device layer as the run decides; the rows stay
-    // until their managers remove them.
+    networkStopped();
 }
 
 void FirmwareUpgradeDialog::danteStarted()
@@ -261,6 +263,26 @@ void FirmwareUpgradeDialog::deviceChanged(DanteDevice* device)
 
 void FirmwareUpgradeDialog::deviceRemoved(DanteDevice* device)
 {
+    const int index = rowOfDevice(device);
+    if (index < 0)
+        return;
+    for (int i = 0; i < workers.size(); ++i) {
+        if (workers[i].worker->device == device) {
+            FirmwareUpgradeWorker* worker = workers.takeAt(i).worker;
+            releaseWorker(worker);
+            break;
+        }
+    }
+    removeRow(rowOfDevice(device));
+}
+
+void FirmwareUpgradeDialog::amplifierRemoved(node::BaseNode* device)
+{
+    if (rowOfDevice(device) < 0)
+        return;
+    // Its upgrade cannot end any more: it ends as timed out, on this thread and now.
+    if (FirmwareUpgradeWorker* worker = workerOf(device))
+        emit worker->upgradeFinished(TarixDevice::UpgradeTimedOut);
     removeRow(rowOfDevice(device));
 }
 
@@ -291,7 +313,7 @@ void FirmwareUpgradeDialog::deviceChanged(OnlineDevice* device)
 
 void FirmwareUpgradeDialog::deviceRemoved(OnlineDevice* device)
 {
-    removeRow(rowOfDevice(device));
+    amplifierRemoved(device);
 }
 
 void FirmwareUpgradeDialog::deviceAdded(QuembraDevice* device)
@@ -310,7 +332,7 @@ void FirmwareUpgradeDialog::deviceChanged(QuembraDevice* device)
 
 void FirmwareUpgradeDialog::deviceRemoved(QuembraDevice* device)
 {
-    removeRow(rowOfDevice(device));
+    amplifierRemoved(device);
 }
 
 void FirmwareUpgradeDialog::deviceAdded(HaverstrandDevice* device)
