@@ -202,6 +202,8 @@ private:
     int rowOfWorker(const FirmwareUpgradeWorker* worker) const;
     QTreeWidgetItem* rowOfTarixKey(const QString& key) const;
     FirmwareUpgradeWorker* workerOf(const node::BaseNode* device) const;
+    // The sending worker when it is one of this window's, running or stopped.
+    FirmwareUpgradeWorker* liveSender() const;
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title, const QString& text,
                                     QMessageBox::StandardButtons buttons);
 
@@ -234,6 +236,8 @@ private:
     QString firmwareFile;
     // The running upgrades, in start order; while there is one, nothing can be chosen.
     QList<WorkerEntry> workers;
+    // Stopped with the device layer; each is deleted when it ends.
+    QSet<FirmwareUpgradeWorker*> detachedWorkers;
     bool unstableWarningShown = false;
     QMap<QString, UpgradePlan> upgradePlans;
     int autoDelaySeconds = 5;

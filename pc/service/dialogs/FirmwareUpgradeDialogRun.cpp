@@ -63,6 +63,22 @@ int FirmwareUpgradeDialog::rowOfWorker(const FirmwareUpgradeWorker* worker) cons
     return -1;
 }
 
+FirmwareUpgradeWorker* FirmwareUpgradeDialog::liveSender() const
+{
+    // A signal queued by a worker before it was deleted still arrives: its sender is
+    // known only by address and never touched unless it is a worker still here.
+    QObject* from = sender();
+    for (const WorkerEntry& entry : workers) {
+        if (entry.worker == from)
+            return entry.worker;
+    }
+    for (FirmwareUpgradeWorker* worker : detachedWorkers) {
+        if (worker == from)
+            return worker;
+    }
+    return nullptr;
+}
+
 FirmwareUpgradeWorker* FirmwareUpgradeDialog::workerOf(const node::BaseNode* device) const
 {
     for (const WorkerEntry& entry : workers) {
@@ -207,14 +223,14 @@ void FirmwareUpgradeDialog::startWorker(QTreeWidgetItem* row, const QString& fil
 
 void FirmwareUpgradeDialog::progressChanged(float percent)
 {
-    const int index = rowOfWorker(qobject_cast<FirmwareUpgradeWorker*>(sender()));
+    const int index = rowOfWorker(liveSender());
     if (index >= 0)
         deviceTree->topLevelItem(index)->setText(StatusColumn, QString::number(int(percent * 100)));
 }
 
 void FirmwareUpgradeDialog::progressMessageChanged(const QString& text)
 {
-    const int index = rowOfWorker(qobject_cast<FirmwareUpgradeWorker*>(sender()));
+    const int index = rowOfWorker(liveSender());
     if (index >= 0)
         deviceTree->topLevelItem(index)->setData(StatusColumn, IdentityRole, text);
 }
@@ -237,8 +253,8 @@ void FirmwareUpgradeDialog::abortUpgrade()
 
 void FirmwareUpgradeDialog::completeUpgrade(int success)
 {
-    auto* worker = qobject_cast<FirmwareUpgradeWorker*>(sender());
-    if (!worker)
+    FirmwareUpgradeWorker* worker = liveSender();
+    if (!worker || detachedWorkers.contains(worker))
         return;
     UpgradeResultText result{QStringLiteral("Failed (%1)").arg(success), QString()};
     QString name = QStringLiteral("UNKNOWN");
@@ -307,7 +323,8 @@ void FirmwareUpgradeDialog::releaseWorker(FirmwareUpgradeWorker* worker)
 
 void FirmwareUpgradeDialog::deleteWorker(int)
 {
-    if (auto* worker = qobject_cast<FirmwareUpgradeWorker*>(sender()))
+    FirmwareUpgradeWorker* worker = liveSender();
+    if (worker && detachedWorkers.remove(worker))
         releaseWorker(worker);
 }
 
@@ -323,6 +340,7 @@ void FirmwareUpgradeDialog::networkStopped()
         const WorkerEntry entry = workers.takeFirst();
         entry.worker->disconnect(this);
         connect(entry.worker, &FirmwareUpgradeWorker::upgradeFinished, this, &FirmwareUpgradeDialog::deleteWorker);
+        detachedWorkers.insert(entry.worker);
         entry.worker->abort();
     }
     updateControls();
