@@ -192,6 +192,7 @@ void FirmwareUpgradeDialog::addDeviceRow(node::BaseNode* device, bool fitting)
     deviceTree->addTopLevelItem(row);
     auto* cancel = new QPushButton(tr("Cancel"), dialogWidget);
     cancel->setEnabled(false);
+    connect(cancel, &QPushButton::clicked, this, &FirmwareUpgradeDialog::abortUpgrade);
     deviceTree->setItemWidget(row, CancelColumn, cancel);
     // Wide enough for the texts that tell devices apart.
     for (const int column : {NameColumn, ModelColumn, VersionColumn, AddressColumn})

@@ -299,6 +299,37 @@ TEST_F(FirmwareUpgradeRunTest, FourTarixUpgradesRunAtATimeAndAReturnOnTargetEnds
     EXPECT_TRUE(form->findChild<QPushButton*>("pushButtonSelectFile")->isEnabled());
 }
 
+TEST_F(FirmwareUpgradeRunTest, CancelFreesATarixPlaceAndAReturnBelowTargetIsRetried)
+{
+    writePackage("KVQ71_v1700.zokfw");
+    for (int i = 0; i < 5; ++i)
+        addAmp(3547, 1500, 1030);
+    upgrade->initUpgrade();
+    upgrade->handleAutoUpgradeTimer();
+    EXPECT_EQ(upgrade->runningTarixUpgrades(), 4);
+    QTreeWidgetItem* first = rowOf(amps.front()->device.get());
+    auto* cancel = qobject_cast<QPushButton*>(tree->itemWidget(first, 5));
+    ASSERT_TRUE(cancel && cancel->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(upgrade->runningTarixUpgrades(), 3);
+    ASSERT_TRUE(runEventLoopUntil([&] { return upgrade->runningWorkers() == 0 && tree->topLevelItemCount() == 0; },
+                                  5000));
+
+    // Back on 1500 with modified hardware: the same file again, five delay ticks later.
+    TarixDevice* amp = amps.front()->device.get();
+    upgrade->deviceAdded(amp);
+    EXPECT_EQ(upgrade->plans().value(amp->macAddress()).kind, UpgradePlan::NewerFile);
+    for (int tick = 0; tick < 4; ++tick)
+        upgrade->KVQ_handleAutoDelayTimer();
+    upgrade->handleAutoUpgradeTimer();
+    EXPECT_EQ(upgrade->runningWorkers(), 0);
+    upgrade->KVQ_handleAutoDelayTimer();
+    upgrade->handleAutoUpgradeTimer();
+    EXPECT_EQ(upgrade->runningTarixUpgrades(), 1);
+    EXPECT_EQ(rowOf(amp)->text(4), "Starting");
+    ASSERT_TRUE(runEventLoopUntil([&] { return upgrade->runningWorkers() == 0; }, 5000));
+}
+
 TEST_F(FirmwareUpgradeRunTest, TheQuestionNamesWhatItMust)
 {
     DanteDevice* module = addDevice("Losk-1", RunLosk());
