@@ -352,7 +352,11 @@ void FirmwareUpgradeDialog::handleAutoUpgradeTimer()
         autoUpgradeTimer->deleteLater();
         autoUpgradeTimer = nullptr;
     }
+    const int runningBefore = workers.size();
     startQueuedUpgrades();
+    // Nothing may be chosen while upgrades run.
+    if (workers.size() != runningBefore)
+        updateControls();
     if (autoUpgradeFile.isEmpty() || !deviceTree)
         return;
     if (QFileInfo(autoUpgradeFile).isFile()) {
