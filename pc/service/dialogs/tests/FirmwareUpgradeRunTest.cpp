@@ -377,6 +377,31 @@ TEST_F(FirmwareUpgradeRunTest, TheQuestionNamesWhatItMust)
     upgrade->deviceRemoved(&haverstrand);
 }
 
+TEST_F(FirmwareUpgradeRunTest, TheCommandLinesUpgradeStartsWithoutAQuestion)
+{
+    DanteDevice* module = addDevice("Losk-1", RunLosk());
+    addDevice("Losk-2", RunLosk());
+    upgrade->danteStarted();
+    const QString missing = QDir(machineFolder).filePath("gone.zokfw");
+    upgrade->setAutomaticUpgrade("Losk-1", missing);
+    upgrade->handleAutoUpgradeTimer();
+    EXPECT_EQ(questions, QStringList{"Could not find firmware file\n|Could not find firmware file: " + missing});
+    EXPECT_TRUE(upgrade->automaticUpgradeFirst().isEmpty());
+    EXPECT_TRUE(upgrade->automaticUpgradeSecond().isEmpty());
+
+    questions.clear();
+    writePackage("fits.zokfw");
+    upgrade->setAutomaticUpgrade("Losk-1", QDir(machineFolder).filePath("fits.zokfw"));
+    upgrade->handleAutoUpgradeTimer();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(upgrade->runningWorkers(), 1);
+    EXPECT_EQ(rowOf(module)->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree->findItems("Losk-2", Qt::MatchExactly).front()->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(upgrade->automaticUpgradeFirst().isEmpty());
+    ASSERT_TRUE(runEventLoopUntil([&] { return upgrade->runningWorkers() == 0; }, 5000));
+    EXPECT_EQ(rowOf(module), nullptr);
+}
+
 TEST_F(FirmwareUpgradeRunTest, TheHaverstrandMinorReaderTakesAnyName)
 {
     const struct
