@@ -10,6 +10,7 @@
 #include "network/services/NetworkLogWindow.h"
 #include "network/tests/manager/ParameterManagerFixture.h"
 #include "resources/Resources.h"
+#include "service/services/DanteThreadItem.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -40,6 +41,19 @@ class RunLosk : public YubProductClass<RunLosk, DanteDeviceSpecificsLosk>
 {
 public:
     bool firmwarePackageMatches(const QString& path) override { return path.endsWith(QLatin1String("fits.zokfw")); }
+};
+
+// Its upgrade waits until it is cancelled.
+class WaitingLosk : public YubProductClass<WaitingLosk, DanteDeviceSpecificsLosk>
+{
+public:
+    bool firmwarePackageMatches(const QString& path) override { return path.endsWith(QLatin1String("fits.zokfw")); }
+    int upgradeFirmware(const QString&, DanteThreadItem* item) override
+    {
+        while (!item->isCancelled())
+            item->waitForReply(10);
+        return 0;
+    }
 };
 
 // A Tarix amplifier known only by its record: it tells its identity and fails any
@@ -453,6 +467,33 @@ TEST_F(FirmwareUpgradeRunTest, AnEndedUpgradeLeavesItsRowAndLogsTheResult)
     // The late end of the stopped transfer finds no worker and changes nothing.
     QTest::qWait(100);
     EXPECT_NE(rowOf(kept), nullptr);
+}
+
+TEST_F(FirmwareUpgradeRunTest, ACancelledLoudspeakerUpgradeReadsAborted)
+{
+    NetworkLogWindow log;
+    DanteDevice* module = addDevice("Losk-1", WaitingLosk());
+    upgrade->danteStarted();
+    writePackage("fits.zokfw");
+    chooseFile(QDir(machineFolder).filePath("fits.zokfw"));
+    rowOf(module)->setCheckState(0, Qt::Checked);
+    upgrade->initUpgrade();
+    ASSERT_EQ(upgrade->runningWorkers(), 1);
+    QStringList statuses;
+    QObject::connect(tree->model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& index) {
+        if (index.column() == 4)
+            statuses.append(index.data().toString());
+    });
+    auto* cancel = qobject_cast<QPushButton*>(tree->itemWidget(rowOf(module), 5));
+    ASSERT_TRUE(cancel && cancel->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(runEventLoopUntil([&] { return upgrade->runningWorkers() == 0; }, 5000));
+    EXPECT_EQ(statuses, QStringList{"Aborted"});
+    EXPECT_EQ(rowOf(module), nullptr);
+    QStringList lines;
+    for (const NetworkLogWindow::Line& line : log.takeLines())
+        lines.append(line.text);
+    EXPECT_EQ(lines, QStringList{"UNKNOWN: The upgrade completed successfully."});
 }
 
 TEST_F(FirmwareUpgradeRunTest, StoppingTheNetworkClearsTheTreeAndEndsEveryWorker)
