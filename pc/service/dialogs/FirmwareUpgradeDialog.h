@@ -215,6 +215,7 @@ private:
     void startAutoDelayTimer();
     void queueUpgrade(const QString& key);
     void startAutoUpgradeTimer();
+    void startAutoUpgradeTimerAfter(int milliseconds);
     void startQueuedUpgrades();
     void upgradeEnded(const QString& key);
     void startWorker(QTreeWidgetItem* row, const QString& file);

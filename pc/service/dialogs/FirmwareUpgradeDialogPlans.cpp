@@ -383,11 +383,16 @@ void FirmwareUpgradeDialog::queueUpgrade(const QString& key)
 
 void FirmwareUpgradeDialog::startAutoUpgradeTimer()
 {
+    startAutoUpgradeTimerAfter(autoUpgradeStepMs);
+}
+
+void FirmwareUpgradeDialog::startAutoUpgradeTimerAfter(int milliseconds)
+{
     if (autoUpgradeTimer)
         return;
     autoUpgradeTimer = new QTimer(this);
     autoUpgradeTimer->setSingleShot(true);
-    autoUpgradeTimer->setInterval(autoUpgradeStepMs);
+    autoUpgradeTimer->setInterval(milliseconds);
     connect(autoUpgradeTimer, &QTimer::timeout, this, &FirmwareUpgradeDialog::handleAutoUpgradeTimer);
     autoUpgradeTimer->start();
 }

@@ -25,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
 
 namespace zok {
 
@@ -137,8 +138,13 @@ bool FirmwareUpgradeDialog::fits(node::BaseNode* device) const
 {
     if (auto* dante = dynamic_cast<DanteDevice*>(device))
         return dante->specifics() && dante->specifics()->firmwarePackageMatches(firmwareFile);
-    if (const auto* online = dynamic_cast<const OnlineDevice*>(device))
-        return online->isPackageUsable(firmwareFile);
+    if (const auto* online = dynamic_cast<const OnlineDevice*>(device)) {
+        // A device listed as needing a hardware modification takes no chosen file.
+        const QString key = online->macAddress();
+        return online->isPackageUsable(firmwareFile) &&
+               std::none_of(notUpgradeableDevices.cbegin(), notUpgradeableDevices.cend(),
+                            [&key](const QString& text) { return text.contains(key); });
+    }
     if (const auto* quembra = dynamic_cast<const QuembraDevice*>(device))
         return quembra->isPackageUsable(firmwareFile);
     if (const auto* haverstrand = dynamic_cast<const HaverstrandDevice*>(device))

@@ -299,7 +299,6 @@ void FirmwareUpgradeDialog::completeUpgrade(int success)
     releaseWorker(worker);
     if (finishedRow >= 0)
         delete deviceTree->takeTopLevelItem(finishedRow);
-    updateControls();
     NetworkLogWindow::log((result.message.isEmpty() ? tr("%1: The upgrade completed successfully.") : result.message)
                               .arg(name),
                           NetworkLogWindow::Normal);
@@ -388,13 +387,8 @@ void FirmwareUpgradeDialog::handleAutoUpgradeTimer()
 
 void FirmwareUpgradeDialog::startAutomaticUpgradeTimer()
 {
-    if (autoUpgradeTimer || autoUpgradeDevice.isEmpty())
-        return;
-    autoUpgradeTimer = new QTimer(this);
-    autoUpgradeTimer->setSingleShot(true);
-    autoUpgradeTimer->setInterval(autoUpgradeDelayMs);
-    connect(autoUpgradeTimer, &QTimer::timeout, this, &FirmwareUpgradeDialog::handleAutoUpgradeTimer);
-    autoUpgradeTimer->start();
+    if (!autoUpgradeDevice.isEmpty())
+        startAutoUpgradeTimerAfter(autoUpgradeDelayMs);
 }
 
 } // namespace zok
