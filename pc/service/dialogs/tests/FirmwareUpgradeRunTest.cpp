@@ -81,6 +81,14 @@ struct TarixRecord
     std::unique_ptr<TarixDevice> device;
 };
 
+QStringList logLines(NetworkLogWindow& log)
+{
+    QStringList lines;
+    for (const NetworkLogWindow::Line& line : log.takeLines())
+        lines.append(line.text);
+    return lines;
+}
+
 class FirmwareUpgradeRunTest : public pmtest::ManagerFixture
 {
 protected:
@@ -442,9 +450,7 @@ TEST_F(FirmwareUpgradeRunTest, AnEndedUpgradeLeavesItsRowAndLogsTheResult)
     // The demo module ends at once; the row goes with it.
     ASSERT_TRUE(runEventLoopUntil([&] { return upgrade->runningWorkers() == 0; }, 5000));
     EXPECT_EQ(rowOf(module), nullptr);
-    QStringList lines;
-    for (const NetworkLogWindow::Line& line : log.takeLines())
-        lines.append(line.text);
+    QStringList lines = logLines(log);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().startsWith("Losk-1: ")) << lines.front().toStdString();
 
@@ -460,9 +466,7 @@ TEST_F(FirmwareUpgradeRunTest, AnEndedUpgradeLeavesItsRowAndLogsTheResult)
     EXPECT_NE(rowOf(kept), nullptr);
     EXPECT_EQ(upgrade->runningWorkers(), 0);
     EXPECT_EQ(upgrade->runningTarixUpgrades(), 0);
-    lines.clear();
-    for (const NetworkLogWindow::Line& line : log.takeLines())
-        lines.append(line.text);
+    lines = logLines(log);
     EXPECT_EQ(lines, QStringList{"Amp2: The upgrade failed because the transfer process timed out."});
     // The late end of the stopped transfer finds no worker and changes nothing.
     QTest::qWait(100);
@@ -490,9 +494,7 @@ TEST_F(FirmwareUpgradeRunTest, ACancelledLoudspeakerUpgradeReadsAborted)
     ASSERT_TRUE(runEventLoopUntil([&] { return upgrade->runningWorkers() == 0; }, 5000));
     EXPECT_EQ(statuses, QStringList{"Aborted"});
     EXPECT_EQ(rowOf(module), nullptr);
-    QStringList lines;
-    for (const NetworkLogWindow::Line& line : log.takeLines())
-        lines.append(line.text);
+    QStringList lines = logLines(log);
     EXPECT_EQ(lines, QStringList{"UNKNOWN: The upgrade completed successfully."});
 }
 
