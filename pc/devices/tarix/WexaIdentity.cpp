@@ -87,6 +87,8 @@ void storeIdentityAnswer(const IdentityRequest& request, const TaVal& value, Tar
         break;
     case 6 << 8 | 1:
         identity.object6Version = quint16(value.toInt16());
+        // The only board revision a device tells is this version.
+        identity.hardwareLevel = identity.object6Version;
         break;
     default:
         break;

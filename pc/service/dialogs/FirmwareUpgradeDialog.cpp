@@ -97,6 +97,7 @@ FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* form, QObject* parent)
     connect(selectAllNoneButton, &QPushButton::clicked, this, &FirmwareUpgradeDialog::selectAllNoneButtonClicked);
     selectAllNoneButton->setText(tr("Select All"));
     connect(selectFileButton, &QPushButton::clicked, this, &FirmwareUpgradeDialog::openFileSelectionDlg);
+    connect(upgradeButton, &QPushButton::clicked, this, &FirmwareUpgradeDialog::handleUpgradeConfirmation);
     upgradeButton->setEnabled(false);
 
     for (const int column : {NameColumn, ModelColumn, VersionColumn})
@@ -177,6 +178,7 @@ void FirmwareUpgradeDialog::show()
     if (!dialogWidget)
         return;
     followQuembraManager();
+    startAutomaticUpgradeTimer();
     applyThemedTitleBar(dialogWidget);
     // Modal to the program, but the caller's slot returns at once.
     dialogWidget->setWindowModality(Qt::ApplicationModal);

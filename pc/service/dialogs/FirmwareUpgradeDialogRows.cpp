@@ -15,6 +15,7 @@
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/TarixDevice.h"
+#include "service/FirmwareUpgradeWorker.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -24,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
 
 namespace zok {
 
@@ -136,8 +138,13 @@ bool FirmwareUpgradeDialog::fits(node::BaseNode* device) const
 {
     if (auto* dante = dynamic_cast<DanteDevice*>(device))
         return dante->specifics() && dante->specifics()->firmwarePackageMatches(firmwareFile);
-    if (const auto* online = dynamic_cast<const OnlineDevice*>(device))
-        return online->isPackageUsable(firmwareFile);
+    if (const auto* online = dynamic_cast<const OnlineDevice*>(device)) {
+        // A device listed as needing a hardware modification takes no chosen file.
+        const QString key = online->macAddress();
+        return online->isPackageUsable(firmwareFile) &&
+               std::none_of(notUpgradeableDevices.cbegin(), notUpgradeableDevices.cend(),
+                            [&key](const QString& text) { return text.contains(key); });
+    }
     if (const auto* quembra = dynamic_cast<const QuembraDevice*>(device))
         return quembra->isPackageUsable(firmwareFile);
     if (const auto* haverstrand = dynamic_cast<const HaverstrandDevice*>(device))
@@ -181,6 +188,8 @@ void FirmwareUpgradeDialog::addDeviceRow(node::BaseNode* device, bool fitting)
     row->setCheckState(NameColumn, Qt::Unchecked);
     row->setDisabled(!fitting);
     setEditableAddress(row, device);
+    if (auto* tarix = dynamic_cast<TarixDevice*>(device))
+        checkAmplifierFirmware(tarix, row);
     setRowDevice(row, device);
     if (const auto* haverstrand = dynamic_cast<const HaverstrandDevice*>(device);
         haverstrand && !haverstrandIdentity(haverstrand).isEmpty())
@@ -189,6 +198,7 @@ void FirmwareUpgradeDialog::addDeviceRow(node::BaseNode* device, bool fitting)
     deviceTree->addTopLevelItem(row);
     auto* cancel = new QPushButton(tr("Cancel"), dialogWidget);
     cancel->setEnabled(false);
+    connect(cancel, &QPushButton::clicked, this, &FirmwareUpgradeDialog::abortUpgrade);
     deviceTree->setItemWidget(row, CancelColumn, cancel);
     // Wide enough for the texts that tell devices apart.
     for (const int column : {NameColumn, ModelColumn, VersionColumn, AddressColumn})
@@ -221,8 +231,7 @@ void FirmwareUpgradeDialog::removeRow(int index)
 
 void FirmwareUpgradeDialog::danteStopped()
 {
-    // The upgrades stop with the device layer as the run decides; the rows stay
-    // until their managers remove them.
+    networkStopped();
 }
 
 void FirmwareUpgradeDialog::danteStarted()
@@ -261,6 +270,26 @@ void FirmwareUpgradeDialog::deviceChanged(DanteDevice* device)
 
 void FirmwareUpgradeDialog::deviceRemoved(DanteDevice* device)
 {
+    const int index = rowOfDevice(device);
+    if (index < 0)
+        return;
+    for (int i = 0; i < workers.size(); ++i) {
+        if (workers[i].worker->device == device) {
+            FirmwareUpgradeWorker* worker = workers.takeAt(i).worker;
+            releaseWorker(worker);
+            break;
+        }
+    }
+    removeRow(rowOfDevice(device));
+}
+
+void FirmwareUpgradeDialog::amplifierRemoved(node::BaseNode* device)
+{
+    if (rowOfDevice(device) < 0)
+        return;
+    // Its upgrade cannot end any more: it ends as timed out, on this thread and now.
+    if (FirmwareUpgradeWorker* worker = workerOf(device))
+        emit worker->upgradeFinished(TarixDevice::UpgradeTimedOut);
     removeRow(rowOfDevice(device));
 }
 
@@ -291,7 +320,7 @@ void FirmwareUpgradeDialog::deviceChanged(OnlineDevice* device)
 
 void FirmwareUpgradeDialog::deviceRemoved(OnlineDevice* device)
 {
-    removeRow(rowOfDevice(device));
+    amplifierRemoved(device);
 }
 
 void FirmwareUpgradeDialog::deviceAdded(QuembraDevice* device)
@@ -310,7 +339,7 @@ void FirmwareUpgradeDialog::deviceChanged(QuembraDevice* device)
 
 void FirmwareUpgradeDialog::deviceRemoved(QuembraDevice* device)
 {
-    removeRow(rowOfDevice(device));
+    amplifierRemoved(device);
 }
 
 void FirmwareUpgradeDialog::deviceAdded(HaverstrandDevice* device)

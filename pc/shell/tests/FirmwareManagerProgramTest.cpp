@@ -84,10 +84,11 @@ TEST_F(FirmwareManagerProgram, EveryDeviceHasOneRowUntilItGoes)
         EXPECT_TRUE(row.endsWith("|Ready")) << row.toStdString();
     for (const char* row : {"Delay Tower|KVQ7126|Ready", "Stage Left|KVQ7113|Ready", "Demo|KVQ7120|Ready"})
         EXPECT_TRUE(rows().contains(QLatin1String(row))) << row;
-    // The simulated Tarix amplifier runs firmware 1638.
+    // The simulated Tarix amplifier runs firmware 1638 on hardware level 1, the
+    // object-6 version it answers.
     const QList<QTreeWidgetItem*> tarix = tree->findItems("Demo", Qt::MatchExactly);
     ASSERT_EQ(tarix.size(), 1);
-    EXPECT_EQ(tarix.front()->text(2), "1.638");
+    EXPECT_EQ(tarix.front()->text(2), "1.638 L1");
     saveShot(dialog, "firmware-manager-program");
 
     // A device that leaves the network takes its row along, and only its own.
