@@ -139,11 +139,13 @@ TEST(GLObjectScaling, ApplyingParametersGrowsLinearlyWithTheLoudspeakers)
     const ProductBytes product = FixtureProductBytes("Box");
     // 1,000 and 4,000 loudspeakers in arrays of 5 columns of 10: 4 times the work
     // when it grows with the loudspeakers, 16 times when it grows with their
-    // square, as it did when each group updated the whole tree above it.
+    // square, as it did when each group updated the whole tree above it. The bound
+    // lies halfway between the two (as factors), so a loaded machine's noise on the
+    // small design does not read as the square.
     const std::unique_ptr<CGLObject> smaller = BuiltDesign(product, 20, 5, 10);
     const std::unique_ptr<CGLObject> larger = BuiltDesign(product, 80, 5, 10);
     const std::vector<double> seconds = ApplyingSeconds({smaller.get(), larger.get()});
     const double small = seconds[0];
     const double large = seconds[1];
-    EXPECT_LE(large, 5.0 * small) << "1,000: " << small << " s, 4,000: " << large << " s";
+    EXPECT_LE(large, 8.0 * small) << "1,000: " << small << " s, 4,000: " << large << " s";
 }
