@@ -1,4 +1,4 @@
-#include "KernelTiming.h"
+#include "ReferenceRun.h"
 #include "WidgetApplication.h"
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
@@ -123,34 +123,20 @@ void BM_AudioMeterBank(benchmark::State& state)
     Bank& bank = TheBank();
     QImage image(bankWidth, bankHeight, QImage::Format_ARGB32_Premultiplied);
     QImage reference(bankWidth, bankHeight, QImage::Format_ARGB32_Premultiplied);
-    double meterTotal = 0.0;
-    double referenceTotal = 0.0;
-    int round = 0;
-    for (auto _ : state) {
-        double check = 0.0;
-        const double drawn = Seconds(
-            [&] {
-                bank.feed(round);
-                DrawMeters(bank, image);
-                return double(image.constBits()[0]);
-            },
-            check);
-        benchmark::DoNotOptimize(check);
-        const double plain = Seconds(
-            [&] {
-                bank.feed(round);
-                DrawReference(bank, reference);
-                return double(reference.constBits()[0]);
-            },
-            check);
-        benchmark::DoNotOptimize(check);
-        ++round;
-        state.SetIterationTime(drawn);
-        meterTotal += drawn;
-        referenceTotal += plain;
-    }
+    const ReferenceRunTotals totals = RunBesideReference(
+        state,
+        [&](int round) {
+            bank.feed(round);
+            DrawMeters(bank, image);
+            return double(image.constBits()[0]);
+        },
+        [&](int round) {
+            bank.feed(round);
+            DrawReference(bank, reference);
+            return double(reference.constBits()[0]);
+        });
     state.counters["meters"] = double(bank.meters.size());
-    state.counters["x_reference"] = meterTotal / referenceTotal;
+    state.counters["x_reference"] = totals.ratio();
 }
 BENCHMARK(BM_AudioMeterBank)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,4 +1,4 @@
-#include "KernelTiming.h"
+#include "ReferenceRun.h"
 #include "WidgetApplication.h"
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
@@ -164,37 +164,23 @@ void BM_MetersWidget(benchmark::State& state)
     gradient.setColorAt(0.701, Qt::yellow);
     gradient.setColorAt(0.9, Qt::yellow);
     gradient.setColorAt(0.901, Qt::red);
-    double widgetTotal = 0.0;
-    double referenceTotal = 0.0;
-    int round = 0;
-    for (auto _ : state) {
-        double check = 0.0;
-        const double drawn = Seconds(
-            [&] {
-                meters.feed(round);
-                // What the change repaints: each meter over the widget's ground.
-                image.fill(QColor(82, 82, 82));
-                for (zok::MeterWidgetItem* item : meters.items)
-                    item->render(&image, item->pos(), QRegion(), QWidget::RenderFlags());
-                return double(image.constBits()[0]);
-            },
-            check);
-        benchmark::DoNotOptimize(check);
-        const double plain = Seconds(
-            [&] {
-                meters.feed(round);
-                DrawReference(meters, reference, gradient);
-                return double(reference.constBits()[0]);
-            },
-            check);
-        benchmark::DoNotOptimize(check);
-        ++round;
-        state.SetIterationTime(drawn);
-        widgetTotal += drawn;
-        referenceTotal += plain;
-    }
+    const ReferenceRunTotals totals = RunBesideReference(
+        state,
+        [&](int round) {
+            meters.feed(round);
+            // What the change repaints: each meter over the widget's ground.
+            image.fill(QColor(82, 82, 82));
+            for (zok::MeterWidgetItem* item : meters.items)
+                item->render(&image, item->pos(), QRegion(), QWidget::RenderFlags());
+            return double(image.constBits()[0]);
+        },
+        [&](int round) {
+            meters.feed(round);
+            DrawReference(meters, reference, gradient);
+            return double(reference.constBits()[0]);
+        });
     state.counters["meters"] = double(meters.items.size());
-    state.counters["x_reference"] = widgetTotal / referenceTotal;
+    state.counters["x_reference"] = totals.ratio();
 }
 BENCHMARK(BM_MetersWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

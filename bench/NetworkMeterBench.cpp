@@ -1,4 +1,4 @@
-#include "KernelTiming.h"
+#include "ReferenceRun.h"
 #include "WidgetApplication.h"
 #include "network/NetAudioMeter.h"
 #include "network/NetworkLabelledMeter.h"
@@ -119,36 +119,22 @@ void BM_NetworkMeters(benchmark::State& state)
     Meters& meters = TheMeters();
     QImage image(pixelsWide, pixelsHigh, QImage::Format_ARGB32_Premultiplied);
     QImage reference(pixelsWide, pixelsHigh, QImage::Format_ARGB32_Premultiplied);
-    double itemTotal = 0.0;
-    double referenceTotal = 0.0;
-    int round = 0;
-    for (auto _ : state) {
-        double check = 0.0;
-        const double drawn = Seconds(
-            [&] {
-                meters.feed(round);
-                DrawScene(meters, image);
-                return double(image.constBits()[0]);
-            },
-            check);
-        benchmark::DoNotOptimize(check);
-        const double plain = Seconds(
-            [&] {
-                meters.feed(round);
-                DrawReference(meters, reference);
-                return double(reference.constBits()[0]);
-            },
-            check);
-        benchmark::DoNotOptimize(check);
-        ++round;
-        state.SetIterationTime(drawn);
-        itemTotal += drawn;
-        referenceTotal += plain;
-    }
+    const ReferenceRunTotals totals = RunBesideReference(
+        state,
+        [&](int round) {
+            meters.feed(round);
+            DrawScene(meters, image);
+            return double(image.constBits()[0]);
+        },
+        [&](int round) {
+            meters.feed(round);
+            DrawReference(meters, reference);
+            return double(reference.constBits()[0]);
+        });
     state.counters["meters"] = double(meters.meters.size());
-    state.counters["frames_per_s"] = double(state.iterations()) / itemTotal;
-    state.counters["reference_frames_per_s"] = double(state.iterations()) / referenceTotal;
-    state.counters["x_reference"] = itemTotal / referenceTotal;
+    state.counters["frames_per_s"] = double(state.iterations()) / totals.work;
+    state.counters["reference_frames_per_s"] = double(state.iterations()) / totals.reference;
+    state.counters["x_reference"] = totals.ratio();
 }
 BENCHMARK(BM_NetworkMeters)->UseManualTime()->Unit(benchmark::kMillisecond);
 
