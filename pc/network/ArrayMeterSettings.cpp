@@ -12,8 +12,6 @@
 #include "network/NetworkLabelledMeter.h"
 #include "panels/services/AudioMeterSettings.h"
 
-#include <cstring>
-
 namespace zok {
 
 bool inputMeterSettings(const MeterLayout& layout, const QString& name, const QString& unit, AudioMeterSettings& out)
@@ -59,14 +57,6 @@ bool addInputMeterSettings(NetworkLabelledMeter& meter, const MeterLayout& layou
         return false;
     meter.addScale(settings);
     return true;
-}
-
-float meterWordLevel(quint32 value)
-{
-    float level = 0.0f;
-    static_assert(sizeof level == sizeof value, "a meter word holds a float");
-    std::memcpy(&level, &value, sizeof level);
-    return level;
 }
 
 } // namespace zok

@@ -24,7 +24,4 @@ const MeterLayout* meterLayoutOf(const DanteDevice* device, const LineArrayItem*
 bool addInputMeterSettings(NetworkLabelledMeter& meter, const MeterLayout& layout, const QString& name,
                            const QString& unit);
 
-// A level from a device's meter word: the bits of a float.
-float meterWordLevel(quint32 value);
-
 } // namespace zok

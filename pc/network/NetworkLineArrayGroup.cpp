@@ -10,6 +10,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteManager.h"
+#include "devices/dante/DanteMeterListener.h"
 #include "model/Equalizer.h"
 #include "model/LineArray.h"
 #include "model/LineArrayGroup.h"

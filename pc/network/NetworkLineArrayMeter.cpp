@@ -4,6 +4,7 @@
 #include "core/Units.h"
 #include "definitions/MeterLayout.h"
 #include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteMeterListener.h"
 #include "gui/ThemedMessageBox.h"
 #include "model/Equalizer.h"
 #include "model/HangStyle.h"

@@ -2,7 +2,18 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 namespace zok {
+
+// A level in dB from a device's meter word: the bits of a float.
+inline float meterWordLevel(quint32 value)
+{
+    float level = 0.0f;
+    static_assert(sizeof level == sizeof value, "a meter word holds a float");
+    std::memcpy(&level, &value, sizeof level);
+    return level;
+}
 
 // A view that shows a device's meter levels. Views add themselves to a
 // device's meter-listener set while they show it and remove themselves

@@ -18,7 +18,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -310,10 +309,7 @@ void MetersWidget::meterValue(quint32 id, quint32 value)
     MeterWidgetItem* item = meters.value(int(id), nullptr);
     if (!item)
         return;
-    // The device sends each level as the bits of a float in dB.
-    float level = 0.0f;
-    std::memcpy(&level, &value, sizeof level);
-    item->setValue(int(id), level);
+    item->setValue(int(id), meterWordLevel(value));
 }
 
 void MetersWidget::nodeChanged(const node::BaseNode::Notice& notice)
