@@ -173,6 +173,54 @@ TEST_F(MicSweepXferTest, TheGainScalesEverySampleAndPassesAreAveraged)
     }
 }
 
+// A cancel while the first channel's pass runs: that channel and the next
+// one are neither measured further nor judged, and the DSP still hears the
+// stop.
+TEST_F(MicSweepXferTest, ACancelEndsTheSweepWithoutVerdictsButWithTheStop)
+{
+    const quint32 offset = CMicSweepXfer::recordingOffset(0.0);
+    link.passFiles = {xferRecording(xferExcitation(100, 1024), offset),
+                      xferRecording(xferExcitation(100, 1024), offset)};
+    CMeasurementParams request = parameters(1, 1024, 2);
+    request.params.push_back(request.params[0]);
+    request.params[1].channel = 2;
+    link.cancelAtPoll = 1;
+    EXPECT_FALSE(sweep.doSweep(&request));
+    EXPECT_EQ(link.count(MANDOLIN_ID_CUSTOM, true), 3) << "one start, one poll, the stop";
+    EXPECT_EQ(link.count(MANDOLIN_ID_FILE_OPEN, true), 0);
+    EXPECT_EQ(link.sentMessages.back().words, (std::vector<uint32_t>{7, 9}));
+    for (const QString& report : worker.reports)
+        EXPECT_TRUE(report.startsWith(QStringLiteral("1,1,"))) << report.toStdString();
+    EXPECT_FALSE(worker.reports.contains(QStringLiteral("1,1,100,1")));
+    EXPECT_TRUE((*sweep.results)[1].datums.empty());
+}
+
+// The stored result's own channel is the one an assignment leaves, -1, so a
+// passed calibration copies it once more into entry 0; a test does not.
+TEST_F(MicSweepXferTest, APassedCalibrationCopiesTheStoredResultOnceMoreIntoItsChannelsEntry)
+{
+    const quint32 offset = CMicSweepXfer::recordingOffset(0.0);
+    for (const bool calibrate : {false, true}) {
+        SCOPED_TRACE(calibrate);
+        link.passFiles = {xferRecording(xferExcitation(100, 1024, 0.5), offset),
+                          xferRecording(xferExcitation(100, 1024, 0.5), offset)};
+        CMeasurementParams request = parameters(2, 1024, 2, calibrate);
+        ASSERT_TRUE(sweep.doSweep(&request));
+        const CMeasurementData& stored = (*sweep.results)[2];
+        EXPECT_EQ(stored.channel, -1);
+        ASSERT_NE(stored.datum(CMeasurementDatum::RealKey), nullptr);
+        const CMeasurementData& copy = (*sweep.results)[0];
+        EXPECT_EQ(copy.datums.empty(), !calibrate);
+        if (calibrate) {
+            ASSERT_EQ(copy.datums.size(), stored.datums.size());
+            EXPECT_DOUBLE_EQ(copy.datum(CMeasurementDatum::RealKey)->values[10],
+                             stored.datum(CMeasurementDatum::RealKey)->values[10]);
+            EXPECT_NEAR(copy.datum(CMeasurementDatum::RealKey)->values[10], 0.5, 1e-4);
+        }
+        EXPECT_EQ(link.sentMessages.back().words, (std::vector<uint32_t>{7, calibrate ? 3u : 9u}));
+    }
+}
+
 TEST_F(MicSweepXferTest, SkippedParametersFailTheSweepWithoutAMessageButTheStop)
 {
     CMeasurementParams request = parameters(1, 1024, 1);
