@@ -126,6 +126,7 @@ SimDspSweep::Outcome SimDspSweep::custom(const std::vector<uint32_t>& words, std
     case sweep_start:
     case sweep_calibrateStart:
         ++starts_;
+        noteStart(words);
         held_ = holdEachStart_;
         if (measuring_)
             measured_ = sweep_Measured(words);
@@ -177,6 +178,16 @@ bool SimDspSweep::openFile(const std::string& name)
         }
     }
     return name == sweep_fileName;
+}
+
+void SimDspSweep::noteStart(const std::vector<uint32_t>& words) const
+{
+    if (folder_.empty())
+        return;
+    std::ofstream starts(folder_ + "/starts.txt", std::ios::app);
+    for (size_t i = 0; i < words.size(); ++i)
+        starts << (i ? " " : "") << words[i];
+    starts << "\n";
 }
 
 void SimDspSweep::setFileFolder(const std::string& folder)

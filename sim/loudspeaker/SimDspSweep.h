@@ -39,7 +39,8 @@ public:
     // Without records set, each start measures a flat response of the
     // channel it names, at its level and burst length.
     void setMeasuring(bool measuring);
-    // Where the DSP's files lie; none when empty.
+    // Where the DSP's files lie; none when empty. Each start taken is
+    // appended there to "starts.txt", its words in decimal on a line.
     void setFileFolder(const std::string& folder);
 
     uint32_t starts() const;
@@ -51,6 +52,7 @@ private:
     const std::vector<uint32_t>& file() const;
     // Opens the named file of the folder, or the pass record.
     bool openFile(const std::string& name);
+    void noteStart(const std::vector<uint32_t>& words) const;
 
     mutable std::mutex mutex_;
     std::vector<std::vector<uint32_t>> records_;

@@ -130,6 +130,13 @@ TEST_F(SimSharcDspTest, ANestedSweepIsAnsweredNestedAndServesTheFoldersRecording
               (std::vector<uint32_t>{get, sim::SimDspSweep::FILE_ID, 6, 4, 2, 0x05060000}));
     // A request nested for another node is not the DSP's.
     EXPECT_TRUE(ask({112u << 16 | 4, 7, 8}, 113).empty());
+    EXPECT_EQ(ask({custom, 7, 7, 2, 0, 64, 5}, 113), (std::vector<uint32_t>{custom, 7, 7, 1}));
+    std::FILE* starts = std::fopen((root_ + "/starts.txt").c_str(), "r");
+    ASSERT_TRUE(starts);
+    char line[64] = {};
+    EXPECT_TRUE(std::fgets(line, sizeof line, starts));
+    std::fclose(starts);
+    EXPECT_STREQ(line, "7 7 2 0 64 5\n") << "the starts before the folder was set are not its";
 }
 
 } // namespace
