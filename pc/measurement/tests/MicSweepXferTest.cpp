@@ -1,13 +1,13 @@
 #include "core/WorkspaceSettings.h"
 #include "measurement/MicSweep.h"
 #include "measurement/MicSweepExcitation.h"
+#include "measurement/tests/MicSweepRecording.h"
 #include "measurement/tests/MicSweepScriptLink.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +17,8 @@ namespace {
 
 using sweeptest::DrupScriptLink;
 using sweeptest::DrupTestWorker;
+using sweeptest::excitationSamples;
+using sweeptest::recordingFile;
 
 QStringList xferDebugLines;
 
@@ -34,33 +36,6 @@ public:
 protected:
     void pause(int milliseconds) override { pauses.push_back(milliseconds); }
 };
-
-// "MicInput.dat" holding the samples after the offset's bytes.
-QByteArray xferRecording(const std::vector<double>& samples, quint32 offset, int extraBytes = 0)
-{
-    QByteArray file(int(offset), '\0');
-    for (const double sample : samples) {
-        const float value = float(sample);
-        quint32 word = 0;
-        std::memcpy(&word, &value, sizeof word);
-        char bytes[4];
-        qToLittleEndian(word, bytes);
-        file.append(bytes, 4);
-    }
-    if (extraBytes < 0)
-        file.chop(-extraBytes);
-    else
-        file.append(extraBytes, '\0');
-    return file;
-}
-
-std::vector<double> xferExcitation(int offset, int count, double scale = 1.0)
-{
-    std::vector<double> samples(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        samples[std::size_t(i)] = micSweepExcitation(offset + i) * scale;
-    return samples;
-}
 
 CMeasurementDatum xferSignal(const std::vector<double>& values, int kind = CMeasurementDatum::RecordedKind)
 {
@@ -136,7 +111,7 @@ TEST_F(MicSweepXferTest, AFileOfExactlyTheRecordingIsReadAndOneByteLessIsInvalid
         SCOPED_TRACE(extra);
         link.sentMessages.clear();
         xferDebugLines.clear();
-        link.passFiles = {xferRecording(xferExcitation(100, count), offset, extra)};
+        link.passFiles = {recordingFile(excitationSamples(100, count), offset, extra)};
         CMeasurementParams request = parameters(1, count, 1);
         EXPECT_EQ(sweep.doSweep(&request), extra == 0);
         EXPECT_EQ(link.count(MANDOLIN_ID_FILE_CLOSE, true), 1);
@@ -157,8 +132,8 @@ TEST_F(MicSweepXferTest, TheGainScalesEverySampleAndPassesAreAveraged)
     const quint32 offset = CMicSweepXfer::recordingOffset(0.0);
     for (const double gain : {40.0, 0.0}) {
         SCOPED_TRACE(gain);
-        link.passFiles = {xferRecording(xferExcitation(100, count, 0.01), offset),
-                          xferRecording(xferExcitation(100, count, 0.01), offset)};
+        link.passFiles = {recordingFile(excitationSamples(100, count, 0.01), offset),
+                          recordingFile(excitationSamples(100, count, 0.01), offset)};
         CMeasurementParams request = parameters(1, count, 2);
         request.params[0].gainDb = gain;
         worker.reports.clear();
@@ -179,8 +154,8 @@ TEST_F(MicSweepXferTest, TheGainScalesEverySampleAndPassesAreAveraged)
 TEST_F(MicSweepXferTest, ACancelEndsTheSweepWithoutVerdictsButWithTheStop)
 {
     const quint32 offset = CMicSweepXfer::recordingOffset(0.0);
-    link.passFiles = {xferRecording(xferExcitation(100, 1024), offset),
-                      xferRecording(xferExcitation(100, 1024), offset)};
+    link.passFiles = {recordingFile(excitationSamples(100, 1024), offset),
+                      recordingFile(excitationSamples(100, 1024), offset)};
     CMeasurementParams request = parameters(1, 1024, 2);
     request.params.push_back(request.params[0]);
     request.params[1].channel = 2;
@@ -202,8 +177,8 @@ TEST_F(MicSweepXferTest, APassedCalibrationCopiesTheStoredResultOnceMoreIntoItsC
     const quint32 offset = CMicSweepXfer::recordingOffset(0.0);
     for (const bool calibrate : {false, true}) {
         SCOPED_TRACE(calibrate);
-        link.passFiles = {xferRecording(xferExcitation(100, 1024, 0.5), offset),
-                          xferRecording(xferExcitation(100, 1024, 0.5), offset)};
+        link.passFiles = {recordingFile(excitationSamples(100, 1024, 0.5), offset),
+                          recordingFile(excitationSamples(100, 1024, 0.5), offset)};
         CMeasurementParams request = parameters(2, 1024, 2, calibrate);
         ASSERT_TRUE(sweep.doSweep(&request));
         const CMeasurementData& stored = (*sweep.results)[2];
@@ -245,9 +220,9 @@ TEST_F(MicSweepXferTest, SkippedParametersFailTheSweepWithoutAMessageButTheStop)
 
 TEST_F(MicSweepXferTest, ARecordingEqualToTheExcitationGivesAUnitTransferAndAnImpulseAtZero)
 {
-    const CMeasurementDatum excitation = xferSignal(xferExcitation(0, 512), CMeasurementDatum::ExcitationKind);
+    const CMeasurementDatum excitation = xferSignal(excitationSamples(0, 512), CMeasurementDatum::ExcitationKind);
     CMeasurementData output;
-    ASSERT_TRUE(sweep.analysePass(xferSignal(xferExcitation(0, 512)), excitation, &output, true));
+    ASSERT_TRUE(sweep.analysePass(xferSignal(excitationSamples(0, 512)), excitation, &output, true));
     const CMeasurementDatum* re = output.datum(CMeasurementDatum::RealKey);
     const CMeasurementDatum* im = output.datum(CMeasurementDatum::ImaginaryKey);
     ASSERT_TRUE(re && im);

@@ -7,7 +7,7 @@
 #include "devices/dante/DanteDeviceSpecificsDrup.h"
 #include "devices/dante/DanteManager.h"
 #include "measurement/MicSweep.h"
-#include "measurement/MicSweepExcitation.h"
+#include "measurement/tests/MicSweepRecording.h"
 #include "model/LineArray.h"
 #include "model/LineArrayItem.h"
 #include "model/Model.h"
@@ -32,12 +32,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace zok {
@@ -48,24 +46,6 @@ using testing::doubleClick;
 const int subwooferListedWithinMs = 30000;
 const int subwooferSweepWithinMs = 120000;
 const int subwooferSamples = 1024;
-
-// "MicInput.dat" as the DSP recorded it: 100 ms of silence, then the
-// excitation 40 dB down, or one byte short of it.
-QByteArray subwooferRecording(bool whole)
-{
-    QByteArray file(CMicSweepXfer::RecordingStartBytes, '\0');
-    for (int i = 0; i < subwooferSamples; ++i) {
-        const float value = float(micSweepExcitation(i) * 0.01);
-        quint32 word = 0;
-        std::memcpy(&word, &value, sizeof word);
-        char bytes[4];
-        qToLittleEndian(word, bytes);
-        file.append(bytes, 4);
-    }
-    if (!whole)
-        file.chop(1);
-    return file;
-}
 
 class SubwooferSweepProgram : public testing::DocumentWindow
 {
@@ -78,7 +58,8 @@ protected:
         ASSERT_TRUE(DefinitionLibrary::instance()->findByIdent(QStringLiteral("DEMO-SUB18")));
         ASSERT_TRUE(base.isValid() && dspFiles.isValid());
         network = std::make_unique<sim::SimNetwork>(
-            sim::SimNetworkPrograms{DRUP_GOVERNOR_APP, DIVED_DRUP_APP, SIM_DANTE_HUB_APP, sim::SimLoudspeaker::Board::DRUP},
+            sim::SimNetworkPrograms{DRUP_GOVERNOR_APP, DIVED_DRUP_APP, SIM_DANTE_HUB_APP,
+                                    sim::SimLoudspeaker::Board::DRUP},
             base.path().toStdString());
         ASSERT_TRUE(network->ready());
         ASSERT_EQ(simtest::hubCommand(network->hubPort(),
@@ -107,7 +88,9 @@ protected:
     bool leaveRecording(bool whole)
     {
         QFile file(dspFiles.filePath(QStringLiteral("MicInput.dat")));
-        const QByteArray bytes = subwooferRecording(whole);
+        // 100 ms of silence, then the excitation 40 dB down, or one byte short.
+        const QByteArray bytes = sweeptest::recordingFile(sweeptest::excitationSamples(0, subwooferSamples, 0.01),
+                                                          CMicSweepXfer::RecordingStartBytes, whole ? 0 : -1);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 

@@ -2,7 +2,8 @@
 #include "devices/dante/DanteDeviceSpecificsDrup.h"
 #include "devices/dante/DanteManager.h"
 #include "measurement/MicSweep.h"
-#include "measurement/MicSweepExcitation.h"
+#include "measurement/tests/MicSweepRecording.h"
+#include "measurement/tests/road/GovernorDumps.h"
 #include "roadharness/RoadPc.h"
 #include "service/services/DanteThreadItem.h"
 #include "sim/dante/tests/RawHubSocket.h"
@@ -11,19 +12,15 @@
 #include "core/WorkspaceSettings.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -76,34 +73,6 @@ private:
     std::vector<DrupReport> heard;
 };
 
-// The bytes of a debug log's hex dumps, in the order they were logged.
-QByteArray drupDumpedBytes(const QString& path)
-{
-    QFile file(path);
-    QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly))
-        return bytes;
-    static const QRegularExpression dumpLine(QStringLiteral("^([0-9A-F]{2} )+$"));
-    for (const QString& line : QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"))) {
-        if (!dumpLine.match(line).hasMatch())
-            continue;
-        for (const QString& byte : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            bytes.append(char(byte.toUInt(nullptr, 16)));
-    }
-    return bytes;
-}
-
-// MANDOLIN payload words as they travel: high byte first.
-QByteArray drupOnTheWire(const std::vector<uint32_t>& words)
-{
-    QByteArray bytes;
-    for (const uint32_t word : words) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.append(char(word >> shift));
-    }
-    return bytes;
-}
-
 bool drupLeaveDspFile(const QString& name, const QByteArray& bytes)
 {
     QDir().mkpath(drupRoadFile(QStringLiteral("dsp-files")));
@@ -124,7 +93,8 @@ protected:
         const QString port = QString::fromUtf8(ready.readAll()).trimmed();
         modelReply = simtest::hubCommand(port.toUShort(),
                                          std::string("module ") + road::loudspeakerName + " model DRUP DRUP");
-        pc = std::make_unique<road::RoadPc>(QStringLiteral("SonoplexisPC-drupsweep"), QStringLiteral("127.0.0.1:") + port);
+        pc = std::make_unique<road::RoadPc>(QStringLiteral("SonoplexisPC-drupsweep"),
+                                            QStringLiteral("127.0.0.1:") + port);
         testing::runEventLoopUntil(
             [] {
                 DanteDevice* device = pc->manager->getDevice(QString::fromLatin1(road::loudspeakerName));
@@ -173,8 +143,8 @@ protected:
     // module.
     static bool governorTook(const std::vector<uint32_t>& words)
     {
-        return drupDumpedBytes(drupRoadFile(QStringLiteral("governor/DebugLogs/DebugLogBrooklyn.txt")))
-                   .contains(drupOnTheWire(words));
+        return sweeproad::dumpedBytes(drupRoadFile(QStringLiteral("governor/DebugLogs/DebugLogBrooklyn.txt")))
+                   .contains(sweeproad::onTheWire(words));
     }
     // Whether the DSP took the start, as it notes each one.
     static bool dspStarted(const std::vector<uint32_t>& words)
@@ -255,14 +225,9 @@ TEST_F(MicSweepDrupRoad, TheLinesSweepComparesThePassesWithTheReferenceAndACalib
     EXPECT_TRUE(dspStarted({7, 1, 1, 0, 700, 0}));
     EXPECT_TRUE(governorTook({drupNestedCustom, 7, 3}));
 
-    QString written;
-    QDirIterator files(drupRoadFile(QStringLiteral("governor")), {QStringLiteral("MicSweepPlot01_Ref.dat")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    if (files.hasNext())
-        written = files.next();
-    ASSERT_FALSE(written.isEmpty()) << "the governor keeps no reference file";
-    QFile reference(written);
-    ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+    // The line's governor keeps a channel's reference beside its plots.
+    QFile reference(drupRoadFile(QStringLiteral("governor/home/user/DrupGovernorApp/MicSweep/MicSweepPlot01_Ref.dat")));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << "the governor keeps no reference file";
     const QByteArray bytes = reference.readAll();
     ASSERT_EQ(bytes.size(), 1508);
     EXPECT_EQ(bytes.left(8), QByteArray("MICSDRUP"));
@@ -277,18 +242,10 @@ TEST_F(MicSweepDrupRoad, TheLinesSweepComparesThePassesWithTheReferenceAndACalib
 
 // "MicInput.dat" as the DSP recorded it: 100 ms of silence, then the
 // excitation as it arrives 40 dB down, which the line's gain makes whole.
-QByteArray drupRecording(int count)
+QByteArray drupRecording(int count, int extraBytes = 0)
 {
-    QByteArray file(CMicSweepXfer::RecordingStartBytes, '\0');
-    for (int i = 0; i < count; ++i) {
-        const float value = float(micSweepExcitation(i) * 0.01);
-        quint32 word = 0;
-        std::memcpy(&word, &value, sizeof word);
-        char bytes[4];
-        qToLittleEndian(word, bytes);
-        file.append(bytes, 4);
-    }
-    return file;
+    return sweeptest::recordingFile(sweeptest::excitationSamples(0, count, 0.01), CMicSweepXfer::RecordingStartBytes,
+                                    extraBytes);
 }
 
 TEST_F(MicSweepDrupRoad, TheRecordedInputSweepFetchesEachPassAndAnalysesItToTheVerdict)
@@ -308,9 +265,7 @@ TEST_F(MicSweepDrupRoad, TheRecordedInputSweepFetchesEachPassAndAnalysesItToTheV
     EXPECT_EQ(exported.size(), 4) << exported.join(QLatin1Char(' ')).toStdString();
 
     // One sample short: every pass is invalid and the channel fails.
-    QByteArray shortFile = drupRecording(samples);
-    shortFile.chop(1);
-    ASSERT_TRUE(drupLeaveDspFile(QStringLiteral("MicInput.dat"), shortFile));
+    ASSERT_TRUE(drupLeaveDspFile(QStringLiteral("MicInput.dat"), drupRecording(samples, -1)));
     DrupRoadWorker failing;
     std::atomic<int> result{-1};
     std::thread thread([&] { result = drup->runMicSweep(&failing, {1}, false) ? 1 : 0; });
