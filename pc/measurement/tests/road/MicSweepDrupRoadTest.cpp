@@ -171,6 +171,8 @@ std::unique_ptr<road::RoadPc> MicSweepDrupRoad::pc;
 QSharedPointer<DanteDeviceSpecificsDrup> MicSweepDrupRoad::drup;
 
 const uint32_t drupNestedCustom = 3u | uint32_t(MANDOLIN_ID_CUSTOM) << 16;
+// The id the road's DSP gives every file it opens.
+const uint32_t drupDspFileId = 0x51;
 
 // The factory curve of channel 1, which the DSP measured three times.
 MicSweepCurve drupFactoryCurve()
@@ -195,6 +197,8 @@ TEST_F(MicSweepDrupRoad, TheLinesSweepComparesThePassesWithTheReferenceAndACalib
     EXPECT_TRUE(dspStarted({7, 7, 1, 0, 700, 0}));
     EXPECT_TRUE(governorTook({drupNestedCustom, 7, 8}));
     EXPECT_TRUE(governorTook({drupNestedCustom, 7, 9}));
+    // The pass file's first chunk, asked of the DSP by its id and length.
+    EXPECT_TRUE(governorTook({3u | uint32_t(MANDOLIN_ID_GET_FILE) << 16, drupDspFileId, 1492, 0, 1024}));
     // Three passes, each start answered.
     const std::vector<DrupReport> reports = worker.reports();
     EXPECT_EQ(reports.size(), 3u * 4u + 1u);
@@ -261,6 +265,10 @@ TEST_F(MicSweepDrupRoad, TheRecordedInputSweepFetchesEachPassAndAnalysesItToTheV
     EXPECT_TRUE(governorTook({drupNestedCustom, 7, 7, 1, 0, samples >> 4, 0}));
     EXPECT_TRUE(dspStarted({7, 7, 1, 0, samples >> 4, 0}));
     EXPECT_TRUE(governorTook({drupNestedCustom, 7, 9}));
+    // The recording's first chunk lies after its 100 ms of silence.
+    const uint32_t fileBytes = CMicSweepXfer::RecordingStartBytes + 4 * samples;
+    EXPECT_TRUE(governorTook({3u | uint32_t(MANDOLIN_ID_GET_FILE) << 16, drupDspFileId, fileBytes,
+                              CMicSweepXfer::RecordingStartBytes, 1024}));
     const QStringList exported = QDir(exports.path()).entryList({QStringLiteral("*-ch1-*.txt")}, QDir::Files);
     EXPECT_EQ(exported.size(), 4) << exported.join(QLatin1Char(' ')).toStdString();
 
