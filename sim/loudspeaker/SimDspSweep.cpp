@@ -91,7 +91,7 @@ SimDspSweep::Outcome SimDspSweep::answer(uint8_t id, const std::vector<uint32_t>
             *reply = {sweep_infoFile, words[1], 0, 0};
             return ANSWER;
         }
-        // The length, ready, and a CRC that is none of the factory's.
+        // The length, ready, and no CRC.
         *reply = {sweep_infoFile, FILE_ID, fromFolder_ ? folderBytes_ : uint32_t(4 * file().size()), sweep_infoReady,
                   0};
         return ANSWER;
