@@ -67,7 +67,7 @@ bool SimNetwork::start(const SimNetworkPrograms& programs, const std::string& ba
         std::printf("  hub| SimDanteHub listening on 127.0.0.1:%u\n", hubPort_);
     }
 
-    loudspeaker_ = std::make_unique<SimLoudspeaker>(governorRoot);
+    loudspeaker_ = std::make_unique<SimLoudspeaker>(governorRoot, programs.board);
     link_ = std::make_unique<SimSpiPipeLink>(bridgeRoot + "/dev/spi/pipe8", loudspeaker_->module());
     if (!loudspeaker_->ready() || !link_->ready()) {
         std::printf("the simulated hardware did not come up under %s\n", base.c_str());

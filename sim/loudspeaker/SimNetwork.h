@@ -12,11 +12,13 @@
 
 namespace sim {
 
-// The programs a simulated loudspeaker on the network runs.
+// The programs a simulated loudspeaker on the network runs, and the board
+// its governor build stands on.
 struct SimNetworkPrograms {
     std::string governor;
     std::string bridge;
     std::string hub;
+    SimLoudspeaker::Board board = SimLoudspeaker::Board::LOSK;
 };
 
 // One simulated loudspeaker on the simulated Dante network, started in the
