@@ -111,6 +111,10 @@ float Velmaric_EarHeightMetres(uint8_t earHeight);
 // False, with the tables as they were, when the settings leave no venue
 // point to aim at or no driver to steer.
 bool Velmaric_ComputeSteering(SteeringRequest request, double* delays, SteeringEqBand* eq);
+// The points of the venue the computation aims at, from above the far end
+// to below the near end, in the acoustic centre's frame: how many, at most
+// room.
+int Velmaric_AimPoints(SteeringRequest request, VelmaricPoint* points, int room);
 // The EQ table of a covered vertical angle in degrees.
 void Velmaric_SteeringEq(double coveredDegrees, int32_t count, uint32_t voicing, SteeringEqBand* eq);
 

@@ -1,7 +1,8 @@
 #include "governor-builds/dornet/velmaric/Velmaric.h"
 
+#include "governor/ParamStore.h"
+
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -30,25 +31,11 @@ const int velmaricHalf_exponentShift = 10;
 const uint32_t velmaricHalf_exponentMax = 31;
 const int velmaricHalf_subnormalExponent = -24;
 
-uint32_t velmaricHalf_Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float velmaricHalf_Float(uint32_t bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 } // namespace
 
 uint16_t Velmaric_FloatToHalf(float value)
 {
-    const uint32_t bits = velmaricHalf_Bits(value);
+    const uint32_t bits = prm_FloatToWord(value);
     const uint16_t sign = uint16_t((bits & velmaricHalf_floatSign) >> 16);
     const uint32_t magnitude = bits & velmaricHalf_floatMagnitude;
     if (magnitude > velmaricHalf_floatInfinity) {
@@ -81,8 +68,8 @@ float Velmaric_HalfToFloat(uint16_t half)
         return sign ? -magnitude : magnitude;
     }
     if (exponent == velmaricHalf_exponentMax)
-        return velmaricHalf_Float(sign | velmaricHalf_floatInfinity | (mantissa << velmaricHalf_mantissaDrop));
-    return velmaricHalf_Float(sign | (exponent + velmaricHalf_biasDifference) << velmaricHalf_floatExponentShift
+        return prm_WordToFloat(sign | velmaricHalf_floatInfinity | (mantissa << velmaricHalf_mantissaDrop));
+    return prm_WordToFloat(sign | (exponent + velmaricHalf_biasDifference) << velmaricHalf_floatExponentShift
                               | mantissa << velmaricHalf_mantissaDrop);
 }
 

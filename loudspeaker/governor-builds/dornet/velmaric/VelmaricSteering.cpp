@@ -200,15 +200,36 @@ void velmaricSteer_Weigh(VelmaricAimPoints* points)
     }
 }
 
+bool velmaricSteer_Steerable(const SteeringRequest& request)
+{
+    return request.count >= 1 && request.count <= VELMARIC_COUNT_MAX && request.drivers >= 1;
+}
+
+VelmaricVenue velmaricSteer_VenueOf(const SteeringRequest& request)
+{
+    const double cabinetHeight = (request.drivers - 1) * request.pitch + request.endAllowance;
+    return velmaricSteer_Venue(request, request.count * cabinetHeight);
+}
+
 } // namespace
+
+int Velmaric_AimPoints(SteeringRequest request, VelmaricPoint* points, int room)
+{
+    if (!velmaricSteer_Steerable(request))
+        return 0;
+    const VelmaricVenue venue = velmaricSteer_VenueOf(request);
+    const VelmaricAimPoints aimPoints = velmaricSteer_AimPoints(venue, velmaricSteer_Walk(venue));
+    int count = 0;
+    for (; count < aimPoints.count && count < room; ++count)
+        points[count] = aimPoints.point[count];
+    return count;
+}
 
 bool Velmaric_ComputeSteering(SteeringRequest request, double* delays, SteeringEqBand* eq)
 {
-    if (request.count < 1 || request.count > VELMARIC_COUNT_MAX || request.drivers < 1)
+    if (!velmaricSteer_Steerable(request))
         return false;
-    const double cabinetHeight = (request.drivers - 1) * request.pitch + request.endAllowance;
-    const double arrayLength = request.count * cabinetHeight;
-    const VelmaricVenue venue = velmaricSteer_Venue(request, arrayLength);
+    const VelmaricVenue venue = velmaricSteer_VenueOf(request);
     VelmaricAimPoints points = velmaricSteer_AimPoints(venue, velmaricSteer_Walk(venue));
     if (points.count < 2)
         return false;

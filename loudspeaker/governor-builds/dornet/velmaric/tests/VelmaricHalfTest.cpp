@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/velmaric/Velmaric.h"
+#include "governor/ParamStore.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +9,6 @@
 
 // The settings' lengths in binary16: round to nearest even on the way in,
 // exact on the way out, infinities and NaNs kept.
-
-namespace {
-
-uint32_t velmaricHalfTest_Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float velmaricHalfTest_Float(uint32_t bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-} // namespace
 
 TEST(VelmaricHalf, LengthsRoundToTheNearestHalfWithTiesToEven)
 {
@@ -58,7 +41,7 @@ TEST(VelmaricHalf, LengthsRoundToTheNearestHalfWithTiesToEven)
     };
     for (const auto& row : table) {
         EXPECT_EQ(Velmaric_FloatToHalf(row.given), row.bits) << row.given;
-        EXPECT_EQ(velmaricHalfTest_Bits(Velmaric_RoundTrip(row.given)), velmaricHalfTest_Bits(row.held)) << row.given;
+        EXPECT_EQ(prm_FloatToWord(Velmaric_RoundTrip(row.given)), prm_FloatToWord(row.held)) << row.given;
     }
     EXPECT_TRUE(std::isnan(Velmaric_RoundTrip(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_TRUE(std::isnan(Velmaric_RoundTrip(-std::numeric_limits<float>::signaling_NaN())));
@@ -86,7 +69,7 @@ TEST(VelmaricHalf, ConvertsAsTheCompilersBinary16Does)
 {
     const uint32_t stride = 997;
     for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += stride) {
-        const float value = velmaricHalfTest_Float(uint32_t(bits));
+        const float value = prm_WordToFloat(uint32_t(bits));
         if (std::isnan(value))
             continue;
         const _Float16 expected = static_cast<_Float16>(value);

@@ -214,6 +214,41 @@ TEST(VelmaricSteering, AVenueBehindTheArrayIsClampedAndAnArrayWithoutCabinetsIsN
     }
 }
 
+TEST(VelmaricSteering, TheVenueIsSampledInFrontOfTheArrayAndNearerThanAMillionMetres)
+{
+    const auto aimPoints = [](float baseAboveEar, float start, float end) {
+        std::vector<VelmaricPoint> points(80);
+        const SteeringRequest request{1,           30,   0,  velmaricSteeringTest_highPitch, velmaricSteeringTest_highEnd,
+                                      baseAboveEar, start, end};
+        points.resize(size_t(Velmaric_AimPoints(request, points.data(), int(points.size()))));
+        return points;
+    };
+    const std::vector<VelmaricPoint> reference = aimPoints(velmaricSteeringTest_seatedBase, 5.0f, 25.0f);
+    ASSERT_GE(reference.size(), 30u);
+    // From above the far end down to below the near end.
+    for (size_t k = 1; k < reference.size(); ++k)
+        EXPECT_LT(std::atan2(reference[k].z, reference[k].x), std::atan2(reference[k - 1].z, reference[k - 1].x)) << k;
+
+    // Rays towards a far end two million metres away meet the floor there:
+    // those points are dropped, the nearer ones kept.
+    const std::vector<VelmaricPoint> far = aimPoints(velmaricSteeringTest_seatedBase, 5.0f, 2.0e6f);
+    ASSERT_GE(far.size(), 2u);
+    EXPECT_LT(far.size(), reference.size());
+    for (const VelmaricPoint& point : far)
+        EXPECT_LT(point.x, 1.0e6);
+    EXPECT_TRUE(velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 1, velmaricSteeringTest_seatedBase, 5.0f,
+                                           2.0e6f).done);
+
+    // A near end behind the acoustic centre is seen beyond -90 degrees: the
+    // lowest ray is held at -90 degrees and meets the venue straight below.
+    const std::vector<VelmaricPoint> behind = aimPoints(2.0f, 0.05f, 10.0f);
+    ASSERT_GE(behind.size(), 2u);
+    for (const VelmaricPoint& point : behind)
+        EXPECT_GE(point.x, -1e-9);
+    const VelmaricPoint& lowest = behind.back();
+    EXPECT_GE(std::atan2(lowest.z, lowest.x), -1.5707963267948966 - 1e-9);
+}
+
 TEST(VelmaricSteering, GeometryHelpers)
 {
     const double pi = 3.14159265358979323846;
