@@ -23,8 +23,7 @@ const double pi = 3.14159265358979323846;
 SteeringRequest Request(int32_t drivers, double pitch, double endAllowance, int round)
 {
     // The settings move a little each round, as a user turning the encoder does.
-    return SteeringRequest{cabinets, drivers, 2, pitch, endAllowance, 8.0f + 0.01f * float(round % 16), 4.0f,
-                           60.0f};
+    return SteeringRequest{cabinets, drivers, 2, pitch, endAllowance, 8.0f + 0.01f * float(round % 16), 4.0f, 60.0f};
 }
 
 // The same work written straight through: the venue's six angles, the walk
@@ -89,8 +88,8 @@ double ReferenceSection(const SteeringRequest& r, double* delays, SteeringEqBand
         while (k < n - 1 && energy[k] < target)
             ++k;
         const double along = (target - energy[k - 1]) / (energy[k] - energy[k - 1]);
-        const double aim = std::atan2(q[k - 1].z + along * (q[k].z - q[k - 1].z),
-                                      q[k - 1].x + along * (q[k].x - q[k - 1].x));
+        const double aim =
+            std::atan2(q[k - 1].z + along * (q[k].z - q[k - 1].z), q[k - 1].x + along * (q[k].x - q[k - 1].x));
         delay += 1000.0 * (-(gap % r.drivers == 0 ? r.endAllowance : r.pitch) * std::sin(aim) / 345.01953125);
         delays[gap] = delay;
         earliest = delay < earliest ? delay : earliest;
@@ -115,8 +114,7 @@ void BM_VelmaricSteering(benchmark::State& state)
         },
         [&](int round) {
             return ReferenceSection(Request(highDrivers, highPitch, highEnd, round), highs.data(), eq)
-                   + ReferenceSection(Request(lowDrivers, lowPitch, lowEnd, round), lows.data(), nullptr)
-                   + eq[0].gain;
+                   + ReferenceSection(Request(lowDrivers, lowPitch, lowEnd, round), lows.data(), nullptr) + eq[0].gain;
         });
     state.counters["drivers"] = double(highs.size() + lows.size());
     state.counters["x_reference"] = totals.ratio();

@@ -70,7 +70,7 @@ float Velmaric_HalfToFloat(uint16_t half)
     if (exponent == velmaricHalf_exponentMax)
         return prm_WordToFloat(sign | velmaricHalf_floatInfinity | (mantissa << velmaricHalf_mantissaDrop));
     return prm_WordToFloat(sign | (exponent + velmaricHalf_biasDifference) << velmaricHalf_floatExponentShift
-                              | mantissa << velmaricHalf_mantissaDrop);
+                           | mantissa << velmaricHalf_mantissaDrop);
 }
 
 float Velmaric_RoundTrip(float value)

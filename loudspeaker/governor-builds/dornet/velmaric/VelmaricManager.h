@@ -15,9 +15,8 @@ void IRDAMGR_VelmaricInit(void);
 
 // 1 when the settings were taken (applied, or the same as those applied),
 // 0 when not. An input above 7 means none.
-int IRDAMGR_SetVelmaricSettingsInternal(uint8_t preset, uint8_t voicing, uint8_t input, uint8_t count,
-                                        uint8_t position, float baseHeight, float start, float end,
-                                        uint8_t earHeight);
+int IRDAMGR_SetVelmaricSettingsInternal(uint8_t preset, uint8_t voicing, uint8_t input, uint8_t count, uint8_t position,
+                                        float baseHeight, float start, float end, uint8_t earHeight);
 
 // Enters the phase from now; nothing when it is the current one.
 void irdamgr_SetPhase(uint8_t phase);

@@ -116,8 +116,7 @@ void velmaricSettings_Write(uint32_t parameter, float value)
     PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, parameter, prm_FloatToWord(value), velmaricSettings_announce);
 }
 
-void velmaricSettings_WriteDelays(const VelmaricSection& section, const std::vector<double>& delays,
-                                  uint32_t position)
+void velmaricSettings_WriteDelays(const VelmaricSection& section, const std::vector<double>& delays, uint32_t position)
 {
     for (int32_t k = 0; k < section.drivers; ++k) {
         const uint32_t parameter = section.firstDelayParameter + velmaricSettings_channelParameters * uint32_t(k);
@@ -158,8 +157,7 @@ SteeringRequest velmaricSettings_Request(const VelmaricSettings& settings, const
     request.voicing = settings.voicing;
     request.pitch = section.pitch;
     request.endAllowance = section.endAllowance;
-    request.baseAboveEar =
-        velmaricSettings_Length(settings.baseHeight) - Velmaric_EarHeightMetres(settings.earHeight);
+    request.baseAboveEar = velmaricSettings_Length(settings.baseHeight) - Velmaric_EarHeightMetres(settings.earHeight);
     request.start = velmaricSettings_Length(settings.start);
     request.end = velmaricSettings_Length(settings.end);
     return request;
@@ -206,8 +204,8 @@ float Velmaric_EarHeightMetres(uint8_t earHeight)
     }
 }
 
-int IRDAMGR_SetVelmaricSettingsInternal(uint8_t preset, uint8_t voicing, uint8_t input, uint8_t count,
-                                        uint8_t position, float baseHeight, float start, float end, uint8_t earHeight)
+int IRDAMGR_SetVelmaricSettingsInternal(uint8_t preset, uint8_t voicing, uint8_t input, uint8_t count, uint8_t position,
+                                        float baseHeight, float start, float end, uint8_t earHeight)
 {
     VelmaricSettings given;
     given.count = count;

@@ -256,7 +256,8 @@ bool Velmaric_ComputeSteering(SteeringRequest request, double* delays, SteeringE
         const VelmaricPoint& to = points.point[k];
         const double rise = points.energy[k] - points.energy[k - 1];
         const double along = rise > 0.0 ? (target - points.energy[k - 1]) / rise : 0.0;
-        const VelmaricPoint offset = Velmaric_ScaleVector(VelmaricPoint{to.x - from.x, to.y - from.y, to.z - from.z}, along);
+        const VelmaricPoint offset =
+            Velmaric_ScaleVector(VelmaricPoint{to.x - from.x, to.y - from.y, to.z - from.z}, along);
         const double aim = std::atan2(from.z + offset.z, from.x + offset.x);
         const double length = gap % request.drivers == 0 ? request.endAllowance : request.pitch;
         delay += velmaricSteer_msPerSecond * (-length * std::sin(aim) / velmaricSteer_soundSpeed);

@@ -62,8 +62,7 @@ void velmaricFuzz_Drain(void)
     static uint8_t bytes[PORTDESC_MANDOLIN_RING_BYTES];
     for (PortDesc* port : {&g_PortSharc1, &g_PortSharc2, &g_PortSharc3, &g_PortBrooklyn}) {
         for (int pass = 0; pass < 64 && (PORTDESC_ServiceTxMsg(port), PORTDESC_TxBufferTake(port, bytes, sizeof bytes));
-             ++pass) {
-        }
+             ++pass) { }
     }
 }
 
@@ -105,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (written && (!taken || !array->applied))
         std::abort();
-    if (taken && (array->settings.count < 1 || array->settings.count > VELMARIC_COUNT_MAX
-                  || array->settings.position >= array->settings.count))
+    if (taken
+        && (array->settings.count < 1 || array->settings.count > VELMARIC_COUNT_MAX
+            || array->settings.position >= array->settings.count))
         std::abort();
     velmaricFuzz_Drain();
     if (taken) {

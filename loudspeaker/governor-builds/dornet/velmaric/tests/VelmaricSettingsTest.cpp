@@ -29,7 +29,8 @@ struct VelmaricSettingsTestGiven {
 };
 
 // One cabinet hung 3 m high over seated listeners from 5 m to 25 m, input 2.
-const VelmaricSettingsTestGiven velmaricSettingsTest_reference = {0, 0, 2, 1, 0, 3.0f, 5.0f, 25.0f, VELMARIC_EAR_SEATED};
+const VelmaricSettingsTestGiven velmaricSettingsTest_reference = {
+    0, 0, 2, 1, 0, 3.0f, 5.0f, 25.0f, VELMARIC_EAR_SEATED};
 
 const uint32_t velmaricSettingsTest_level = 4;
 const float velmaricSettingsTest_presetLevel = -7.0f;
@@ -49,13 +50,14 @@ const VelmaricSettingsTestSection velmaricSettingsTest_highs = {30, 0.03175f, 0.
 const VelmaricSettingsTestSection velmaricSettingsTest_lows = {6, 0.15875f, 0.196225f, 1331};
 
 // The steering the settings ask for, computed with the lengths as given.
-std::vector<double> velmaricSettingsTest_Delays(const VelmaricSettingsTestGiven& given, const VelmaricSettingsTestSection& section,
+std::vector<double> velmaricSettingsTest_Delays(const VelmaricSettingsTestGiven& given,
+                                                const VelmaricSettingsTestSection& section,
                                                 SteeringEqBand* eq = nullptr)
 {
     std::vector<double> delays(size_t(given.count) * size_t(section.drivers));
     const float baseAboveEar = given.baseHeight - Velmaric_EarHeightMetres(given.earHeight);
-    const SteeringRequest request{given.count, section.drivers, given.voicing, section.pitch, section.endAllowance,
-                                  baseAboveEar, given.start, given.end};
+    const SteeringRequest request{given.count,          section.drivers, given.voicing, section.pitch,
+                                  section.endAllowance, baseAboveEar,    given.start,   given.end};
     EXPECT_TRUE(Velmaric_ComputeSteering(request, delays.data(), eq));
     return delays;
 }
@@ -97,8 +99,8 @@ protected:
         Taken taken{};
         taken.printed = printedBy([&] {
             taken.result = IRDAMGR_SetVelmaricSettingsInternal(given.preset, given.voicing, given.input, given.count,
-                                                               given.position, given.baseHeight, given.start,
-                                                               given.end, given.earHeight);
+                                                               given.position, given.baseHeight, given.start, given.end,
+                                                               given.earHeight);
         });
         taken.sets = setsQueued();
         return taken;
@@ -164,12 +166,24 @@ TEST_F(VelmaricSettingsEntry, EachKindOfSettingsIsToldApartAndEveryOneShowsTheSt
         bool delays;
     } table[] = {
         {velmaricSettingsTest_reference, velmaricSettingsTest_full, 1, 1, velmaricSettingsTest_baseLevel, true},
-        {{3, 0, 15, 1, 0, 3.0f, 5.0f, 5.0f, 1}, velmaricSettingsTest_presetOnly, 1, 1,
-         velmaricSettingsTest_presetLevel, false},
-        {{0, 2, 4, 1, 0, 0.0f, 0.0f, 0.0f, 0}, velmaricSettingsTest_inputOnly, 1, 1, 0.0f, false},
-        {{0, 0, 15, 1, 0, 0.0f, 0.0f, 0.0f, 0}, velmaricSettingsTest_clear, 1, 0, velmaricSettingsTest_baseLevel,
+        {{3, 0, 15, 1, 0, 3.0f, 5.0f, 5.0f, 1},
+         velmaricSettingsTest_presetOnly,
+         1,
+         1,
+         velmaricSettingsTest_presetLevel,
          false},
-        {{0, 0, 200, 1, 0, -0.0f, 0.0f, 0.0f, 2}, velmaricSettingsTest_clear, 1, 0, velmaricSettingsTest_baseLevel,
+        {{0, 2, 4, 1, 0, 0.0f, 0.0f, 0.0f, 0}, velmaricSettingsTest_inputOnly, 1, 1, 0.0f, false},
+        {{0, 0, 15, 1, 0, 0.0f, 0.0f, 0.0f, 0},
+         velmaricSettingsTest_clear,
+         1,
+         0,
+         velmaricSettingsTest_baseLevel,
+         false},
+        {{0, 0, 200, 1, 0, -0.0f, 0.0f, 0.0f, 2},
+         velmaricSettingsTest_clear,
+         1,
+         0,
+         velmaricSettingsTest_baseLevel,
          false},
         // An input and a preset with start = end, or neither with a base
         // height: nothing to apply.
@@ -259,7 +273,8 @@ TEST_F(VelmaricSettingsEntry, ASetOfSettingsWritesTheSnapshotInputDelaysAndEqInT
     SteeringEqBand eq[VELMARIC_EQ_BANDS] = {};
     const std::vector<double> highs =
         velmaricSettingsTest_Delays(velmaricSettingsTest_reference, velmaricSettingsTest_highs, eq);
-    const std::vector<double> lows = velmaricSettingsTest_Delays(velmaricSettingsTest_reference, velmaricSettingsTest_lows);
+    const std::vector<double> lows =
+        velmaricSettingsTest_Delays(velmaricSettingsTest_reference, velmaricSettingsTest_lows);
     VelmaricSettingsTestSets expected = {{1, 2}};
     for (uint32_t k = 0; k < 30; ++k)
         expected.emplace_back(1835 + 84 * k, velmaricSettingsTest_Bits(highs[k]));
@@ -374,9 +389,9 @@ TEST_F(VelmaricSettingsEntry, SettingsNoArrayCanHoldAreRefusedAndTheAppliedOnesS
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const VelmaricSettingsTestGiven table[] = {
-        {0, 0, 2, 0, 0, 3.0f, 5.0f, 25.0f, 1},   {0, 0, 2, 16, 3, 3.0f, 5.0f, 25.0f, 1},
-        {0, 0, 2, 1, 1, 3.0f, 5.0f, 25.0f, 1},   {0, 0, 2, 15, 15, 3.0f, 5.0f, 25.0f, 1},
-        {0, 0, 2, 1, 0, 3.0f, nan, 25.0f, 1},    {0, 0, 2, 1, 0, inf, 5.0f, 25.0f, 1},
+        {0, 0, 2, 0, 0, 3.0f, 5.0f, 25.0f, 1},    {0, 0, 2, 16, 3, 3.0f, 5.0f, 25.0f, 1},
+        {0, 0, 2, 1, 1, 3.0f, 5.0f, 25.0f, 1},    {0, 0, 2, 15, 15, 3.0f, 5.0f, 25.0f, 1},
+        {0, 0, 2, 1, 0, 3.0f, nan, 25.0f, 1},     {0, 0, 2, 1, 0, inf, 5.0f, 25.0f, 1},
         {0, 0, 2, 1, 0, 3.0f, 5.0f, 70000.0f, 1}, {3, 0, 15, 1, 0, 3.0f, inf, inf, 1},
         {9, 0, 15, 1, 0, 0.0f, 0.0f, 0.0f, 0},
     };

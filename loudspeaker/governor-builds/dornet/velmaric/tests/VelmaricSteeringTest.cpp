@@ -24,8 +24,10 @@ struct VelmaricSteeringTestSection {
     double pitch;
     double endAllowance;
 };
-const VelmaricSteeringTestSection velmaricSteeringTest_highs = {30, velmaricSteeringTest_highPitch, velmaricSteeringTest_highEnd};
-const VelmaricSteeringTestSection velmaricSteeringTest_lows = {6, velmaricSteeringTest_lowPitch, velmaricSteeringTest_lowEnd};
+const VelmaricSteeringTestSection velmaricSteeringTest_highs = {30, velmaricSteeringTest_highPitch,
+                                                                velmaricSteeringTest_highEnd};
+const VelmaricSteeringTestSection velmaricSteeringTest_lows = {6, velmaricSteeringTest_lowPitch,
+                                                               velmaricSteeringTest_lowEnd};
 
 struct VelmaricSteeringTestResult {
     bool done;
@@ -33,13 +35,13 @@ struct VelmaricSteeringTestResult {
     SteeringEqBand eq[VELMARIC_EQ_BANDS];
 };
 
-VelmaricSteeringTestResult velmaricSteeringTest_Steer(const VelmaricSteeringTestSection& section, int32_t count, float baseAboveEar,
-                                           float start, float end, uint32_t voicing = 0)
+VelmaricSteeringTestResult velmaricSteeringTest_Steer(const VelmaricSteeringTestSection& section, int32_t count,
+                                                      float baseAboveEar, float start, float end, uint32_t voicing = 0)
 {
     VelmaricSteeringTestResult steered{};
     steered.delays.assign(size_t(count > 0 ? count : 1) * size_t(section.drivers), -1.0);
-    const SteeringRequest request{count, section.drivers, voicing, section.pitch, section.endAllowance,
-                                  baseAboveEar, start, end};
+    const SteeringRequest request{count,        section.drivers, voicing, section.pitch, section.endAllowance,
+                                  baseAboveEar, start,           end};
     steered.done = Velmaric_ComputeSteering(request, steered.delays.data(), steered.eq);
     return steered;
 }
@@ -48,8 +50,8 @@ VelmaricSteeringTestResult velmaricSteeringTest_Steer(const VelmaricSteeringTest
 
 TEST(VelmaricSteering, OneCabinetOverSeatedListenersMatchesTheHandCheckedValues)
 {
-    const VelmaricSteeringTestResult highs = velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 1,
-                                                             velmaricSteeringTest_seatedBase, 5.0f, 25.0f);
+    const VelmaricSteeringTestResult highs =
+        velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 1, velmaricSteeringTest_seatedBase, 5.0f, 25.0f);
     ASSERT_TRUE(highs.done);
     ASSERT_EQ(highs.delays.size(), 30u);
     EXPECT_EQ(highs.delays[0], 0.0);
@@ -64,12 +66,8 @@ TEST(VelmaricSteering, OneCabinetOverSeatedListenersMatchesTheHandCheckedValues)
         double q;
         double frequencyTolerance;
     } bands[] = {
-        {2, 2000.0, 3.197, 2.0, 0.0},
-        {2, 10000.0, 11.048, 2.0, 0.0},
-        {0, 500.0, 2.078, 0.25118, 0.0},
-        {4, 6676.0, 3.046, 2.0, 0.5},
-        {0, 1000.0, 0.0, 2.0, 0.0},
-        {0, 1000.0, 0.0, 2.0, 0.0},
+        {2, 2000.0, 3.197, 2.0, 0.0}, {2, 10000.0, 11.048, 2.0, 0.0}, {0, 500.0, 2.078, 0.25118, 0.0},
+        {4, 6676.0, 3.046, 2.0, 0.5}, {0, 1000.0, 0.0, 2.0, 0.0},     {0, 1000.0, 0.0, 2.0, 0.0},
     };
     for (size_t b = 0; b < sizeof bands / sizeof bands[0]; ++b) {
         EXPECT_EQ(highs.eq[b].enabled, 1) << b;
@@ -87,8 +85,8 @@ TEST(VelmaricSteering, OneCabinetOverSeatedListenersMatchesTheHandCheckedValues)
         EXPECT_NEAR(highs.eq[b].frequency, covered[b].frequency, 0.1) << b;
     }
 
-    const VelmaricSteeringTestResult lows = velmaricSteeringTest_Steer(velmaricSteeringTest_lows, 1,
-                                                            velmaricSteeringTest_seatedBase, 5.0f, 25.0f);
+    const VelmaricSteeringTestResult lows =
+        velmaricSteeringTest_Steer(velmaricSteeringTest_lows, 1, velmaricSteeringTest_seatedBase, 5.0f, 25.0f);
     ASSERT_TRUE(lows.done);
     ASSERT_EQ(lows.delays.size(), 6u);
     EXPECT_EQ(lows.delays[0], 0.0);
@@ -169,9 +167,12 @@ TEST(VelmaricSteering, TheGapBetweenTwoCabinetsIsTheirEndAllowanceAndEveryOtherT
 
 TEST(VelmaricSteering, TheCountAndTheVoicingChooseTheirBands)
 {
-    const VelmaricSteeringTestResult two = velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 2, 4.0f, 5.0f, 30.0f, 2);
-    const VelmaricSteeringTestResult many = velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 9, 4.0f, 5.0f, 30.0f, 4);
-    const VelmaricSteeringTestResult unvoiced = velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 3, 4.0f, 5.0f, 30.0f, 5);
+    const VelmaricSteeringTestResult two =
+        velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 2, 4.0f, 5.0f, 30.0f, 2);
+    const VelmaricSteeringTestResult many =
+        velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 9, 4.0f, 5.0f, 30.0f, 4);
+    const VelmaricSteeringTestResult unvoiced =
+        velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 3, 4.0f, 5.0f, 30.0f, 5);
     const struct {
         const SteeringEqBand& band;
         uint32_t kind;
@@ -179,9 +180,9 @@ TEST(VelmaricSteering, TheCountAndTheVoicingChooseTheirBands)
         double gain;
         double q;
     } table[] = {
-        {two.eq[4], 4, 800.0, 2.5, 2.0},      {two.eq[5], 0, 6428.0, 1.335, 0.7079},
-        {two.eq[6], 0, 6000.0, -3.0, 0.25},   {two.eq[8], 0, 600.0, 1.5, 0.44668},
-        {many.eq[4], 4, 450.0, 4.5, 2.0},     {many.eq[5], 0, 18569.0, 4.0, 1.33},
+        {two.eq[4], 4, 800.0, 2.5, 2.0},       {two.eq[5], 0, 6428.0, 1.335, 0.7079},
+        {two.eq[6], 0, 6000.0, -3.0, 0.25},    {two.eq[8], 0, 600.0, 1.5, 0.44668},
+        {many.eq[4], 4, 450.0, 4.5, 2.0},      {many.eq[5], 0, 18569.0, 4.0, 1.33},
         {many.eq[8], 0, 2000.0, 3.0, 0.59566}, {unvoiced.eq[5], 0, 16933.0, 4.016, 2.81},
     };
     for (const auto& row : table) {
@@ -200,14 +201,16 @@ TEST(VelmaricSteering, AVenueBehindTheArrayIsClampedAndAnArrayWithoutCabinetsIsN
 {
     // The near end lies behind the acoustic centre, beyond -90 degrees as it
     // sees it: the samples stay in front.
-    const VelmaricSteeringTestResult behind = velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 1, 2.0f, 0.05f, 10.0f);
+    const VelmaricSteeringTestResult behind =
+        velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 1, 2.0f, 0.05f, 10.0f);
     ASSERT_TRUE(behind.done);
     for (double delay : behind.delays)
         EXPECT_TRUE(std::isfinite(delay) && delay >= 0.0);
     EXPECT_GT(behind.delays[29], behind.delays[0]);
 
     for (int32_t count : {0, -1, 16}) {
-        const VelmaricSteeringTestResult none = velmaricSteeringTest_Steer(velmaricSteeringTest_highs, count, 2.0f, 5.0f, 25.0f);
+        const VelmaricSteeringTestResult none =
+            velmaricSteeringTest_Steer(velmaricSteeringTest_highs, count, 2.0f, 5.0f, 25.0f);
         EXPECT_FALSE(none.done) << count;
         EXPECT_EQ(none.delays[0], -1.0) << count;
         EXPECT_EQ(none.eq[0].enabled, 0) << count;
@@ -218,8 +221,8 @@ TEST(VelmaricSteering, TheVenueIsSampledInFrontOfTheArrayAndNearerThanAMillionMe
 {
     const auto aimPoints = [](float baseAboveEar, float start, float end) {
         std::vector<VelmaricPoint> points(80);
-        const SteeringRequest request{1,           30,   0,  velmaricSteeringTest_highPitch, velmaricSteeringTest_highEnd,
-                                      baseAboveEar, start, end};
+        const SteeringRequest request{
+            1, 30, 0, velmaricSteeringTest_highPitch, velmaricSteeringTest_highEnd, baseAboveEar, start, end};
         points.resize(size_t(Velmaric_AimPoints(request, points.data(), int(points.size()))));
         return points;
     };
@@ -236,8 +239,8 @@ TEST(VelmaricSteering, TheVenueIsSampledInFrontOfTheArrayAndNearerThanAMillionMe
     EXPECT_LT(far.size(), reference.size());
     for (const VelmaricPoint& point : far)
         EXPECT_LT(point.x, 1.0e6);
-    EXPECT_TRUE(velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 1, velmaricSteeringTest_seatedBase, 5.0f,
-                                           2.0e6f).done);
+    EXPECT_TRUE(
+        velmaricSteeringTest_Steer(velmaricSteeringTest_highs, 1, velmaricSteeringTest_seatedBase, 5.0f, 2.0e6f).done);
 
     // A near end behind the acoustic centre is seen beyond -90 degrees: the
     // lowest ray is held at -90 degrees and meets the venue straight below.
