@@ -101,6 +101,11 @@ bool velmaricSettings_SameArray(const VelmaricSettings& a, const VelmaricSetting
            && a.preset == b.preset && a.input == b.input && a.earHeight == b.earHeight;
 }
 
+bool velmaricSettings_Same(const VelmaricSettings& a, const VelmaricSettings& b)
+{
+    return velmaricSettings_SameArray(a, b) && a.voicing == b.voicing;
+}
+
 // Settings from a neighbour or the menu that no cabinet of an array can
 // hold are refused before anything is stored.
 bool velmaricSettings_Sound(const VelmaricSettings& settings)
@@ -236,7 +241,7 @@ int IRDAMGR_SetVelmaricSettingsInternal(uint8_t preset, uint8_t voicing, uint8_t
                     int(position), int(preset));
         return 0;
     }
-    if (!velmaricSettings_SameArray(given, array->settings) || given.voicing != array->settings.voicing) {
+    if (!velmaricSettings_Same(given, array->settings)) {
         // A computation that fails leaves the settings in force that the DSP
         // parameters were written for.
         const VelmaricSettings before = array->settings;
