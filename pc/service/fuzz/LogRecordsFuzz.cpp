@@ -2,6 +2,8 @@
 // record is read to the end of the bytes, and an identity record's payload is
 // read as the viewer reads it. Reading ends, moves forward on every record,
 // keeps within the bytes and never hands on a payload above the header's limit.
+// A name is never longer than its bytes; bytes that are not UTF-8 read as
+// replacement characters, so its UTF-8 form may grow.
 
 #include "service/LogRecords.h"
 
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (header.type == zok::IdentityRecord) {
             zok::LogIdentity identity;
             if (zok::LogIdentity::read(payload, identity)
-                && identity.name.toUtf8().size() > zok::LogIdentity::MaximumNameBytes)
+                && identity.name.size() > zok::LogIdentity::MaximumNameBytes)
                 std::abort();
         }
     }
