@@ -90,8 +90,6 @@ protected:
     AmplifierKVQ7126* second = nullptr;
 };
 
-} // namespace
-
 TEST_F(ChannelLinking, ThePopupPagesTheSortedGroupNumbers)
 {
     for (int number : {7, 3, 12, 1, 9, 5, 11, 2, 8, 4, 10, 6})
@@ -340,3 +338,5 @@ TEST_F(ChannelLinking, TheChainButtonsMenuShowsThePopupAgainAfterAChoice)
     }
     EXPECT_EQ(link.groupField()->text(), "1: Link");
 }
+
+} // namespace
