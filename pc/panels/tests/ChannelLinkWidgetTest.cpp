@@ -198,6 +198,24 @@ TEST_F(ChannelLinking, NewJoinAndClearMoveTheChannelBetweenGroups)
     EXPECT_TRUE(groups()->groups().empty());
 }
 
+TEST_F(ChannelLinking, AWidgetOutlivingItsDocumentLetsGoOfItsGroups)
+{
+    // As the main window closes: the document goes before the processor windows.
+    auto closing = std::make_unique<Model>();
+    auto* amp = new AmplifierKVQ7126("KVQ7126", closing.get());
+    closing->addProcessor(amp);
+    auto link = std::make_unique<ChannelLinkWidget>(amp);
+    link->setChannel(AudioChannelInfo::input(0));
+    link->setLinkGroup(-1);
+    ASSERT_TRUE(link->linkGroup());
+    closing.reset();
+    EXPECT_FALSE(link->linkGroup());
+    EXPECT_EQ(link->groupField()->text(), "Not Linked");
+    link->popup()->rebuild();
+    EXPECT_TRUE(link->popup()->groupNumbers().empty());
+    link.reset();
+}
+
 TEST_F(ChannelLinking, SwitchingAnOptionOnAsksAndCopiesTheChannelsSettings)
 {
     ChannelLinkWidget linkA(first);

@@ -162,6 +162,9 @@ protected:
             processor_ui::ClickPop* pop = link->popup();
             shown = pop->isVisible();
             QTest::mouseClick(pop, Qt::LeftButton, {}, cell(pop).center());
+            // A menu the click did not close would keep the test waiting.
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
         });
         link->configButton()->click();
         EXPECT_TRUE(shown);
@@ -218,8 +221,11 @@ TEST_F(InputSelectionInTheProgram, ConfigureOpensTheInputSelectionWithTheAmplifi
     QString connection;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<processor_ui::ProcessorInputDialogTovra*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog) {
+            // Whatever opened instead is closed, and the expectations below fail.
+            dialogs.start();
             return;
+        }
         title = dialog->windowTitle();
         auto* type = qobject_cast<QComboBox*>(dialog->widgetAt(1, processor_ui::ProcessorInputDialogTovra::SourceTypeColumn));
         types = inputProgramItems(type);
