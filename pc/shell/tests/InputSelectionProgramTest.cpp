@@ -3,14 +3,11 @@
 // is a device of a simulated Dante network in the test process, and two Quembra
 // processors, one bound to a simulated Quembra amplifier.
 #include "core/SelectionManager.h"
-#include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
-#include "devices/dante/tests/HubFixture.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/quembra/QuembraManager.h"
 #include "devices/quembra/QuembraProcessor.h"
-#include "devices/quembra/vospa/tests/SimAmpProcess.h"
 #include "model/LinkGroupManager.h"
 #include "model/ProcessorLinkGroup.h"
 #include "panels/ChannelLinkWidget.h"
@@ -19,8 +16,9 @@
 #include "panels/ProcessorDialog.h"
 #include "panels/ProcessorInputDialogTovra.h"
 #include "panels/SignalRoutingWidget.h"
+#include "panels/tests/InputSelectionNetwork.h"
+#include "shell/tests/AmplifiersProgramFixture.h"
 #include "shell/tests/TovraAmplifierProgramFixture.h"
-#include "sim/dante/SimDanteController.h"
 #include "testing/ShotFolder.h"
 
 #include <QComboBox>
@@ -32,12 +30,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -50,20 +45,6 @@ const QString inputProgramQuembraUid = QStringLiteral("01:02:03:04:05:06:07:08:0
 // Input 1's source type on the simulated amplifier: its object and method, and Dante.
 const char* const inputProgramDanteSource = "set 0 109 4 0002";
 constexpr int inputProgramDanteType = 2;
-
-// The MAC text of the hub's listing ("devices") of that device; empty when not listed.
-QString inputProgramHubMac(const std::string& listing, const std::string& device)
-{
-    std::istringstream lines(listing);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string name, mac;
-        if (words >> name >> mac && name == device)
-            return QString::fromStdString(mac);
-    }
-    return QString();
-}
 
 QStringList inputProgramItems(const QComboBox* box)
 {
@@ -100,30 +81,12 @@ protected:
     void SetUp() override
     {
         QSettings* settings = clearSettings();
-        ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
-        setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
-        // The amplifier's own Dante module, a mixing desk of another maker and a stage
-        // box of the maker's own.
-        for (const char* name : {"Amp-Dante", "Mixer", "Stage"}) {
-            peers.push_back(std::make_unique<sim::SimDanteController>(hub.port(), name));
-            ASSERT_TRUE(peers.back()->connected()) << name;
-        }
-        for (const char* line : {"routing Amp-Dante rx-channels 48000 01 02 03 04", "module Amp-Dante maker TovraRes 3272",
-                                 "module Mixer tx-channels 48000 Out1 Out2", "module Mixer manufacturer OtherAudio",
-                                 "module Stage tx-channels 48000 Main"})
-            ASSERT_EQ(hubCommand(line).rfind("ok", 0), 0u) << line;
-        ampMac = inputProgramHubMac(hubCommand("devices"), "Amp-Dante");
+        ASSERT_NO_FATAL_FAILURE(network.start());
+        ampMac = network.ampMac();
         ASSERT_FALSE(ampMac.isEmpty());
         // The simulated Tarix amplifier reports that module as its Dante interface.
         tarixOptions = QStringLiteral(";danteid=") + QString(ampMac).remove(QLatin1Char(':'));
-
-        quembra = std::make_unique<vospa_test::SimAmpProcess>(QStringList{
-            QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION), QStringLiteral("--heartbeat-ms=3000"),
-            QStringLiteral("--uid=0102030405060708090a0b0c"), QStringLiteral("--name=Delay Tower")});
-        ASSERT_TRUE(quembra->running());
-        ASSERT_TRUE(quembra->command(QStringLiteral("api 18")));
-        settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(quembra->primaryPort));
-        settings->setValue(QStringLiteral("vospa/bindPort"), 0);
+        ASSERT_NO_FATAL_FAILURE(startProgramQuembra(settings, quembra));
 
         QFile file(inputProgramProduct);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -135,13 +98,10 @@ protected:
         closeProgram();
         QuembraManager::deleteInstance();
         quembra.reset();
-        peers.clear();
-        hub.stop();
-        unsetenv("SONOPLEXIS_DANTE_HUB");
-        unsetenv("SONOPLEXIS_DANTE_NAME");
+        network.stop();
     }
 
-    std::string hubCommand(const std::string& line) { return peers.front()->command(line); }
+    std::string hubCommand(const std::string& line) { return network.command(line); }
 
     // The processor's window on that channel, as a double click on its meter opens it.
     ProcessorDialog* openOn(Processor* processor, AudioChannelInfo channel)
@@ -170,8 +130,7 @@ protected:
         EXPECT_TRUE(shown);
     }
 
-    sim::SimDanteHub hub;
-    std::vector<std::unique_ptr<sim::SimDanteController>> peers;
+    InputSelectionNetwork network;
     QString ampMac;
     std::unique_ptr<vospa_test::SimAmpProcess> quembra;
 };
@@ -180,18 +139,10 @@ TEST_F(InputSelectionInTheProgram, ConfigureOpensTheInputSelectionWithTheAmplifi
 {
     TovraProcessor* amplifier = nullptr;
     ASSERT_NO_FATAL_FAILURE(connectAmplifier(QStringLiteral("KVQ7116"), amplifier));
-    DanteManager* dante = DanteManager::instance();
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] {
-            const DanteDevice* amp = dante->getDevice(QStringLiteral("Amp-Dante"));
-            const DanteDevice* mixer = dante->getDevice(QStringLiteral("Mixer"));
-            const DanteDevice* stage = dante->getDevice(QStringLiteral("Stage"));
-            return amp && amp->rxChannels().size() == 4 && mixer && mixer->txChannels().size() == 2 &&
-                   mixer->manfVersions() && stage && stage->txChannels().size() == 1;
-        },
-        inputProgramWaitMs))
+    ASSERT_TRUE(runEventLoopUntil([] { return InputSelectionNetwork::listedBy(DanteManager::instance()); },
+                                  inputProgramWaitMs))
         << "the program's Dante layer lists the hub's devices";
-    ASSERT_EQ(amplifier->onlineDevice()->danteId(), ampMac.toLower());
+    ASSERT_EQ(amplifier->onlineDevice()->danteId(), ampMac);
 
     // Input 1 takes Dante on the amplifier, and the design follows.
     ASSERT_TRUE(tarix->command(QLatin1String(inputProgramDanteSource)));

@@ -5,6 +5,7 @@
 // loopback, the main window, and a closer of the dialogs the program opens.
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
+#include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "definitions/tests/DemoProducts.h"
 #include "devices/processor/ProcessorRegistry.h"

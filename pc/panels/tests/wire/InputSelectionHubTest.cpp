@@ -2,13 +2,11 @@
 // the test process: the amplifier's Dante interface with four receive channels, a
 // source of another maker and one of the maker's own, found by the running Dante
 // manager, whose subscriptions travel to the hub.
-#include "devices/dante/tests/HubFixture.h"
-#include "devices/processor/TovraDanteModel.h"
 #include "model/AbstractNetworkDevice.h"
 #include "panels/DanteSelector.h"
 #include "panels/ProcessorInputDialogTovra.h"
 #include "panels/tests/InputSelectionFixture.h"
-#include "sim/dante/SimDanteController.h"
+#include "panels/tests/InputSelectionNetwork.h"
 #include "testing/TestSupport.h"
 
 #include <QListWidget>
@@ -16,10 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -33,7 +29,6 @@ constexpr int hubInputWaitMs = 15000;
 constexpr int hubInputDanteType = 2;
 const char* const hubInputAmp = "Amp-Dante";
 const char* const hubInputMixer = "Mixer";
-const char* const hubInputStage = "Stage";
 
 class InputSelectionOnTheHub : public zok::testing::InputSelectionFixture
 {
@@ -41,30 +36,9 @@ protected:
     void SetUp() override
     {
         InputSelectionFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
-        setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
-        for (const char* name : {hubInputAmp, hubInputMixer, hubInputStage}) {
-            peers.push_back(std::make_unique<sim::SimDanteController>(hub.port(), name));
-            ASSERT_TRUE(peers.back()->connected()) << name;
-        }
-        // The amplifier's own module, a mixing desk of another maker, and a stage box
-        // of the maker's own, as every module of the hub reports the maker's name.
-        for (const char* line : {"routing Amp-Dante rx-channels 48000 01 02 03 04", "module Amp-Dante maker TovraRes 3272",
-                                 "module Mixer tx-channels 48000 Out1 Out2", "module Mixer manufacturer OtherAudio",
-                                 "module Stage tx-channels 48000 Main"})
-            ASSERT_EQ(hubCommand(line).rfind("ok", 0), 0u) << line;
+        ASSERT_NO_FATAL_FAILURE(network.start());
         dante->connectNetwork();
-        ASSERT_TRUE(runEventLoopUntil(
-            [this] {
-                const DanteDevice* amp = dante->getDevice(QLatin1String(hubInputAmp));
-                const DanteDevice* mixer = dante->getDevice(QLatin1String(hubInputMixer));
-                const DanteDevice* stage = dante->getDevice(QLatin1String(hubInputStage));
-                return amp && amp->rxChannels().size() == 4 && tovraModelOfDanteDevice(amp) != 0 && mixer &&
-                       mixer->txChannels().size() == 2 && mixer->manfVersions() &&
-                       mixer->manfVersions()->manufacturer == QLatin1String("OtherAudio") && stage &&
-                       stage->txChannels().size() == 1;
-            },
-            hubInputWaitMs));
+        ASSERT_TRUE(runEventLoopUntil([this] { return network.listedBy(dante); }, hubInputWaitMs));
 
         amplifier = std::make_unique<TovraProcessor>(nullptr, QStringLiteral("KVQ7116"));
         TovraChanMap* second = amplifier->paramMap()->input(1);
@@ -78,14 +52,11 @@ protected:
     {
         amplifier.reset();
         dante->disconnectNetwork();
-        peers.clear();
-        hub.stop();
-        unsetenv("SONOPLEXIS_DANTE_HUB");
-        unsetenv("SONOPLEXIS_DANTE_NAME");
+        network.stop();
         InputSelectionFixture::TearDown();
     }
 
-    std::string hubCommand(const std::string& line) { return peers.front()->command(line); }
+    std::string hubCommand(const std::string& line) { return network.command(line); }
 
     // The hub's line of the amplifier's second receive channel: "2 02 <tx>@<device> <status>".
     QString secondSubscription()
@@ -103,7 +74,7 @@ protected:
     std::unique_ptr<ProcessorInputDialogTovra> openDialog()
     {
         auto dialog = std::make_unique<ProcessorInputDialogTovra>(amplifier.get(), nullptr);
-        dialog->setDanteDeviceName(dante->getDevice(QLatin1String(hubInputAmp))->id());
+        dialog->setDanteDeviceName(network.ampMac());
         dialog->refreshRow(2);
         dialog->show();
         return dialog;
@@ -142,8 +113,7 @@ protected:
         EXPECT_FALSE(box->selector()) << "closed by the choice";
     }
 
-    sim::SimDanteHub hub;
-    std::vector<std::unique_ptr<sim::SimDanteController>> peers;
+    zok::testing::InputSelectionNetwork network;
     std::unique_ptr<TovraProcessor> amplifier;
 };
 
