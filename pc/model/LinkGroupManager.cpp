@@ -41,6 +41,8 @@ LinkGroupManager::~LinkGroupManager()
     doomed.swap(groups_);
     for (LinkGroup* group : doomed)
         delete group;
+    // Windows that follow the groups hold on to the manager; it goes with its document.
+    notifyRemovedToHolders();
 }
 
 std::vector<node::BaseNode*> LinkGroupManager::getChildren() const

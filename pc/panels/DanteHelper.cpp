@@ -9,10 +9,21 @@ namespace zok {
 
 namespace {
 
-DanteRxChannel* danteHelperRxChannel(const QString& deviceName, int rx)
+// Amplifiers know their Dante interface by its identifier (its MAC address text),
+// tests and the debug device list by its name: either finds it.
+DanteDevice* danteHelperDevice(const QString& deviceName)
 {
     DanteManager* manager = DanteManager::instance();
-    DanteDevice* device = manager ? manager->getDevice(deviceName) : nullptr;
+    if (!manager || deviceName.isEmpty())
+        return nullptr;
+    if (DanteDevice* named = manager->getDevice(deviceName))
+        return named;
+    return manager->findDeviceById(deviceName);
+}
+
+DanteRxChannel* danteHelperRxChannel(const QString& deviceName, int rx)
+{
+    DanteDevice* device = danteHelperDevice(deviceName);
     if (!device || rx < 0 || rx >= int(device->rxChannels().size()))
         return nullptr;
     return device->rxChannels()[size_t(rx)];

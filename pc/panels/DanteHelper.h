@@ -4,9 +4,10 @@
 
 namespace zok {
 
-// The Dante device name of a processor whose inputs are edited, and the reading and
-// setting of one of that device's receive channels through the Dante manager. Works
-// on names only, so a device that leaves meanwhile is simply not found.
+// The Dante device name of a processor whose inputs are edited (its name or its
+// identifier), and the reading and setting of one of that device's receive channels
+// through the Dante manager. Works on texts only, so a device that leaves meanwhile
+// is simply not found.
 class DanteHelper
 {
 public:

@@ -102,6 +102,15 @@ void ProcessorInputDialog::danteStarted()
     }
 }
 
+QComboBox* ProcessorInputDialog::listedSourceCombo(int row)
+{
+    QComboBox* combo = sourceCombo(row);
+    // A connection box lists the sources in its own selector, read from the manager
+    // when it opens, and shows its connection in item 0: names added to its items
+    // would push that item aside and leave the box showing a stale connection.
+    return qobject_cast<DanteCxnWidget*>(combo) ? nullptr : combo;
+}
+
 void ProcessorInputDialog::deviceAdded(DanteDevice* device)
 {
     insertSourceName(device->name());
@@ -118,7 +127,7 @@ void ProcessorInputDialog::insertSourceName(const QString& name)
     if (!cells)
         return;
     for (int row = 1; row < cells->rowCount(); ++row) {
-        QComboBox* combo = sourceCombo(row);
+        QComboBox* combo = listedSourceCombo(row);
         if (!combo)
             continue;
         if (combo->count() == 0) {
@@ -155,7 +164,7 @@ void ProcessorInputDialog::deviceRemoved(DanteDevice* device)
         return;
     const QString name = device->name();
     for (int row = 1; row < cells->rowCount(); ++row) {
-        QComboBox* combo = sourceCombo(row);
+        QComboBox* combo = listedSourceCombo(row);
         if (!combo)
             continue;
         const int found = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -53,6 +53,8 @@ protected:
 
 private:
     void insertSourceName(const QString& name);
+    // The row's source combo when it is a list of device names; null for none.
+    QComboBox* listedSourceCombo(int row);
 };
 
 } // namespace zok::processor_ui

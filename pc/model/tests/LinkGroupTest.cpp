@@ -172,6 +172,39 @@ TEST_F(LinkGroups, UnlinkingTheLastMemberDeletesTheGroupAndOneOfTwoLeavesOne)
     EXPECT_FALSE(manager.unlinkNode(left));
 }
 
+TEST_F(LinkGroups, TheManagerTellsThoseFollowingItThatItGoesAfterItsGroups)
+{
+    // A window following the groups, which lets go of the manager when told.
+    struct Follower : node::BaseNode::Listener
+    {
+        void nodeChanged(const Notice& notice) override
+        {
+            if (notice.kind != Notice::Removed)
+                return;
+            if (notice.source != followed) {
+                ++groupsGone;
+                return;
+            }
+            EXPECT_EQ(groupsGone, 1) << "the groups go first";
+            followed->removeListener(this);
+            followed = nullptr;
+        }
+        LinkGroupManager* followed = nullptr;
+        int groupsGone = 0;
+    } follower;
+    auto document = std::make_unique<Model>();
+    auto* left = new LineArray();
+    auto* right = new LineArray();
+    document->addArray(left);
+    document->addArray(right);
+    ASSERT_TRUE(document->linkGroups()->linkEqualizers(left->equalizer(), right->equalizer(), false, "Link Group"));
+    follower.followed = document->linkGroups();
+    follower.followed->addListener(&follower);
+    document.reset();
+    EXPECT_EQ(follower.followed, nullptr);
+    EXPECT_EQ(follower.groupsGone, 1);
+}
+
 // Whoever asks before linking gets the answer addNode gives.
 TEST_F(LinkGroups, CanLinkAnswersAsAddNodeDoesForEachKindOfGroup)
 {

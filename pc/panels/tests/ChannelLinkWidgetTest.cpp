@@ -90,8 +90,6 @@ protected:
     AmplifierKVQ7126* second = nullptr;
 };
 
-} // namespace
-
 TEST_F(ChannelLinking, ThePopupPagesTheSortedGroupNumbers)
 {
     for (int number : {7, 3, 12, 1, 9, 5, 11, 2, 8, 4, 10, 6})
@@ -198,6 +196,24 @@ TEST_F(ChannelLinking, NewJoinAndClearMoveTheChannelBetweenGroups)
     EXPECT_FALSE(linkA.linkGroup());
     EXPECT_EQ(linkA.groupField()->text(), "Not Linked");
     EXPECT_TRUE(groups()->groups().empty());
+}
+
+TEST_F(ChannelLinking, AWidgetOutlivingItsDocumentLetsGoOfItsGroups)
+{
+    // As the main window closes: the document goes before the processor windows.
+    auto closing = std::make_unique<Model>();
+    auto* amp = new AmplifierKVQ7126("KVQ7126", closing.get());
+    closing->addProcessor(amp);
+    auto link = std::make_unique<ChannelLinkWidget>(amp);
+    link->setChannel(AudioChannelInfo::input(0));
+    link->setLinkGroup(-1);
+    ASSERT_TRUE(link->linkGroup());
+    closing.reset();
+    EXPECT_FALSE(link->linkGroup());
+    EXPECT_EQ(link->groupField()->text(), "Not Linked");
+    link->popup()->rebuild();
+    EXPECT_TRUE(link->popup()->groupNumbers().empty());
+    link.reset();
 }
 
 TEST_F(ChannelLinking, SwitchingAnOptionOnAsksAndCopiesTheChannelsSettings)
@@ -340,3 +356,5 @@ TEST_F(ChannelLinking, TheChainButtonsMenuShowsThePopupAgainAfterAChoice)
     }
     EXPECT_EQ(link.groupField()->text(), "1: Link");
 }
+
+} // namespace

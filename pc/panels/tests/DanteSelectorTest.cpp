@@ -33,8 +33,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DanteSelectorSources, OtherMakersComeBeforeTheMakersOwnAndAmplifiersAndSilentDevicesAreLeftOut)
 {
     addNetwork();
@@ -158,3 +156,5 @@ TEST_F(DanteSelectorSources, TheConnectionBoxShowsThePairAndTellsOnlyChanges)
     EXPECT_EQ(box.itemText(0), "None");
     EXPECT_EQ(changed.count(), 1);
 }
+
+} // namespace

@@ -90,8 +90,6 @@ protected:
     std::unique_ptr<TovraProcessor> amplifier;
 };
 
-} // namespace
-
 TEST_F(TovraInputDialog, ShowsAHeaderAndOneRowPerInput)
 {
     ProcessorInputDialogTovra dialog(amplifier.get(), nullptr);
@@ -292,25 +290,63 @@ TEST_F(TovraInputDialog, FollowsTheDanteLayerAndItsDevices)
     EXPECT_EQ(dialog.danteConnectionWidget(3)->itemText(0), "Mixer => L");
     EXPECT_FALSE(dialog.danteConnectionWidget(2)->isEnabled());
 
-    // Devices are sorted into the source boxes, the current item kept.
-    QComboBox* box = dialog.sourceCombo(1);
-    box->addItem(QStringLiteral("Mixer"));
-    box->addItem(QStringLiteral("Stage"));
-    box->setCurrentIndex(2);
-    DanteDevice* before = addDanteDevice(QStringLiteral("Lobby"), QStringLiteral("Other Audio"), {"01"});
+    // The connection boxes list their sources in their selectors: device notices
+    // leave their items alone, so item 0 keeps showing the connection.
+    DanteDevice* lobby = addDanteDevice(QStringLiteral("Lobby"), QStringLiteral("Other Audio"), {"01"});
     for (DanteManagerListener* listener : dante->listeners())
-        listener->deviceAdded(before);
-    EXPECT_EQ(itemTexts(box), (QStringList{"Lobby", "Mixer => L", "Mixer", "Stage"}));
-    EXPECT_EQ(box->currentText(), "Stage");
-    DanteDevice* after = addDanteDevice(QStringLiteral("Tower"), QStringLiteral("Other Audio"), {"01"});
-    for (DanteManagerListener* listener : dante->listeners())
-        listener->deviceChanged(after);
-    EXPECT_EQ(itemTexts(box).last(), "Tower");
-    EXPECT_EQ(box->currentText(), "Stage");
-    for (DanteManagerListener* listener : dante->listeners())
-        listener->deviceRemoved(before);
-    EXPECT_EQ(box->findText("Lobby"), -1);
-    EXPECT_EQ(box->currentText(), "Stage");
+        listener->deviceAdded(lobby);
+    EXPECT_EQ(itemTexts(dialog.danteConnectionWidget(1)), QStringList{"Mixer => L"});
+    dialog.danteConnectionWidget(1)->onDanteChanged(0, QStringLiteral("Lobby"), QStringLiteral("01"));
+    EXPECT_EQ(dialog.danteConnectionWidget(1)->currentText(), "Lobby => 01");
+}
+
+TEST_F(TovraInputDialog, DeviceNoticesSortNamesIntoTheSourceLists)
+{
+    // A family dialog whose source combos list device names, one per input row.
+    class SourceListInputDialog : public ProcessorInputDialog
+    {
+    public:
+        SourceListInputDialog()
+            : ProcessorInputDialog(nullptr)
+        {
+            auto* cells = new QGridLayout;
+            setLayout(cells);
+            for (int row = 1; row <= 2; ++row)
+                cells->addWidget(new QComboBox, row, 1);
+        }
+        DanteCxnWidget* danteConnectionWidget(int) override { return nullptr; }
+        QComboBox* sourceCombo(int row) override { return qobject_cast<QComboBox*>(widgetAt(row, 1)); }
+        bool setChannelParam(int, int, const QVariant&) override { return false; }
+        int inputSource(int) override { return -1; }
+    };
+    SourceListInputDialog dialog;
+    const auto notify = [this](void (DanteManagerListener::*notice)(DanteDevice*), DanteDevice* device) {
+        for (DanteManagerListener* listener : dante->listeners())
+            (listener->*notice)(device);
+    };
+    QComboBox* first = dialog.sourceCombo(1);
+    QComboBox* second = dialog.sourceCombo(2);
+    DanteDevice* mixer = addDanteDevice(QStringLiteral("Mixer"), QStringLiteral("Other Audio"), {"01"});
+    notify(&DanteManagerListener::deviceAdded, mixer);
+    EXPECT_EQ(itemTexts(first), QStringList{"Mixer"}) << "an empty combo takes the name";
+    first->addItem(QStringLiteral("Stage"));
+    first->setCurrentIndex(1);
+    DanteDevice* lobby = addDanteDevice(QStringLiteral("Lobby"), QStringLiteral("Other Audio"), {"01"});
+    notify(&DanteManagerListener::deviceAdded, lobby);
+    EXPECT_EQ(itemTexts(first), (QStringList{"Lobby", "Mixer", "Stage"}));
+    EXPECT_EQ(first->currentText(), "Stage");
+    DanteDevice* tower = addDanteDevice(QStringLiteral("Tower"), QStringLiteral("Other Audio"), {"01"});
+    notify(&DanteManagerListener::deviceChanged, tower);
+    EXPECT_EQ(itemTexts(first).last(), "Tower");
+    EXPECT_EQ(first->currentText(), "Stage");
+    // A name already listed ends the reaction before the later rows.
+    DanteDevice* stage = addDanteDevice(QStringLiteral("Stage"), QStringLiteral("Other Audio"), {"01"});
+    notify(&DanteManagerListener::deviceChanged, stage);
+    EXPECT_EQ(itemTexts(second), (QStringList{"Lobby", "Mixer", "Tower"}));
+    notify(&DanteManagerListener::deviceRemoved, lobby);
+    EXPECT_EQ(itemTexts(first), (QStringList{"Mixer", "Stage", "Tower"}));
+    EXPECT_EQ(itemTexts(second), (QStringList{"Mixer", "Tower"}));
+    EXPECT_EQ(first->currentText(), "Stage");
 }
 
 TEST_F(TovraInputDialog, ChoosingASourceSubscribesTheInputsReceiveChannel)
@@ -356,3 +392,5 @@ TEST_F(TovraInputDialog, ConfigureOnTheRoutingPanelOpensTheDialogModally)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(opened) << "deleted once closed";
 }
+
+} // namespace

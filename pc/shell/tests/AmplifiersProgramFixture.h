@@ -14,6 +14,20 @@ namespace zok::testing {
 inline const QString quembraProgramUid = QStringLiteral("01:02:03:04:05:06:07:08:09:0a:0b:0c");
 inline const QString haverstrandProgramSerial = QStringLiteral("2226000001");
 
+// The simulated Quembra amplifier "Delay Tower", where the program's discovery looks
+// for it. The demo library's KVQ7126 carries the parameter definitions the simulated
+// amplifier sizes its resources by.
+inline void startProgramQuembra(QSettings* settings, std::unique_ptr<vospa_test::SimAmpProcess>& quembra)
+{
+    quembra = std::make_unique<vospa_test::SimAmpProcess>(QStringList{
+        QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION), QStringLiteral("--heartbeat-ms=3000"),
+        QStringLiteral("--uid=0102030405060708090a0b0c"), QStringLiteral("--name=Delay Tower")});
+    ASSERT_TRUE(quembra->running());
+    ASSERT_TRUE(quembra->command(QStringLiteral("api 18")));
+    settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(quembra->primaryPort));
+    settings->setValue(QStringLiteral("vospa/bindPort"), 0);
+}
+
 class AmplifiersProgramTest : public TarixProgramTest
 {
 protected:
@@ -24,15 +38,7 @@ protected:
         QSettings* settings = clearSettings();
         ASSERT_NO_FATAL_FAILURE(startTarix(QStringLiteral("KVQ7120"), demoTovraParameters()));
 
-        // The demo library's KVQ7126 carries the parameter definitions the simulated
-        // amplifier sizes its resources by.
-        quembra = std::make_unique<vospa_test::SimAmpProcess>(QStringList{
-            QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION), QStringLiteral("--heartbeat-ms=3000"),
-            QStringLiteral("--uid=0102030405060708090a0b0c"), QStringLiteral("--name=Delay Tower")});
-        ASSERT_TRUE(quembra->running());
-        ASSERT_TRUE(quembra->command(QStringLiteral("api 18")));
-        settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(quembra->primaryPort));
-        settings->setValue(QStringLiteral("vospa/bindPort"), 0);
+        ASSERT_NO_FATAL_FAILURE(startProgramQuembra(settings, quembra));
 
         haverstrand = std::make_unique<SimAmplifierProcess>();
         ASSERT_TRUE(haverstrand->started());

@@ -5,6 +5,7 @@
 // loopback, the main window, and a closer of the dialogs the program opens.
 #include "core/VersionString.h"
 #include "core/WorkspaceSettings.h"
+#include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "definitions/tests/DemoProducts.h"
 #include "devices/processor/ProcessorRegistry.h"
@@ -85,7 +86,8 @@ protected:
         file.close();
         tarix = std::make_unique<SimTarixProcess>(
             QStringList{QStringLiteral("address=127.0.0.2;name=Amp1;modelname=%1;devname=Demo;firmware=1638;params=%2")
-                            .arg(model, file.fileName())});
+                                .arg(model, file.fileName()) +
+                            tarixOptions});
         ASSERT_TRUE(tarix->started()) << tarix->printed().join('\n').toStdString();
         QSettings* settings = WorkspaceSettings::instance()->settings;
         settings->setValue(QStringLiteral("wexa/group"), QStringLiteral("127.0.0.2"));
@@ -143,6 +145,8 @@ protected:
 
     const QHash<win::IPAddr, quint64> neighbours{{0x7F000002, 0x001DC10A0B02ull}};
     QTemporaryDir folder;
+    // More of the simulated amplifier's options (";key=value" each).
+    QString tarixOptions;
     std::unique_ptr<SimTarixProcess> tarix;
     SonoplexisUpdater updater{zok::productName(), zok::versionString(4)};
     std::unique_ptr<Sonoplexis> window;
