@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
 #include "sim/loudspeaker/SimLoudspeaker.h"
 #include "sim/loudspeaker/SimRunOutput.h"
 #include "sim/loudspeaker/SimSpiPipeLink.h"
@@ -17,6 +18,9 @@ struct SimNetworkPrograms {
     std::string governor;
     std::string bridge;
     std::string hub;
+    // The display line's hardware around the governor (its front panel and
+    // three DSPs) in place of the reference board's.
+    bool displayLine = false;
 };
 
 // One simulated loudspeaker on the simulated Dante network, started in the
@@ -46,6 +50,8 @@ public:
     uint16_t hubPort() const { return hubPort_; }
     const std::string& name() const { return name_; }
     SimLoudspeaker& loudspeaker() { return *loudspeaker_; }
+    // The display line's hardware; null on the reference board.
+    SimDisplayLoudspeaker* displayLoudspeaker() { return display_.get(); }
     // The SPI pipe between the bridge and the governor, which keeps what the bridge
     // wrote into it.
     SimSpiPipeLink& pipe() { return *link_; }
@@ -61,6 +67,7 @@ private:
 
     std::unique_ptr<DaemonProcess> hub_;
     std::unique_ptr<SimLoudspeaker> loudspeaker_;
+    std::unique_ptr<SimDisplayLoudspeaker> display_;
     std::unique_ptr<SimSpiPipeLink> link_;
     std::unique_ptr<DaemonProcess> governor_;
     std::unique_ptr<DaemonProcess> bridge_;
