@@ -25,11 +25,16 @@ struct Metrics {
     int width;
     int height;
     int defaultChar;
+    // The face's pixel size; 0: from the nominal size.
+    int pixels = 0;
 };
 
 // Id, nominal size, baseline row, widest glyph, height, default character.
+// Font 0 sets the debug page's lines of up to 25 characters (a MAC or IP
+// address behind its caption) in labels 120 pixels wide: its face is a
+// pixel smaller, so that they fit.
 const Metrics panelFonts[] = {
-    {0, 7, 9, 9, 12, 0},     {1, 8, 8, 11, 10, ' '},  {2, 9, 9, 12, 12, ' '},   {3, 8, 10, 10, 12, ' '},
+    {0, 7, 9, 9, 12, 0, 8},     {1, 8, 8, 11, 10, ' '},  {2, 9, 9, 12, 12, ' '},   {3, 8, 10, 10, 12, ' '},
     {4, 9, 10, 11, 12, ' '}, {5, 10, 11, 12, 14, ' '}, {6, 11, 12, 14, 15, ' '}, {10, 16, 17, 19, 21, ' '},
     {12, 20, 20, 24, 25, ' '}, {14, 24, 25, 29, 31, ' '}, {34, 15, 16, 18, 20, 'N'}, {54, 8, 12, 11, 13, ' '},
 };
@@ -47,8 +52,9 @@ const double ascenderShare = 0.76;
 std::vector<Glyph> renderGlyphs(const QFont& face, const Metrics& metrics, const std::vector<int>& codes)
 {
     QFont font = face;
-    const int pixelSize =
-        std::min(int(std::lround(metrics.size * 1.3)), int(std::floor(metrics.baseline / ascenderShare)));
+    const int pixelSize = metrics.pixels ? metrics.pixels
+                                         : std::min(int(std::lround(metrics.size * 1.3)),
+                                                    int(std::floor(metrics.baseline / ascenderShare)));
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
