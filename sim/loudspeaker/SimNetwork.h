@@ -49,6 +49,7 @@ public:
     bool ready() const { return ready_; }
     uint16_t hubPort() const { return hubPort_; }
     const std::string& name() const { return name_; }
+    // The reference board's hardware; only without the display line.
     SimLoudspeaker& loudspeaker() { return *loudspeaker_; }
     // The display line's hardware; null on the reference board.
     SimDisplayLoudspeaker* displayLoudspeaker() { return display_.get(); }
