@@ -1,6 +1,5 @@
 #include "governor-builds/dornet/panel/tests/PanelHarness.h"
 
-#include "governor-builds/dornet/gui/GuiFont.h"
 #include "governor-builds/dornet/panel/Panel.h"
 #include "governor-builds/dornet/panel/PanelPage.h"
 #include "platform/PlatClock.h"
@@ -8,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <string>
 
 namespace {
 
@@ -115,19 +113,11 @@ TEST_F(PanelSettingsDebugTest, TheDebugPageCutsItsLinesIgnoresTheEncoderAndAClic
     EXPECT_EQ(manager().GetCurrentId(), SCREEN_MENU);
 }
 
-// The width the debug page's font gives a line's text.
-uint16_t debugLineWidth(const char* line)
-{
-    std::string text = line;
-    GuiTextProps props{};
-    GuiText measured{&text[0], uint32_t(text.size() + 1), 0, &props, 1000, 0};
-    return Gui_TextWidth(&measured);
-}
-
 TEST_F(PanelSettingsDebugTest, TheDebugPagesLongestLinesFitTheirLabelsUncut)
 {
     DebugScreen& debug = manager().debug;
     const int labelWidth = 120;
+    auto debugLineWidth = [](const char* text) { return textWidth(text, 0); };
     for (int line = DebugScreen::FIRMWARE_LINE; line <= DebugScreen::LEVEL_LINE; ++line)
         EXPECT_LE(debugLineWidth(debug.Text(line)), labelWidth) << debug.Text(line);
     // C and D are the widest digits: ten of the twelve would still be cut.
