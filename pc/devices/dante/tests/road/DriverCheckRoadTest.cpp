@@ -39,6 +39,8 @@ constexpr int drivers = 36;
 constexpr int walkEnded = -1;
 constexpr int testPreset = 1001;
 const char speaker[] = "QK5-1";
+// What the governor prints for each output-check request from the network.
+const char testRequestLine[] = "MANDOLIN_handle_TEST:TEST ID 81:OUTPUT_CHECK\n";
 
 enum DriverTestCommand { StartOrEnd = 0 };
 
@@ -162,6 +164,13 @@ TEST_F(DriverCheckRoad, AWalkStartedFromThePanelIsFollowedDriverByDriverToItsEnd
     ASSERT_TRUE(heardEnd(firstDriverWithinMs + wholeWalkWithinMs + endWithinMs)) << listed(heard);
     EXPECT_TRUE(walkedInOrder(heard, drivers));
     EXPECT_EQ(heard.size(), size_t(drivers) + 1) << listed(heard);
+    // Only the first walk's start and end came from the PC.
+    const std::string& printed = network->governor().printed();
+    size_t requests = 0;
+    for (size_t at = printed.find(testRequestLine); at != std::string::npos;
+         at = printed.find(testRequestLine, at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 2u);
     network->echo(0);
 }
 
