@@ -28,17 +28,22 @@ enum { DspProgressStep = 8 };
 
 using SweepMessage = IMicSweep::Message;
 
-enum ShortCommand { StatusCommand = 0, StopCommand = 1 };
+using ShortBuilder = bool (MandolinHandlers::*)(MandolinMsg*, uint8_t) const;
 
-// The status or the stop command of a calibration or of a test.
-void buildShort(const MandolinHandlers& codec, MandolinMsg* message, quint8 sequence, bool calibrate,
-                ShortCommand command)
+// The status and the stop, in that order: a calibration's are the same for
+// the governor and the DSP, a test's differ.
+const ShortBuilder calibrationShort[2] = {&MandolinHandlers::MandolinMsg_buildMicSweep2,
+                                          &MandolinHandlers::MandolinMsg_buildMicSweep3};
+const ShortBuilder governorTestShort[2] = {&MandolinHandlers::MandolinMsg_buildMicSweep5,
+                                           &MandolinHandlers::MandolinMsg_buildMicSweep6};
+const ShortBuilder dspTestShort[2] = {&MandolinHandlers::MandolinMsg_buildMicSweep8,
+                                      &MandolinHandlers::MandolinMsg_buildMicSweep9};
+
+void buildShort(MandolinMsg* message, quint8 sequence, bool calibrate, const ShortBuilder (&test)[2],
+                IMicSweep::DspCommand command)
 {
-    using Builder = bool (MandolinHandlers::*)(MandolinMsg*, uint8_t) const;
-    static const Builder builders[2][2] = {
-        {&MandolinHandlers::MandolinMsg_buildMicSweep5, &MandolinHandlers::MandolinMsg_buildMicSweep6},
-        {&MandolinHandlers::MandolinMsg_buildMicSweep2, &MandolinHandlers::MandolinMsg_buildMicSweep3}};
-    (codec.*builders[calibrate ? 1 : 0][command])(message, sequence);
+    const MandolinHandlers codec;
+    (codec.*(calibrate ? calibrationShort : test)[command])(message, sequence);
 }
 
 void report(DanteThreadItem* worker, int channel, quint8 status, quint8 value)
@@ -69,16 +74,10 @@ void IMicSweep::buildSweepStart(bool calibrate, MandolinMsg* message, quint8 seq
     MandolinMsg_finalise(message, sequence);
 }
 
-void IMicSweep::buildDspCommand(MandolinMsg* message, quint8 sequence, quint32 command)
+void IMicSweep::buildDspCommand(MandolinMsg* message, quint8 sequence, bool calibrate, DspCommand command)
 {
-    if (!message || !message->payload)
-        return;
-    message->payload[0] = MANDOLIN_CUSTOM_MICSWEEP;
-    message->payload[1] = command;
-    message->id = MANDOLIN_ID_CUSTOM;
-    message->flags = 0;
-    message->length = 2;
-    MandolinMsg_finalise(message, sequence);
+    if (message && message->payload)
+        buildShort(message, sequence, calibrate, dspTestShort, command);
 }
 
 double IMicSweep::samplesToMs(double n) const
@@ -149,7 +148,7 @@ int IMicSweep::pollDspPass(DanteThreadItem* worker, bool calibrate, int firstPau
         if (worker->isCancelled())
             break;
         Message status;
-        buildDspCommand(&status.message, nextSequence(), calibrate ? DspStatusCalibrate : DspStatusTest);
+        buildDspCommand(&status.message, nextSequence(), calibrate, DspStatus);
         int error = 0;
         if (request(worker, status.message, true, DspExchangeWaitMs, error)) {
             silent = 0;
@@ -317,18 +316,17 @@ bool CMicSweep::doSweep(CMeasurementParams* parameters)
     }
 
     SweepMessage stop;
-    buildShort(codec, &stop.message, nextSequence(), calibrate, StopCommand);
+    buildShort(&stop.message, nextSequence(), calibrate, governorTestShort, DspStop);
     return exchange(worker, stop.message);
 }
 
 void CMicSweep::poll(DanteThreadItem* worker, const CMeasurementParam& parameter, bool calibrate,
                      const ReplyMsgUserData* record)
 {
-    const MandolinHandlers codec;
     int misses = 0;
     for (;;) {
         SweepMessage status;
-        buildShort(codec, &status.message, nextSequence(), calibrate, StatusCommand);
+        buildShort(&status.message, nextSequence(), calibrate, governorTestShort, DspStatus);
         MicSweepStatus answer;
         const bool answered = exchange(worker, status.message) && record;
         if (answered)

@@ -72,10 +72,10 @@ public:
     };
     enum { ReferenceOpenWaitMs = 10000, ReferenceStepWaitMs = 5000, ReferenceChunkBytes = 1024 };
 
-    // The DSP sweeps' short status and stop: CUSTOM MICSWEEP and the command,
-    // which is one of a calibration's (2, 3) or of a test's (8, 9).
-    enum DspCommand { DspStatusCalibrate = 2, DspStopCalibrate = 3, DspStatusTest = 8, DspStopTest = 9 };
-    static void buildDspCommand(MandolinMsg* message, quint8 sequence, quint32 command);
+    // The DSP sweeps' short status and stop: a calibration's (2, 3) or a
+    // test's (8, 9).
+    enum DspCommand { DspStatus = 0, DspStop = 1 };
+    static void buildDspCommand(MandolinMsg* message, quint8 sequence, bool calibrate, DspCommand command);
 
 protected:
     IMicSweep(int kind, MicSweepLink* specifics);

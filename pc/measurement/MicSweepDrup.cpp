@@ -118,7 +118,7 @@ bool CMicSweepDrup::doSweep(CMeasurementParams* parameters)
     }
 
     DrupMessage stop;
-    buildDspCommand(&stop.message, nextSequence(), calibrate ? DspStopCalibrate : DspStopTest);
+    buildDspCommand(&stop.message, nextSequence(), calibrate, DspStop);
     int error = 0;
     request(worker, stop.message, true, StopWaitMs, error);
     lastSweepEndMs = steadyMs();

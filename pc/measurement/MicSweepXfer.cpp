@@ -114,7 +114,7 @@ bool CMicSweepXfer::doSweep(CMeasurementParams* parameters)
     }
 
     XferMessage stop;
-    buildDspCommand(&stop.message, nextSequence(), calibrate ? DspStopCalibrate : DspStopTest);
+    buildDspCommand(&stop.message, nextSequence(), calibrate, DspStop);
     int error = 0;
     request(worker, stop.message, true, StopWaitMs, error);
     return passedChannels == parameters->params.size();

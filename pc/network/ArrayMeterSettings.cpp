@@ -3,14 +3,13 @@
 #include "definitions/AcousticData.h"
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/MeterLayout.h"
-#include "definitions/OperatingMode.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "model/LineArrayItem.h"
-#include "model/Speaker.h"
 #include "network/NetworkLabelledMeter.h"
 #include "panels/services/AudioMeterSettings.h"
+#include "service/MeterSpecs.h"
 
 namespace zok {
 
@@ -41,12 +40,7 @@ const MeterLayout* meterLayoutOf(const DanteDevice* device, const LineArrayItem*
         specifics ? DefinitionLibrary::instance()->findByIdent(specifics->productName()) : nullptr;
     if (!product || !product->acousticData)
         return nullptr;
-    if (module && module->speaker()) {
-        const OperatingMode* mode = module->speaker()->operatingModeDefinition();
-        return mode ? &mode->meters : nullptr;
-    }
-    const QVector<OperatingMode>& modes = product->acousticData->operatingModes;
-    return modes.isEmpty() ? nullptr : &modes.first().meters;
+    return meterLayoutFor(module, product->acousticData.get());
 }
 
 bool addInputMeterSettings(NetworkLabelledMeter& meter, const MeterLayout& layout, const QString& name,

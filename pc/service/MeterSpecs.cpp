@@ -321,16 +321,15 @@ std::vector<MeterSpec> buildKestorMeterSpecs(const QVector<MeterParameter>& para
     return specs;
 }
 
-void fillMeterLayout(const LineArrayItem* item, const AcousticData* acoustic, MeterLayout& layout)
+const MeterLayout* meterLayoutFor(const LineArrayItem* item, const AcousticData* acoustic)
 {
     if (item && item->speaker()) {
-        if (const OperatingMode* mode = item->speaker()->operatingModeDefinition()) {
-            layout = mode->meters;
-            return;
-        }
+        if (const OperatingMode* mode = item->speaker()->operatingModeDefinition())
+            return &mode->meters;
     }
     if (acoustic && !acoustic->operatingModes.isEmpty())
-        layout = acoustic->operatingModes.first().meters;
+        return &acoustic->operatingModes.first().meters;
+    return nullptr;
 }
 
 } // namespace zok

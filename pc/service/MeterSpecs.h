@@ -96,7 +96,7 @@ std::vector<MeterSpec> buildYubMeterSpecs(const QVector<MeterParameter>& paramet
 std::vector<MeterSpec> buildKestorMeterSpecs(const QVector<MeterParameter>& parameters, const MeterLayout& layout);
 
 // The meters of the item's speaker's operating mode, else those of the first
-// operating mode of the acoustic data; the layout is left empty without either.
-void fillMeterLayout(const LineArrayItem* item, const AcousticData* acoustic, MeterLayout& layout);
+// operating mode of the acoustic data; null without either.
+const MeterLayout* meterLayoutFor(const LineArrayItem* item, const AcousticData* acoustic);
 
 } // namespace zok

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace sim {
@@ -18,10 +20,15 @@ const uint32_t sweep_customMicSweep = 7;
 const uint32_t sweep_start = 7;
 const uint32_t sweep_progress = 8;
 const uint32_t sweep_stop = 9;
+const uint32_t sweep_calibrateStart = 1;
+const uint32_t sweep_calibrateProgress = 2;
+const uint32_t sweep_calibrateStop = 3;
 const uint32_t sweep_infoFile = 2;
+const uint32_t sweep_infoReady = 1;
 const uint32_t sweep_running = 2;
 const uint32_t sweep_heldPercent = 50;
 const char sweep_fileName[] = "MicSweep.dat";
+const char sweep_recordingName[] = "MicInput.dat";
 const std::vector<uint32_t> sweep_noFile;
 // A measured response: 123 points from 20 Hz in steps of 10 Hz at -20 dB.
 const uint32_t sweep_points = 123;
@@ -74,7 +81,7 @@ SimDspSweep::Outcome SimDspSweep::answer(uint8_t id, const std::vector<uint32_t>
     case sweep_msgCustom:
         return custom(words, reply);
     case sweep_msgFileOpen:
-        open_ = !fileOpenFails_ && sweep_Name(words) == sweep_fileName;
+        open_ = !fileOpenFails_ && openFile(sweep_Name(words));
         *reply = {open_ ? 1u : 0u, open_ ? FILE_ID : 0u};
         return ANSWER;
     case sweep_msgGetInfo:
@@ -84,13 +91,15 @@ SimDspSweep::Outcome SimDspSweep::answer(uint8_t id, const std::vector<uint32_t>
             *reply = {sweep_infoFile, words[1], 0, 0};
             return ANSWER;
         }
-        *reply = {sweep_infoFile, FILE_ID, uint32_t(4 * file().size()), 0};
+        // The length, ready, and no CRC.
+        *reply = {sweep_infoFile, FILE_ID, fromFolder_ ? folderBytes_ : uint32_t(4 * file().size()), sweep_infoReady,
+                  0};
         return ANSWER;
     case sweep_msgGetFile: {
         if (words.size() < 4 || words[0] != FILE_ID || !open_)
             return NOT_MINE;
-        const std::vector<uint32_t>& data = file();
-        uint32_t length = uint32_t(4 * data.size());
+        const std::vector<uint32_t>& data = fromFolder_ ? folderFile_ : file();
+        uint32_t length = fromFolder_ ? folderBytes_ : uint32_t(4 * data.size());
         uint32_t offset = std::min(words[2], length) & ~3u;
         uint32_t count = std::min(words[3], length - offset);
         *reply = {FILE_ID, length, offset, count};
@@ -112,27 +121,32 @@ SimDspSweep::Outcome SimDspSweep::custom(const std::vector<uint32_t>& words, std
 {
     if (words.size() < 2 || words[0] != sweep_customMicSweep)
         return NOT_MINE;
-    switch (words[1]) {
+    const uint32_t command = words[1];
+    switch (command) {
     case sweep_start:
+    case sweep_calibrateStart:
         ++starts_;
+        noteStart(words);
         held_ = holdEachStart_;
         if (measuring_)
             measured_ = sweep_Measured(words);
         if (startSilent_)
             return SILENT;
-        *reply = {sweep_customMicSweep, sweep_start, uint32_t(startAnswer_)};
+        *reply = {sweep_customMicSweep, command, uint32_t(startAnswer_)};
         return ANSWER;
     case sweep_progress:
+    case sweep_calibrateProgress:
         if (progressSilent_)
             return SILENT;
         if (held_) {
-            *reply = {sweep_customMicSweep, sweep_progress, sweep_running, sweep_heldPercent};
+            *reply = {sweep_customMicSweep, command, sweep_running, sweep_heldPercent};
             return ANSWER;
         }
-        *reply = {sweep_customMicSweep, sweep_progress, progressCode_, progressPercent_};
+        *reply = {sweep_customMicSweep, command, progressCode_, progressPercent_};
         return ANSWER;
     case sweep_stop:
-        *reply = {sweep_customMicSweep, sweep_stop};
+    case sweep_calibrateStop:
+        *reply = {sweep_customMicSweep, command};
         return ANSWER;
     default:
         return NOT_MINE;
@@ -146,6 +160,40 @@ const std::vector<uint32_t>& SimDspSweep::file() const
     if (records_.empty() || starts_ == 0)
         return sweep_noFile;
     return records_[std::min<size_t>(starts_, records_.size()) - 1];
+}
+
+bool SimDspSweep::openFile(const std::string& name)
+{
+    fromFolder_ = false;
+    if (!folder_.empty() && (name == sweep_fileName || name == sweep_recordingName)) {
+        std::ifstream stream(folder_ + "/" + name, std::ios::binary);
+        if (stream) {
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            folderBytes_ = uint32_t(bytes.size());
+            folderFile_.assign((bytes.size() + 3) / 4, 0);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                folderFile_[i / 4] |= uint32_t(uint8_t(bytes[i])) << (24 - 8 * (i % 4));
+            fromFolder_ = true;
+            return true;
+        }
+    }
+    return name == sweep_fileName;
+}
+
+void SimDspSweep::noteStart(const std::vector<uint32_t>& words) const
+{
+    if (folder_.empty())
+        return;
+    std::ofstream starts(folder_ + "/starts.txt", std::ios::app);
+    for (size_t i = 0; i < words.size(); ++i)
+        starts << (i ? " " : "") << words[i];
+    starts << "\n";
+}
+
+void SimDspSweep::setFileFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    folder_ = folder;
 }
 
 void SimDspSweep::setRecords(const std::vector<std::vector<uint32_t>>& records)

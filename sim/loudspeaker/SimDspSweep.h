@@ -2,15 +2,19 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace sim {
 
 // A DSP's microphone sweep: the CUSTOM sweep requests (start [7, 7, channel,
-// level, burst] and the reference build's two words more, progress [7, 8], stop [7, 9]) and the reading of its
-// result file "MicSweep.dat" (FILE_OPEN, GET_INFO, GET_FILE, FILE_CLOSE).
+// level, burst] and the reference build's two words more, progress [7, 8], stop [7, 9]; a calibration's
+// short start, status and stop [7, 1, ...], [7, 2], [7, 3] alike) and the reading of its
+// result file "MicSweep.dat" or of its recording "MicInput.dat" (FILE_OPEN, GET_INFO, GET_FILE, FILE_CLOSE).
 // The file of each pass is the record the test set for it: the n-th start
-// makes record n the file (the last one again when there are fewer).
+// makes record n the file (the last one again when there are fewer). A
+// file of that name in the file folder, read at each open, goes before the
+// records, its bytes carried in their order.
 class SimDspSweep {
 public:
     enum Outcome { NOT_MINE, ANSWER, SILENT };
@@ -35,6 +39,9 @@ public:
     // Without records set, each start measures a flat response of the
     // channel it names, at its level and burst length.
     void setMeasuring(bool measuring);
+    // Where the DSP's files lie; none when empty. Each start taken is
+    // appended there to "starts.txt", its words in decimal on a line.
+    void setFileFolder(const std::string& folder);
 
     uint32_t starts() const;
 
@@ -43,6 +50,9 @@ public:
 private:
     Outcome custom(const std::vector<uint32_t>& words, std::vector<uint32_t>* reply);
     const std::vector<uint32_t>& file() const;
+    // Opens the named file of the folder, or the pass record.
+    bool openFile(const std::string& name);
+    void noteStart(const std::vector<uint32_t>& words) const;
 
     mutable std::mutex mutex_;
     std::vector<std::vector<uint32_t>> records_;
@@ -58,6 +68,11 @@ private:
     std::vector<uint32_t> measured_;
     uint32_t starts_ = 0;
     bool open_ = false;
+    std::string folder_;
+    // The open file of the folder, in words of its bytes in order.
+    bool fromFolder_ = false;
+    std::vector<uint32_t> folderFile_;
+    uint32_t folderBytes_ = 0;
 };
 
 } // namespace sim

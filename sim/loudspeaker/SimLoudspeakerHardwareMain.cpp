@@ -26,7 +26,9 @@
 // "--board=losk|drup|yub" picks the board of the governor build it stands
 // around (the reference build's when not given); "--line=display" stands the
 // hardware of the display line around its build instead. "--sweep-measures"
-// has every DSP answer a sweep with a flat response of the started channel.
+// has every DSP answer a sweep with a flat response of the started channel;
+// "--dsp-files=FOLDER" has DSP 1 serve the sweep's files found there, and
+// "--dsp-version=N" gives DSP 1 that software version.
 
 namespace {
 
@@ -199,6 +201,16 @@ int main(int argc, char** argv)
         return 2;
     }
     loudspeaker.dsp().setDiagnosticBlocks(diagnostic);
+    loudspeaker.dsp().sweep().setFileFolder(simOption(argc, argv, "--dsp-files"));
+    const std::string version = simOption(argc, argv, "--dsp-version");
+    if (!version.empty()) {
+        std::vector<uint32_t> words;
+        if (!simWords(version, &words) || words.size() != 1) {
+            std::fprintf(stderr, "--dsp-version takes one number\n");
+            return 2;
+        }
+        loudspeaker.dsp().softwareVersion = words[0];
+    }
     if (simFlag(argc, argv, "--sweep-measures")) {
         for (int dsp = 1; dsp <= 2; ++dsp)
             loudspeaker.dsp(dsp).sweep().setMeasuring(true);

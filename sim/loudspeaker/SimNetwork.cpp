@@ -73,7 +73,7 @@ bool SimNetwork::start(const SimNetworkPrograms& programs, const std::string& ba
         link_ = std::make_unique<SimSpiPipeLink>(bridgeRoot + "/dev/spi/pipe8", display_->module());
         hardwareReady = display_->ready();
     } else {
-        loudspeaker_ = std::make_unique<SimLoudspeaker>(governorRoot);
+        loudspeaker_ = std::make_unique<SimLoudspeaker>(governorRoot, programs.board);
         link_ = std::make_unique<SimSpiPipeLink>(bridgeRoot + "/dev/spi/pipe8", loudspeaker_->module());
         hardwareReady = loudspeaker_->ready();
     }

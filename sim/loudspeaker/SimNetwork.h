@@ -13,13 +13,15 @@
 
 namespace sim {
 
-// The programs a simulated loudspeaker on the network runs.
+// The programs a simulated loudspeaker on the network runs, and the board
+// its governor build stands on.
 struct SimNetworkPrograms {
     std::string governor;
     std::string bridge;
     std::string hub;
+    SimLoudspeaker::Board board = SimLoudspeaker::Board::LOSK;
     // The display line's hardware around the governor (its front panel and
-    // three DSPs) in place of the reference board's.
+    // three DSPs) in place of the board's.
     bool displayLine = false;
 };
 
@@ -49,9 +51,9 @@ public:
     bool ready() const { return ready_; }
     uint16_t hubPort() const { return hubPort_; }
     const std::string& name() const { return name_; }
-    // The reference board's hardware; only without the display line.
+    // The board's hardware; only without the display line.
     SimLoudspeaker& loudspeaker() { return *loudspeaker_; }
-    // The display line's hardware; null on the reference board.
+    // The display line's hardware; null without it.
     SimDisplayLoudspeaker* displayLoudspeaker() { return display_.get(); }
     // The SPI pipe between the bridge and the governor, which keeps what the bridge
     // wrote into it.

@@ -216,7 +216,13 @@ void SimSharcDsp::answer(const MandolinMsg& request)
         if (received.empty() || (received[0] & sharc_nodeMask) != node_)
             return;
         const uint8_t innerId = uint8_t(received[0] >> sharc_innerIdShift);
-        words = answerWords(innerId, std::vector<uint32_t>(received.begin() + 1, received.end()));
+        const std::vector<uint32_t> inner(received.begin() + 1, received.end());
+        // The PC drives the DSP's own sweep through the governor.
+        const SimDspSweep::Outcome nested = sweep_.answer(innerId, inner, &words);
+        if (nested == SimDspSweep::SILENT)
+            return;
+        if (nested == SimDspSweep::NOT_MINE)
+            words = answerWords(innerId, inner);
         words.insert(words.begin(), received[0]);
     } else if (sweep == SimDspSweep::NOT_MINE) {
         words = answerWords(request.id, received);

@@ -30,7 +30,7 @@ class SimPinController;
 // gpio41 for DSP 2, or a pin of the pin controller on the display line)
 // reads "1" while it has something to say. Requests NESTED for its node
 // (3, 4 or 5 for DSP 1 to 3) are answered NESTED for it; among them the
-// snapshot CRC of GET_SYSTEM_STATUS 10.
+// snapshot CRC of GET_SYSTEM_STATUS 10 and the sweep's requests.
 // REBOOT switches between its program and its boot loader, which takes the
 // flash requests (SimSharcBootLoader.h).
 class SimSharcDsp : public SimSpiPeer {

@@ -1,13 +1,13 @@
 #include "core/WorkspaceSettings.h"
 #include "measurement/MicSweep.h"
 #include "measurement/MicSweepExcitation.h"
+#include "measurement/tests/MicSweepRecording.h"
 #include "measurement/tests/MicSweepScriptLink.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +17,8 @@ namespace {
 
 using sweeptest::DrupScriptLink;
 using sweeptest::DrupTestWorker;
+using sweeptest::excitationSamples;
+using sweeptest::recordingFile;
 
 QStringList xferDebugLines;
 
@@ -34,33 +36,6 @@ public:
 protected:
     void pause(int milliseconds) override { pauses.push_back(milliseconds); }
 };
-
-// "MicInput.dat" holding the samples after the offset's bytes.
-QByteArray xferRecording(const std::vector<double>& samples, quint32 offset, int extraBytes = 0)
-{
-    QByteArray file(int(offset), '\0');
-    for (const double sample : samples) {
-        const float value = float(sample);
-        quint32 word = 0;
-        std::memcpy(&word, &value, sizeof word);
-        char bytes[4];
-        qToLittleEndian(word, bytes);
-        file.append(bytes, 4);
-    }
-    if (extraBytes < 0)
-        file.chop(-extraBytes);
-    else
-        file.append(extraBytes, '\0');
-    return file;
-}
-
-std::vector<double> xferExcitation(int offset, int count, double scale = 1.0)
-{
-    std::vector<double> samples(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        samples[std::size_t(i)] = micSweepExcitation(offset + i) * scale;
-    return samples;
-}
 
 CMeasurementDatum xferSignal(const std::vector<double>& values, int kind = CMeasurementDatum::RecordedKind)
 {
@@ -136,7 +111,7 @@ TEST_F(MicSweepXferTest, AFileOfExactlyTheRecordingIsReadAndOneByteLessIsInvalid
         SCOPED_TRACE(extra);
         link.sentMessages.clear();
         xferDebugLines.clear();
-        link.passFiles = {xferRecording(xferExcitation(100, count), offset, extra)};
+        link.passFiles = {recordingFile(excitationSamples(100, count), offset, extra)};
         CMeasurementParams request = parameters(1, count, 1);
         EXPECT_EQ(sweep.doSweep(&request), extra == 0);
         EXPECT_EQ(link.count(MANDOLIN_ID_FILE_CLOSE, true), 1);
@@ -157,8 +132,8 @@ TEST_F(MicSweepXferTest, TheGainScalesEverySampleAndPassesAreAveraged)
     const quint32 offset = CMicSweepXfer::recordingOffset(0.0);
     for (const double gain : {40.0, 0.0}) {
         SCOPED_TRACE(gain);
-        link.passFiles = {xferRecording(xferExcitation(100, count, 0.01), offset),
-                          xferRecording(xferExcitation(100, count, 0.01), offset)};
+        link.passFiles = {recordingFile(excitationSamples(100, count, 0.01), offset),
+                          recordingFile(excitationSamples(100, count, 0.01), offset)};
         CMeasurementParams request = parameters(1, count, 2);
         request.params[0].gainDb = gain;
         worker.reports.clear();
@@ -170,6 +145,54 @@ TEST_F(MicSweepXferTest, TheGainScalesEverySampleAndPassesAreAveraged)
         EXPECT_NEAR(re->values[10], gain == 0.0 ? 0.01 : 1.0, 1e-4);
         ASSERT_NE((*sweep.results)[1].impulse(), nullptr);
         EXPECT_DOUBLE_EQ((*sweep.results)[1].impulse()->value, 0.0);
+    }
+}
+
+// A cancel while the first channel's pass runs: that channel and the next
+// one are neither measured further nor judged, and the DSP still hears the
+// stop.
+TEST_F(MicSweepXferTest, ACancelEndsTheSweepWithoutVerdictsButWithTheStop)
+{
+    const quint32 offset = CMicSweepXfer::recordingOffset(0.0);
+    link.passFiles = {recordingFile(excitationSamples(100, 1024), offset),
+                      recordingFile(excitationSamples(100, 1024), offset)};
+    CMeasurementParams request = parameters(1, 1024, 2);
+    request.params.push_back(request.params[0]);
+    request.params[1].channel = 2;
+    link.cancelAtPoll = 1;
+    EXPECT_FALSE(sweep.doSweep(&request));
+    EXPECT_EQ(link.count(MANDOLIN_ID_CUSTOM, true), 3) << "one start, one poll, the stop";
+    EXPECT_EQ(link.count(MANDOLIN_ID_FILE_OPEN, true), 0);
+    EXPECT_EQ(link.sentMessages.back().words, (std::vector<uint32_t>{7, 9}));
+    for (const QString& report : worker.reports)
+        EXPECT_TRUE(report.startsWith(QStringLiteral("1,1,"))) << report.toStdString();
+    EXPECT_FALSE(worker.reports.contains(QStringLiteral("1,1,100,1")));
+    EXPECT_TRUE((*sweep.results)[1].datums.empty());
+}
+
+// The stored result's own channel is the one an assignment leaves, -1, so a
+// passed calibration copies it once more into entry 0; a test does not.
+TEST_F(MicSweepXferTest, APassedCalibrationCopiesTheStoredResultOnceMoreIntoItsChannelsEntry)
+{
+    const quint32 offset = CMicSweepXfer::recordingOffset(0.0);
+    for (const bool calibrate : {false, true}) {
+        SCOPED_TRACE(calibrate);
+        link.passFiles = {recordingFile(excitationSamples(100, 1024, 0.5), offset),
+                          recordingFile(excitationSamples(100, 1024, 0.5), offset)};
+        CMeasurementParams request = parameters(2, 1024, 2, calibrate);
+        ASSERT_TRUE(sweep.doSweep(&request));
+        const CMeasurementData& stored = (*sweep.results)[2];
+        EXPECT_EQ(stored.channel, -1);
+        ASSERT_NE(stored.datum(CMeasurementDatum::RealKey), nullptr);
+        const CMeasurementData& copy = (*sweep.results)[0];
+        EXPECT_EQ(copy.datums.empty(), !calibrate);
+        if (calibrate) {
+            ASSERT_EQ(copy.datums.size(), stored.datums.size());
+            EXPECT_DOUBLE_EQ(copy.datum(CMeasurementDatum::RealKey)->values[10],
+                             stored.datum(CMeasurementDatum::RealKey)->values[10]);
+            EXPECT_NEAR(copy.datum(CMeasurementDatum::RealKey)->values[10], 0.5, 1e-4);
+        }
+        EXPECT_EQ(link.sentMessages.back().words, (std::vector<uint32_t>{7, calibrate ? 3u : 9u}));
     }
 }
 
@@ -197,9 +220,9 @@ TEST_F(MicSweepXferTest, SkippedParametersFailTheSweepWithoutAMessageButTheStop)
 
 TEST_F(MicSweepXferTest, ARecordingEqualToTheExcitationGivesAUnitTransferAndAnImpulseAtZero)
 {
-    const CMeasurementDatum excitation = xferSignal(xferExcitation(0, 512), CMeasurementDatum::ExcitationKind);
+    const CMeasurementDatum excitation = xferSignal(excitationSamples(0, 512), CMeasurementDatum::ExcitationKind);
     CMeasurementData output;
-    ASSERT_TRUE(sweep.analysePass(xferSignal(xferExcitation(0, 512)), excitation, &output, true));
+    ASSERT_TRUE(sweep.analysePass(xferSignal(excitationSamples(0, 512)), excitation, &output, true));
     const CMeasurementDatum* re = output.datum(CMeasurementDatum::RealKey);
     const CMeasurementDatum* im = output.datum(CMeasurementDatum::ImaginaryKey);
     ASSERT_TRUE(re && im);

@@ -177,7 +177,8 @@ void MetersWidget::rebuildMeters()
         definition = DefinitionLibrary::instance()->sharedByIdent(specifics->productName());
     if (definition && definition->networkData) {
         MeterLayout layoutOfMode;
-        fillMeterLayout(lineArrayItem, definition->acousticData.get(), layoutOfMode);
+        if (const MeterLayout* layout = meterLayoutFor(lineArrayItem, definition->acousticData.get()))
+            layoutOfMode = *layout;
         const QVector<MeterParameter> parameters = meterParameters(*definition);
         if (auto* yub = dynamic_cast<DanteDeviceSpecificsYub*>(specifics)) {
             buildMeterGroups(buildYubMeterSpecs(parameters, layoutOfMode, yub->driverCount(LowBand),

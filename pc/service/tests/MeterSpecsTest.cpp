@@ -236,18 +236,16 @@ TEST(KestorMeterSpecs, NumberTheBandsFromTheTopAndFillTheGainReductionSlot)
 
 TEST(MeterLayoutOfAModule, TakesTheFirstOperatingModeWithoutASpeaker)
 {
-    MeterLayout layout;
-    fillMeterLayout(nullptr, nullptr, layout);
-    EXPECT_TRUE(layout.inputs.isEmpty());
+    EXPECT_EQ(meterLayoutFor(nullptr, nullptr), nullptr);
     AcousticData acoustic;
-    fillMeterLayout(nullptr, &acoustic, layout);
-    EXPECT_TRUE(layout.inputs.isEmpty());
+    EXPECT_EQ(meterLayoutFor(nullptr, &acoustic), nullptr);
     acoustic.operatingModes.resize(2);
     acoustic.operatingModes[0].meters.inputs = {definition("first", {})};
     acoustic.operatingModes[1].meters.inputs = {definition("second", {})};
-    fillMeterLayout(nullptr, &acoustic, layout);
-    ASSERT_EQ(layout.inputs.size(), 1);
-    EXPECT_EQ(layout.inputs[0].ident, QLatin1String("first"));
+    const MeterLayout* layout = meterLayoutFor(nullptr, &acoustic);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->inputs.size(), 1);
+    EXPECT_EQ(layout->inputs[0].ident, QLatin1String("first"));
 }
 
 } // namespace

@@ -98,4 +98,45 @@ TEST_F(SimSharcDspTest, SecondDspAnswersItsOwnNode)
     EXPECT_EQ(words[1], 4u);
 }
 
+// The PC's sweep reaches the DSP nested for its node: a calibration's short
+// start, status and stop, and the recording from the file folder, its bytes
+// in their order on the wire.
+TEST_F(SimSharcDspTest, ANestedSweepIsAnsweredNestedAndServesTheFoldersRecording)
+{
+    const uint32_t custom = 112u << 16 | 3;
+    EXPECT_EQ(ask({custom, 7, 1, 2, 0, 64, 0}, 113), (std::vector<uint32_t>{custom, 7, 1, 1}));
+    EXPECT_EQ(ask({custom, 7, 2}, 113), (std::vector<uint32_t>{custom, 7, 2, 1, 100}));
+    EXPECT_EQ(ask({custom, 7, 8}, 113), (std::vector<uint32_t>{custom, 7, 8, 1, 100}));
+    EXPECT_EQ(ask({custom, 7, 3}, 113), (std::vector<uint32_t>{custom, 7, 3}));
+    EXPECT_EQ(dsp_->sweep().starts(), 1u);
+
+    {
+        std::FILE* file = std::fopen((root_ + "/MicInput.dat").c_str(), "wb");
+        ASSERT_TRUE(file);
+        const unsigned char bytes[] = {1, 2, 3, 4, 5, 6};
+        std::fwrite(bytes, 1, sizeof bytes, file);
+        std::fclose(file);
+    }
+    dsp_->sweep().setFileFolder(root_);
+    const uint32_t open = 10u << 16 | 3;
+    // "MicInput.dat" high byte first after the mode word.
+    EXPECT_EQ(ask({open, 0, 0x4D696349, 0x6E707574, 0x2E646174, 0}, 113),
+              (std::vector<uint32_t>{open, 1, sim::SimDspSweep::FILE_ID}));
+    const uint32_t info = 9u << 16 | 3;
+    EXPECT_EQ(ask({info, 2, sim::SimDspSweep::FILE_ID}, 113),
+              (std::vector<uint32_t>{info, 2, sim::SimDspSweep::FILE_ID, 6, 1, 0}));
+    const uint32_t get = 12u << 16 | 3;
+    EXPECT_EQ(ask({get, sim::SimDspSweep::FILE_ID, 6, 4, 1024}, 113),
+              (std::vector<uint32_t>{get, sim::SimDspSweep::FILE_ID, 6, 4, 2, 0x05060000}));
+    // A request nested for another node is not the DSP's.
+    EXPECT_TRUE(ask({112u << 16 | 4, 7, 8}, 113).empty());
+    EXPECT_EQ(ask({custom, 7, 7, 2, 0, 64, 5}, 113), (std::vector<uint32_t>{custom, 7, 7, 1}));
+    std::FILE* starts = std::fopen((root_ + "/starts.txt").c_str(), "r");
+    ASSERT_TRUE(starts);
+    char line[64] = {};
+    EXPECT_TRUE(std::fgets(line, sizeof line, starts));
+    std::fclose(starts);
+    EXPECT_STREQ(line, "7 7 2 0 64 5\n") << "the starts before the folder was set are not its";
+}
+
 } // namespace

@@ -333,6 +333,16 @@ bool MandolinHandlers::MandolinMsg_buildMicSweep6(MandolinMsg* message, uint8_t 
     return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 6});
 }
 
+bool MandolinHandlers::MandolinMsg_buildMicSweep8(MandolinMsg* message, uint8_t seq) const
+{
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 8});
+}
+
+bool MandolinHandlers::MandolinMsg_buildMicSweep9(MandolinMsg* message, uint8_t seq) const
+{
+    return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_MICSWEEP, 9});
+}
+
 bool MandolinHandlers::MandolinMsg_buildIrda1(MandolinMsg* message, uint8_t seq) const
 {
     return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_IRDA, 1});

@@ -151,6 +151,9 @@ public:
                                     uint32_t a, uint32_t b) const;
     bool MandolinMsg_buildMicSweep5(MandolinMsg* message, uint8_t seq) const;
     bool MandolinMsg_buildMicSweep6(MandolinMsg* message, uint8_t seq) const;
+    // The DSP's own test sweep: its status and its stop.
+    bool MandolinMsg_buildMicSweep8(MandolinMsg* message, uint8_t seq) const;
+    bool MandolinMsg_buildMicSweep9(MandolinMsg* message, uint8_t seq) const;
     bool MandolinMsg_buildIrda1(MandolinMsg* message, uint8_t seq) const;
     bool MandolinMsg_buildIrda2(MandolinMsg* message, uint8_t seq) const;
     bool MandolinMsg_buildIrda3(MandolinMsg* message, uint8_t seq, uint32_t a1, uint32_t a2, uint32_t a3) const;

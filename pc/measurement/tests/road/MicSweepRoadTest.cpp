@@ -1,4 +1,5 @@
 #include "definitions/DefinitionLibrary.h"
+#include "measurement/tests/road/GovernorDumps.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "roadharness/DemoDefinitions.h"
 #include "roadharness/RoadPc.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -66,33 +66,8 @@ private:
     std::vector<Report> heard;
 };
 
-// The bytes of a debug log's hex dumps, in the order they were taken.
-QByteArray dumpedBytes(const QString& path)
-{
-    QFile file(path);
-    QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly))
-        return bytes;
-    static const QRegularExpression dumpLine(QStringLiteral("^([0-9A-F]{2} )+$"));
-    for (const QString& line : QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"))) {
-        if (!dumpLine.match(line).hasMatch())
-            continue;
-        for (const QString& byte : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            bytes.append(char(byte.toUInt(nullptr, 16)));
-    }
-    return bytes;
-}
-
-// MANDOLIN payload words as they travel: high byte first.
-QByteArray onTheWire(const std::vector<uint32_t>& words)
-{
-    QByteArray bytes;
-    for (const uint32_t word : words) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.append(char(word >> shift));
-    }
-    return bytes;
-}
+using sweeproad::dumpedBytes;
+using sweeproad::onTheWire;
 
 uint32_t floatBits(float value)
 {

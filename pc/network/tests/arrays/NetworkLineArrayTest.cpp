@@ -158,8 +158,9 @@ TEST_F(LineArrayItems, TheChildrenFollowTheKindsOfTheModules)
         NetworkLineArray* item = itemOf(arrayOf(c.products, c.stacked));
         EXPECT_EQ(item->modules().size(), std::size_t(c.products.size()));
         ASSERT_EQ(item->meter() != nullptr, c.meter);
-        if (item->meter())
+        if (item->meter()) {
             EXPECT_EQ(item->meter()->muteButton() != nullptr, c.meterMute);
+        }
         EXPECT_EQ(item->input() ? item->input()->mode() : -1, c.mainMode);
         EXPECT_EQ(item->subwooferInput() ? item->subwooferInput()->mode() : -1, c.subMode);
         EXPECT_EQ(item->mainMuteButton() != nullptr, c.mainMute);

@@ -80,6 +80,8 @@ protected:
 
     void TearDown() override
     {
+        // The online device manager binds to the Tarix manager it first saw.
+        OnlineDeviceManager::deleteInstance();
         TarixManager::deleteInstance();
         WEXADiscoveryService::deleteInstance();
         win::setNeighbourTable(nullptr);

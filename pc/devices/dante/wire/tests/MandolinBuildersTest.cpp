@@ -91,6 +91,8 @@ TEST(MandolinBuildersTest, EveryBuilderPlacesIdFlagsAndWords)
          {7, 4, 14, bitsOf(0.5f), 96, 0, 10}},
         {"MicSweep5", [](H h, M m) { return h.MandolinMsg_buildMicSweep5(m, 4); }, 112, 0, {7, 5}},
         {"MicSweep6", [](H h, M m) { return h.MandolinMsg_buildMicSweep6(m, 4); }, 112, 0, {7, 6}},
+        {"MicSweep8", [](H h, M m) { return h.MandolinMsg_buildMicSweep8(m, 4); }, 112, 0, {7, 8}},
+        {"MicSweep9", [](H h, M m) { return h.MandolinMsg_buildMicSweep9(m, 4); }, 112, 0, {7, 9}},
         {"Irda1", [](H h, M m) { return h.MandolinMsg_buildIrda1(m, 4); }, 112, 0, {10, 1}},
         {"Irda2", [](H h, M m) { return h.MandolinMsg_buildIrda2(m, 4); }, 112, 0, {10, 2}},
         {"Irda3 one value", [](H h, M m) { return h.MandolinMsg_buildIrda3(m, 4, 15, 0, 0); }, 112, 0, {10, 3, 15}},
