@@ -67,15 +67,24 @@ bool SimNetwork::start(const SimNetworkPrograms& programs, const std::string& ba
         std::printf("  hub| SimDanteHub listening on 127.0.0.1:%u\n", hubPort_);
     }
 
-    loudspeaker_ = std::make_unique<SimLoudspeaker>(governorRoot, programs.board);
-    link_ = std::make_unique<SimSpiPipeLink>(bridgeRoot + "/dev/spi/pipe8", loudspeaker_->module());
-    if (!loudspeaker_->ready() || !link_->ready()) {
+    bool hardwareReady = false;
+    if (programs.displayLine) {
+        display_ = std::make_unique<SimDisplayLoudspeaker>(governorRoot);
+        link_ = std::make_unique<SimSpiPipeLink>(bridgeRoot + "/dev/spi/pipe8", display_->module());
+        hardwareReady = display_->ready();
+    } else {
+        loudspeaker_ = std::make_unique<SimLoudspeaker>(governorRoot, programs.board);
+        link_ = std::make_unique<SimSpiPipeLink>(bridgeRoot + "/dev/spi/pipe8", loudspeaker_->module());
+        hardwareReady = loudspeaker_->ready();
+    }
+    if (!hardwareReady || !link_->ready()) {
         std::printf("the simulated hardware did not come up under %s\n", base.c_str());
         return false;
     }
     link_->setObserver(showPipe);
 
-    std::printf("--- LoskGovernorApp in a simulated loudspeaker, root folder %s\n", governorRoot.c_str());
+    std::printf("--- %s in a simulated loudspeaker, root folder %s\n",
+                std::filesystem::path(programs.governor).filename().c_str(), governorRoot.c_str());
     governor_ = std::make_unique<DaemonProcess>(programs.governor, governorRoot, std::vector<std::string>{});
     daemons_.push_back({governor_.get(), "governor", 0});
     bool started = governor_->waitFor("main - starting main loop\n");

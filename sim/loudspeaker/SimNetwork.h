@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
 #include "sim/loudspeaker/SimLoudspeaker.h"
 #include "sim/loudspeaker/SimRunOutput.h"
 #include "sim/loudspeaker/SimSpiPipeLink.h"
@@ -19,6 +20,9 @@ struct SimNetworkPrograms {
     std::string bridge;
     std::string hub;
     SimLoudspeaker::Board board = SimLoudspeaker::Board::LOSK;
+    // The display line's hardware around the governor (its front panel and
+    // three DSPs) in place of the board's.
+    bool displayLine = false;
 };
 
 // One simulated loudspeaker on the simulated Dante network, started in the
@@ -47,7 +51,10 @@ public:
     bool ready() const { return ready_; }
     uint16_t hubPort() const { return hubPort_; }
     const std::string& name() const { return name_; }
+    // The board's hardware; only without the display line.
     SimLoudspeaker& loudspeaker() { return *loudspeaker_; }
+    // The display line's hardware; null without it.
+    SimDisplayLoudspeaker* displayLoudspeaker() { return display_.get(); }
     // The SPI pipe between the bridge and the governor, which keeps what the bridge
     // wrote into it.
     SimSpiPipeLink& pipe() { return *link_; }
@@ -63,6 +70,7 @@ private:
 
     std::unique_ptr<DaemonProcess> hub_;
     std::unique_ptr<SimLoudspeaker> loudspeaker_;
+    std::unique_ptr<SimDisplayLoudspeaker> display_;
     std::unique_ptr<SimSpiPipeLink> link_;
     std::unique_ptr<DaemonProcess> governor_;
     std::unique_ptr<DaemonProcess> bridge_;

@@ -25,12 +25,18 @@ struct Metrics {
     int width;
     int height;
     int defaultChar;
+    // The face's pixel size; 0: from the nominal size.
+    int pixels = 0;
 };
 
 // Id, nominal size, baseline row, widest glyph, height, default character.
+// Two fonts take a smaller face, so that their labels' longest texts fit:
+// font 0 the debug page's lines of up to 25 characters (a MAC or IP address
+// behind its caption) in 120 pixels, font 5 the status bar's "Undefined"
+// and "-100.0 dB" in 59.
 const Metrics panelFonts[] = {
-    {0, 7, 9, 9, 12, 0},     {1, 8, 8, 11, 10, ' '},  {2, 9, 9, 12, 12, ' '},   {3, 8, 10, 10, 12, ' '},
-    {4, 9, 10, 11, 12, ' '}, {5, 10, 11, 12, 14, ' '}, {6, 11, 12, 14, 15, ' '}, {10, 16, 17, 19, 21, ' '},
+    {0, 7, 9, 9, 12, 0, 8},     {1, 8, 8, 11, 10, ' '},  {2, 9, 9, 12, 12, ' '},   {3, 8, 10, 10, 12, ' '},
+    {4, 9, 10, 11, 12, ' '}, {5, 10, 11, 12, 14, ' ', 11}, {6, 11, 12, 14, 15, ' '}, {10, 16, 17, 19, 21, ' '},
     {12, 20, 20, 24, 25, ' '}, {14, 24, 25, 29, 31, ' '}, {34, 15, 16, 18, 20, 'N'}, {54, 8, 12, 11, 13, ' '},
 };
 // The font of 192 characters: the printable ASCII codes and Latin-1's upper half.
@@ -47,8 +53,9 @@ const double ascenderShare = 0.76;
 std::vector<Glyph> renderGlyphs(const QFont& face, const Metrics& metrics, const std::vector<int>& codes)
 {
     QFont font = face;
-    const int pixelSize =
-        std::min(int(std::lround(metrics.size * 1.3)), int(std::floor(metrics.baseline / ascenderShare)));
+    const int pixelSize = metrics.pixels ? metrics.pixels
+                                         : std::min(int(std::lround(metrics.size * 1.3)),
+                                                    int(std::floor(metrics.baseline / ascenderShare)));
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);

@@ -55,7 +55,7 @@ int32_t dornet_Ping(PortDesc* port, MandolinContext* context)
 }
 
 // The handler of a request id, or none for an id the build refuses as
-// unimplemented (TEST, CUSTOM and the parameter and string reads among them).
+// unimplemented (CUSTOM and the parameter and string reads among them).
 MandolinHandler dornet_HandlerFor(uint32_t id)
 {
     switch (id) {
@@ -105,6 +105,8 @@ MandolinHandler dornet_HandlerFor(uint32_t id)
         return MANDOLIN_handle_RESET_APPLICATION_STRING;
     case MANDOLIN_MSG_NOTIFY_SYSTEM_EVENT:
         return MANDOLIN_handle_NOTIFY_SYSTEM_EVENT;
+    case MANDOLIN_MSG_TEST:
+        return DORNET_handle_TEST;
     default:
         return nullptr;
     }

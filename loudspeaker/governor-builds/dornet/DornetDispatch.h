@@ -27,6 +27,21 @@ void DORNET_NestedPendingClear(void);
 // Announces an output-check step to the Dante module.
 void MANDOLIN_SendTestReport(uint32_t argument);
 
+// The front panel's output check as the TEST request steers it: the Self
+// screen shown, and the walk's own operations. None until the panel starts.
+struct DornetOutputCheckHooks {
+    void (*showSelfScreen)(void);
+    void (*start)(void);
+    void (*stop)(void);
+    void (*next)(void);
+    void (*previous)(void);
+    int (*isActive)(void);
+};
+void DORNET_SetOutputCheckHooks(const DornetOutputCheckHooks* hooks);
+// TEST: the output check (129) starts, stops or steps the walk and is not
+// answered; every other test id is refused as unimplemented.
+int32_t DORNET_handle_TEST(PortDesc* port, MandolinContext* context);
+
 // What the dispatcher holds for the status answers and shows on the panel.
 // The label shown is the 16 words of the state; each hook may be missing.
 struct DornetStatusHooks {

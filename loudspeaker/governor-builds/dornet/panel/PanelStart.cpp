@@ -1,6 +1,7 @@
 #include "governor-builds/dornet/panel/Panel.h"
 
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetDispatch.h"
 #include "governor-builds/dornet/DornetParams.h"
 #include "governor-builds/dornet/gui/GuiObject.h"
 #include "governor-builds/dornet/panel/DisplayManager.h"
@@ -21,6 +22,15 @@ DisplaySettings* ui_settings = nullptr;
 
 const DornetPanelHooks ui_storeHooks = {UI_SetFullBrightness, UI_SetDimBrightness, UI_SetHomeTimeoutMs,
                                         UI_SetDimTimeoutMs,   UI_SetOffTimeoutMs,  UI_ShowSnapshotValues};
+
+void ui_ShowSelfScreen(void)
+{
+    UI_SwitchTo(SCREEN_SELF);
+}
+
+const DornetOutputCheckHooks ui_outputCheckHooks = {ui_ShowSelfScreen,    OUTPUTCHECK_Start,
+                                                    OUTPUTCHECK_Stop,     OUTPUTCHECK_Next,
+                                                    OUTPUTCHECK_Previous, OUTPUTCHECK_IsActive};
 
 } // namespace
 
@@ -56,6 +66,7 @@ void UI_Start(void)
     DORNET_SetPanelHooks(&ui_storeHooks);
     OUTPUTCHECK_Reset();
     DORNET_SetFrontPanelService(OUTPUTCHECK_ProcessMSec);
+    DORNET_SetOutputCheckHooks(&ui_outputCheckHooks);
 }
 
 void UI_SwitchTo(int id)

@@ -269,8 +269,6 @@ bool waitForMessage(const sim::SimSharcDsp& dsp, uint8_t id, uint8_t flags, int 
     return false;
 }
 
-} // namespace
-
 TEST_F(DornetProcess, DspThreesFirstMessageStartsItsExchangeOverItsOwnLink)
 {
     start({});
@@ -283,8 +281,9 @@ TEST_F(DornetProcess, DspThreesFirstMessageStartsItsExchangeOverItsOwnLink)
         // The pings of a link that is down come before and between.
         if (message.flags == 0 && message.id != MANDOLIN_MSG_PING)
             requests.push_back(message.id);
-        if (message.id == MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER)
+        if (message.id == MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER) {
             EXPECT_EQ(message.words, (std::vector<uint32_t>{1, 0x1F000100, 0x00640000}));
+        }
     }
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0], MANDOLIN_MSG_GET_SOFTWARE_INFO);
@@ -321,3 +320,5 @@ TEST_F(DornetProcess, APcRequestNestedForDspThreeComesBackWithItsNumberAndClient
     EXPECT_TRUE(answered) << printed();
     EXPECT_FALSE(hasMessage(hardware_->dsp(1), MANDOLIN_MSG_NESTED, 0));
 }
+
+} // namespace

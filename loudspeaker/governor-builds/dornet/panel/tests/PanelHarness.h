@@ -1,5 +1,6 @@
 #pragma once
 
+#include "governor-builds/dornet/gui/GuiFont.h"
 #include "governor-builds/dornet/gui/LcdDriver.h"
 #include "governor-builds/dornet/panel/DisplayManager.h"
 #include "governor-builds/dornet/panel/Panel.h"
@@ -17,6 +18,15 @@
 // manual clock run the front-panel step after the modules, as the daemon's do.
 class PanelHarness : public DornetBoardHarness {
 protected:
+    // The width a text takes in the font, as a label measures it.
+    static uint16_t textWidth(const char* text, uint8_t font)
+    {
+        std::string copy = text;
+        GuiTextProps props{};
+        GuiText measured{&copy[0], uint32_t(copy.size() + 1), font, &props, 1000, 0};
+        return Gui_TextWidth(&measured);
+    }
+
     void SetUp() override
     {
         DornetBoardHarness::SetUp();

@@ -196,7 +196,15 @@ TEST_F(PanelProcess, TheColourOrderFileSetsRgbOrder)
     start();
     ASSERT_TRUE(waitUntil([&] { return hardware_->lcd().accessControl() == 0xC0; }));
     ASSERT_TRUE(waitForIdlePage());
-    frame();
+    // The simulated panel is wired blue-green-red: in RGB order its red and
+    // blue swap, and colours whose red equals their blue stay.
+    const std::vector<uint16_t> pixels = frame();
+    ASSERT_EQ(pixels.size(), size_t(128 * 160));
+    const uint16_t barBackground = 0x18C3, white = 0xFFFF, orangeSwapped = 0x137F;
+    EXPECT_EQ(countIn(pixels, 0, 18, 16, 129, barBackground), size_t(16 * 129));
+    EXPECT_TRUE(showsText(pixels, 20, 80, 32, 13, white)) << "Input:";
+    EXPECT_TRUE(showsText(pixels, 52, 80, 58, 13, orangeSwapped)) << "the input name";
+    EXPECT_TRUE(showsText(pixels, 20, 106, 107, 13, orangeSwapped)) << "0.0.0.0";
     savePng("panel-rgb-order");
 }
 

@@ -126,6 +126,18 @@ TEST_F(PanelScreensTest, TheIdleMeterAndTheSecondaryAddressFollowTheirSetters)
     EXPECT_EQ(manager().GetCurrentId(), SCREEN_MENU);
 }
 
+TEST_F(PanelScreensTest, TheStatusBarShowsItsTextAtStartAndEveryLevelUncut)
+{
+    const int labelWidth = 59, font = 5;
+    EXPECT_LE(textWidth("Undefined", font), labelWidth);
+    for (float level : {-100.0f, -99.95f, -88.8f, 20.0f}) {
+        UI_SetLevel(level);
+        const char* shown = UI_LabelText(UI_StatusBarLabel());
+        EXPECT_LE(textWidth(shown, font), labelWidth) << shown;
+    }
+    EXPECT_STREQ(UI_LabelText(UI_StatusBarLabel()), "20.0 dB");
+}
+
 TEST_F(PanelScreensTest, TheSelfScreenShowsStepsOnlyOnceStartedAndItsFocusDoesNotWrap)
 {
     SelfScreen& self = manager().self;

@@ -1,5 +1,6 @@
 #include "governor-builds/dornet/panel/tests/PanelHarness.h"
 
+#include "governor-builds/dornet/panel/Panel.h"
 #include "governor-builds/dornet/panel/PanelPage.h"
 #include "platform/PlatClock.h"
 
@@ -110,6 +111,28 @@ TEST_F(PanelSettingsDebugTest, TheDebugPageCutsItsLinesIgnoresTheEncoderAndAClic
     EXPECT_EQ(manager().GetCurrentId(), SCREEN_DEBUG);
     click();
     EXPECT_EQ(manager().GetCurrentId(), SCREEN_MENU);
+}
+
+TEST_F(PanelSettingsDebugTest, TheDebugPagesLongestLinesFitTheirLabelsUncut)
+{
+    DebugScreen& debug = manager().debug;
+    const int labelWidth = 120;
+    auto debugLineWidth = [](const char* text) { return textWidth(text, 0); };
+    for (int line = DebugScreen::FIRMWARE_LINE; line <= DebugScreen::LEVEL_LINE; ++line)
+        EXPECT_LE(debugLineWidth(debug.Text(line)), labelWidth) << debug.Text(line);
+    // C and D are the widest digits: ten of the twelve would still be cut.
+    const uint8_t wide[6] = {0x0C, 0xDC, 0xD0, 0xDB, 0xCD, 0xDE};
+    UI_SetDanteMacAddress(wide);
+    EXPECT_LE(debugLineWidth(debug.Text(DebugScreen::MAC_LINE)), labelWidth) << debug.Text(DebugScreen::MAC_LINE);
+    UI_SetMacAddress(wide);
+    EXPECT_LE(debugLineWidth(debug.Text(DebugScreen::MAC_LINE)), labelWidth) << debug.Text(DebugScreen::MAC_LINE);
+    UI_SetPrimaryIp(0xFFFFFFFFu);
+    EXPECT_STREQ(debug.Text(DebugScreen::IP_LINE), "Dante IP: 255.255.255.255");
+    EXPECT_LE(debugLineWidth(debug.Text(DebugScreen::IP_LINE)), labelWidth);
+    UI_SetInputSource(5);
+    EXPECT_LE(debugLineWidth(debug.Text(DebugScreen::AUDIO_SOURCE_LINE)), labelWidth);
+    UI_SetLevel(-100.0f);
+    EXPECT_LE(debugLineWidth(debug.Text(DebugScreen::LEVEL_LINE)), labelWidth);
 }
 
 class PanelScreenshotTest : public PanelSettingsDebugTest {
