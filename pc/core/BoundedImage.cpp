@@ -21,9 +21,9 @@ QImage readWithin(QImageReader& reader)
 
 bool exceedsImageBounds(const QSize& size)
 {
-    return size.isValid()
-           && (size.width() > maxImageSide || size.height() > maxImageSide
-               || qint64(size.width()) * size.height() > maxImagePixels);
+    const qint64 width = qAbs(qint64(size.width()));
+    const qint64 height = qAbs(qint64(size.height()));
+    return width > maxImageSide || height > maxImageSide || width * height > maxImagePixels;
 }
 
 QImage readBoundedImage(QIODevice* device)

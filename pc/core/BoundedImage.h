@@ -14,8 +14,10 @@ namespace zok {
 constexpr int maxImageSide = 16384;
 constexpr qint64 maxImagePixels = qint64(64) << 20;
 
-// True for a valid size beyond the bounds; an unknown (invalid) size is left to the
-// decoder and the allocation limit of Qt's image reader.
+// True for a size beyond the bounds. A stated side may be negative (a bottom-up
+// bitmap's height as its header gives it, which the decoder makes positive), so
+// sides count by their magnitude; the unknown size (-1, -1) is left to the decoder
+// and the allocation limit of Qt's image reader.
 bool exceedsImageBounds(const QSize& size);
 
 // A null image when the data is no picture, or states or makes a size beyond the

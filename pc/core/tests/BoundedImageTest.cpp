@@ -57,6 +57,23 @@ QByteArray gifOnScreen(quint16 width, quint16 height)
            + QByteArray::fromHex("800000000000ffffff21f90401000000002c00000000010001000002024401003b");
 }
 
+// A 24-bit top-down bitmap: its header states the height negative.
+QByteArray topDownBmp(qint32 width, qint32 height)
+{
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    QByteArray bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + rowBytes * 2), bytes.data() + 2);
+    qToLittleEndian<quint32>(54, bytes.data() + 10);
+    qToLittleEndian<quint32>(40, bytes.data() + 14);
+    qToLittleEndian<qint32>(width, bytes.data() + 18);
+    qToLittleEndian<qint32>(-height, bytes.data() + 22);
+    qToLittleEndian<quint16>(1, bytes.data() + 26);
+    qToLittleEndian<quint16>(24, bytes.data() + 28);
+    return bytes + QByteArray(rowBytes * 2, '\x40');
+}
+
 QImage fromBytes(const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -80,10 +97,15 @@ TEST(BoundedImage, PicturesBeyondTheStatedBoundsAreNotDecoded)
         {blankPng(9000, 9000), false},
         {gifOnScreen(3, 2), true},
         {gifOnScreen(zok::maxImageSide + 1000, 2), false},
+        {topDownBmp(3, 2), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(!fromBytes(c.bytes).isNull(), c.decoded) << c.bytes.left(24).toHex().toStdString();
     EXPECT_TRUE(fromBytes("no picture").isNull());
+    // A top-down bitmap states its height negative: it counts by its magnitude, so a
+    // tall one is refused before its rows are made.
+    EXPECT_TRUE(zok::exceedsImageBounds(QSize(3, -(zok::maxImageSide + 1))));
+    EXPECT_FALSE(zok::exceedsImageBounds(QSize(-1, -1)));
 
     QTemporaryDir folder;
     const QString path = folder.filePath("small.ppm");
