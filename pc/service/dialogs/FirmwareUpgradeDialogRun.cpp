@@ -331,6 +331,8 @@ void FirmwareUpgradeDialog::releaseWorker(FirmwareUpgradeWorker* worker)
     // which then deletes itself.
     QThread* thread = worker->thread();
     if (thread && thread != QThread::currentThread() && thread->isRunning()) {
+        // Cancelled too: a transfer still being set up on this thread gives up.
+        worker->cancel();
         worker->abort();
         thread->quit();
         thread->wait();
