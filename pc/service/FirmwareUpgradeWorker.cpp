@@ -3,6 +3,7 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecifics.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/haverstrand/HaverstrandFirmwarePackage.h"
 #include "devices/haverstrand/HaverstrandNetworkSupport.h"
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/quembra/QuembraFirmwareWorker.h"
@@ -10,7 +11,11 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
+
+#include <memory>
 
 using zok::DanteDevice;
 using zok::DanteDeviceSpecifics;
@@ -19,6 +24,13 @@ using zok::HaverstrandNetworkSupport;
 using zok::OnlineDevice;
 using zok::QuembraDevice;
 using zok::QuembraFirmwareWorker;
+
+namespace {
+
+// How often a worker waiting for another thread looks whether it was cancelled.
+constexpr unsigned long firmwareCancelPollMs = 20;
+
+} // namespace
 
 FirmwareUpgradeWorker::~FirmwareUpgradeWorker()
 {
@@ -112,9 +124,7 @@ void FirmwareUpgradeWorker::runQuembra()
     // The device belongs to its own thread: the transfer is made there, where it
     // reads the device's state, and then runs here.
     QuembraFirmwareWorker* transfer = nullptr;
-    QMetaObject::invokeMethod(
-        quembra, [&] { transfer = QuembraFirmwareWorker::create(this, quembra, firmwareFile); },
-        quembra->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    runAt(quembra, [&] { transfer = QuembraFirmwareWorker::create(this, quembra, firmwareFile); });
     if (!transfer) {
         emit upgradeFinished(notStarted);
         return;
@@ -126,6 +136,8 @@ void FirmwareUpgradeWorker::runQuembra()
     connect(transfer, &QuembraFirmwareWorker::firmwareUpgradeSetProgressMessage, this,
         &FirmwareUpgradeWorker::setProgressMessage, Qt::DirectConnection);
     quembraWorker = transfer;
+    if (isCancelled())
+        transfer->setAborted(true);
     emit quembra->firmwareUpgradeStarted();
     transfer->upgrade();
     quembraWorker = nullptr;
@@ -138,10 +150,46 @@ void FirmwareUpgradeWorker::runHaverstrand()
     // A new uploader each run, the previous one deleted. Made where the device
     // lives, so that it hears of the device and the Dante devices there.
     HaverstrandNetworkSupport* support = nullptr;
-    QMetaObject::invokeMethod(
-        haverstrand, [&] { support = new HaverstrandNetworkSupport(haverstrand); },
-        haverstrand->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    if (!runAt(haverstrand, [&] { support = new HaverstrandNetworkSupport(haverstrand); })) {
+        emit upgradeFinished(zok::HvUpgradeAborted);
+        return;
+    }
     if (HaverstrandNetworkSupport* previous = haverstrandSupport.exchange(support))
         previous->deleteLater();
+    if (isCancelled())
+        support->abort();
     emit upgradeFinished(support->upgrade(firmwareFile, this));
+}
+
+bool FirmwareUpgradeWorker::runAt(QObject* home, const std::function<void()>& make)
+{
+    if (home->thread() == QThread::currentThread()) {
+        make();
+        return true;
+    }
+    // Shared with the call, which may run after this has given up waiting.
+    struct Handoff
+    {
+        QMutex mutex;
+        QWaitCondition ran;
+        bool done = false;
+        bool abandoned = false;
+    };
+    const auto handoff = std::make_shared<Handoff>();
+    QMetaObject::invokeMethod(home, [handoff, &make] {
+        QMutexLocker lock(&handoff->mutex);
+        if (!handoff->abandoned)
+            make();
+        handoff->done = true;
+        handoff->ran.wakeAll();
+    });
+    QMutexLocker lock(&handoff->mutex);
+    while (!handoff->done) {
+        if (isCancelled()) {
+            handoff->abandoned = true;
+            return false;
+        }
+        handoff->ran.wait(&handoff->mutex, firmwareCancelPollMs);
+    }
+    return true;
 }

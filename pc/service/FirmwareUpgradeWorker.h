@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
 
 namespace zok {
 namespace node {
@@ -39,7 +40,9 @@ public:
     void reportMessage(const QString& text) override;
     void reportProgress(float fraction) override;
 
-    // On the window's thread: only sets flags and wakes the waiting transfer.
+    // On the window's thread: only sets flags and wakes the waiting transfer. A
+    // worker also cancelled (DanteThreadItem::cancel) stops a Quembra or
+    // Haverstrand transfer not yet begun as soon as it begins.
     void abort();
 
     QString firmwareFile;
@@ -62,6 +65,10 @@ private:
     void runTarix();
     void runQuembra();
     void runHaverstrand();
+    // Runs make on the thread of home and waits for it to have run. False, with
+    // make never run, once the worker is cancelled first: whoever cancels it may be
+    // waiting for this thread on that one.
+    bool runAt(QObject* home, const std::function<void()>& make);
 
     // Set and cleared on the worker's thread, read by abort on the window's.
     std::atomic<zok::QuembraFirmwareWorker*> quembraWorker{nullptr};

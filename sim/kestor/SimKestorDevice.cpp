@@ -138,7 +138,10 @@ void SimKestorDevice::answer(const Message& message, std::vector<std::vector<uin
             blocks.push_back(reply(message, {}));
         return;
     case GetSystemStatus:
-        blocks.push_back(reply(message, {StatusMaxWords, script.maxMessageWords}));
+        if (script.runState != 0)
+            blocks.push_back(reply(message, {StatusMaxWords, script.runState, script.maxMessageWords}));
+        else
+            blocks.push_back(reply(message, {StatusMaxWords, script.maxMessageWords}));
         request(TriggerSystemEvent, {EventConnect, 0}, script.eventRequestFlags, blocks);
         return;
     case GetHardwareInfo:

@@ -26,6 +26,10 @@ public:
         uint32_t statusRequestWord = 2;
         bool sendsStatusRequest = true;
         uint32_t maxMessageWords = 128;
+        // A run state other than 0 goes first in each GET_SYSTEM_STATUS
+        // reply, before the longest message: 1 in the update mode, 2 while
+        // the application runs.
+        uint32_t runState = 0;
         uint8_t eventRequestFlags = 0;
         // Each request of the device's own travels in the same block as
         // the message before it.

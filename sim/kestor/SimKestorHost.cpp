@@ -373,6 +373,12 @@ bool SimKestorHost::command(const QString& line)
             return true;
         });
     }
+    if (verb == QLatin1String("run-state") && number(argument, value)) {
+        return editScript([value](Script& edited) {
+            edited.runState = uint32_t(value);
+            return true;
+        });
+    }
     if (verb == QLatin1String("variant") && number(argument, value)) {
         return editScript([value](Script& edited) {
             edited.hardwareVariant = uint32_t(value);

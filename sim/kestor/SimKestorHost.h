@@ -46,6 +46,7 @@ public:
     //   begin|end|posts ok|refuse              BEGIN_UPDATE, END_UPDATE, POST_FILE
     //   image-kind N                           the software image it reports running
     //   variant N                              the hardware variant it reports
+    //   run-state N                            the run state its status replies lead with
     //   drop                                   close the program's connection
     //   mute on|off                            hear but answer nothing
     //   split on|off                           every block in two writes

@@ -145,6 +145,17 @@ private:
     bool duplicateAnswers_ = false;
     QSet<QString> missingPaths_;
     QSet<QString> silentPaths_;
+    // Requests to a held path wait unanswered until it is let go and are then
+    // answered in the order they came; a repeat of one that waits is dropped.
+    struct HeldRequest
+    {
+        QUdpSocket* socket = nullptr;
+        QHostAddress from;
+        quint16 port = 0;
+        SimCoapMessage message;
+    };
+    QSet<QString> heldPaths_;
+    std::vector<HeldRequest> heldRequests_;
     // Block-wise transfer faults: every block answered with this code (0: the
     // protocol's own), under the token of the block before, closing messages left
     // unanswered, and one block number lost on the way until the link registers again.

@@ -100,6 +100,14 @@ bool SimQuembraAmp::handleResource(QUdpSocket& socket, const QHostAddress& from,
         printOptions(message);
     if (silentPaths_.contains(path))
         return true;
+    if (heldPaths_.contains(path)) {
+        const auto repeat = std::find_if(heldRequests_.begin(), heldRequests_.end(), [&](const HeldRequest& held) {
+            return held.message.messageId == message.messageId && held.port == port && held.from == from;
+        });
+        if (repeat == heldRequests_.end())
+            heldRequests_.push_back({&socket, from, port, message});
+        return true;
+    }
     if (missingPaths_.contains(path)) {
         answer(socket, from, port, message, codeNotFound);
         return true;
@@ -270,6 +278,13 @@ bool SimQuembraAmp::resourceCommand(const QString& verb, const QString& argument
         ok = switchPath(argument, missingPaths_);
     } else if (verb == QLatin1String("silent")) {
         ok = switchPath(argument, silentPaths_);
+    } else if (verb == QLatin1String("hold")) {
+        // "hold <path> on|off": off answers what waited.
+        ok = switchPath(argument, heldPaths_);
+        std::vector<HeldRequest> waiting;
+        waiting.swap(heldRequests_);
+        for (const HeldRequest& held : waiting)
+            handleResource(*held.socket, held.from, held.port, held.message);
     } else if (verb == QLatin1String("block-answer")) {
         // "block-answer normal|<code>"
         blockAnswerCode_ = argument == QLatin1String("normal") ? 0 : argument.toInt(&ok, 0);

@@ -222,6 +222,9 @@ public:
     void applyStatusValues(int group, const uint32_t* ids, const uint32_t* values, int count);
     // The angle the device last reported of itself ("ePID_STATUS_ANGLE"), in degrees.
     int statusAngle() const;
+    // The first value of the device's last multi-value status reply: 1 while it
+    // waits in its update mode, 2 while its application runs; 0 until one came.
+    int runState() const;
     void setArrayStatus(int angle, int size, int index, quint32 above, quint32 below, int aboveCode, int belowCode);
     bool updateNeighbourTexts(int angle, quint32 above, quint32 below, int aboveCode, int belowCode);
     // Without a worker the neighbours are also set on the Dante records.

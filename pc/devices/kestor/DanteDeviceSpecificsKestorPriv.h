@@ -91,6 +91,9 @@ public:
     void handleSoftwareInfo(const MandolinMsg* reply, const int32_t* first, const uint32_t* second,
                             uint32_t count);
     void handleSystemEventReply(const MandolinMsg* reply, uint32_t event);
+    // A GET_SYSTEM_STATUS reply with more than one value after its sub-id
+    // carries the run state first.
+    void handleSystemStatusReply(const MandolinMsg* reply);
     // Any message from the device: the device spoke.
     void heardDevice();
 
@@ -145,6 +148,7 @@ public:
     // Written as the device reports them, read by the upgrade's worker.
     std::atomic<int> hardwareVariant{-1};
     std::atomic<int> softwareImageKind{0};
+    std::atomic<int> runState{0};
     int applicationVersion = 0;
     int bootloaderVersion = 0;
     QMap<int, int> componentVersions;

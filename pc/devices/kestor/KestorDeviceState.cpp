@@ -194,6 +194,20 @@ int DanteDeviceSpecificsKestor::statusAngle() const
     return priv->arrayAngle;
 }
 
+int DanteDeviceSpecificsKestor::runState() const
+{
+    return priv->runState;
+}
+
+void DanteDeviceSpecificsKestor::Priv::handleSystemStatusReply(const MandolinMsg* reply)
+{
+    // Word 0 is the sub-id; a reply of one value (the longest message) has no run state.
+    if (!(reply->flags & MANDOLIN_FLAG_NACK) && reply->payload && reply->length > 2
+        && runState.exchange(int(reply->payload[1])) != int(reply->payload[1]))
+        owner->notifyChanged(true, false);
+    handleReply(reply);
+}
+
 void DanteDeviceSpecificsKestor::setArrayStatus(int angle, int size, int index, quint32 above, quint32 below,
                                                 int aboveCode, int belowCode)
 {

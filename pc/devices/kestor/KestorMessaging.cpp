@@ -75,6 +75,8 @@ void onAnyReply(const MandolinMsg* message, void* user)
     // handler, which reports it.
     if (message->id == MANDOLIN_ID_GET_HARDWARE_INFO)
         privOf(user)->handleHardwareInfo(message, 0, 0, 0, 0);
+    else if (message->id == MANDOLIN_ID_GET_SYSTEM_STATUS)
+        privOf(user)->handleSystemStatusReply(message);
     else
         privOf(user)->handleReply(message);
 }
@@ -193,6 +195,7 @@ void DanteDeviceSpecificsKestor::Priv::copyFrom(const Priv& other)
     macText = other.macText;
     hardwareModelCode = other.hardwareModelCode;
     softwareImageKind = other.softwareImageKind.load();
+    runState = other.runState.load();
     applicationVersion = other.applicationVersion;
     bootloaderVersion = other.bootloaderVersion;
     componentVersions = other.componentVersions;

@@ -198,6 +198,9 @@ private:
     void removeRow(int index);
     // A Tarix or Quembra device gone: its upgrade ends as timed out, its row goes.
     void amplifierRemoved(node::BaseNode* device);
+    // A loudspeaker or Haverstrand device gone: its worker is stopped and deleted
+    // once its thread has ended, and its row goes.
+    void upgradedDeviceRemoved(node::BaseNode* device);
     static void setRowDevice(QTreeWidgetItem* row, node::BaseNode* device);
     int rowOfWorker(const FirmwareUpgradeWorker* worker) const;
     QTreeWidgetItem* rowOfTarixKey(const QString& key) const;

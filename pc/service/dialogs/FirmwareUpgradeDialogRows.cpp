@@ -270,6 +270,11 @@ void FirmwareUpgradeDialog::deviceChanged(DanteDevice* device)
 
 void FirmwareUpgradeDialog::deviceRemoved(DanteDevice* device)
 {
+    upgradedDeviceRemoved(device);
+}
+
+void FirmwareUpgradeDialog::upgradedDeviceRemoved(node::BaseNode* device)
+{
     const int index = rowOfDevice(device);
     if (index < 0)
         return;
@@ -369,7 +374,9 @@ void FirmwareUpgradeDialog::deviceChanged(HaverstrandDevice* device)
 
 void FirmwareUpgradeDialog::deviceRemoved(HaverstrandDevice* device)
 {
-    removeRow(rowOfDevice(device));
+    // The worker reads its device on its own thread: it is stopped before the
+    // device goes, and the device gets a fresh row when it is back.
+    upgradedDeviceRemoved(device);
 }
 
 } // namespace zok

@@ -3,10 +3,12 @@
 // log line, the stop of all of them with the device layer, and the command line's.
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 
+#include "definitions/VersionText.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "devices/kestor/KestorConnectionManager.h"
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/tarix/TarixDevice.h"
 #include "gui/ThemedMessageBox.h"
@@ -33,6 +35,8 @@ constexpr int haverstrandNewMinor = 7;
 constexpr int haverstrandOldMinor = 6;
 constexpr int maxMinorDigits = 9;
 constexpr int autoUpgradeDelayMs = 2000;
+// The run state of a Kestor device waiting in its firmware update mode.
+constexpr int kestorUpdateModeRunState = 1;
 
 int readMinor(const QString& text, int from)
 {
@@ -104,14 +108,19 @@ void FirmwareUpgradeDialog::handleUpgradeConfirmation()
     QString note;
     bool kestorSelected = false;
     bool missingAddress = false;
+    bool linkLocal = false;
     for (int i = 0; i < deviceTree->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = deviceTree->topLevelItem(i);
         if (row->checkState(NameColumn) == Qt::Unchecked)
             continue;
         node::BaseNode* device = rowDevice(row);
-        if (const auto* dante = dynamic_cast<const DanteDevice*>(device);
-            dante && dynamic_cast<const DanteDeviceSpecificsKestor*>(dante->specifics())) {
+        const auto* dante = dynamic_cast<const DanteDevice*>(device);
+        if (const auto* kestor = dante ? dynamic_cast<const DanteDeviceSpecificsKestor*>(dante->specifics()) : nullptr) {
             kestorSelected = true;
+            // Away from a DHCP server the device takes an upgrade only in its update mode.
+            if (kestor->runState() != kestorUpdateModeRunState
+                && KestorConnectionManager::instance()->hostAddress(dante, nullptr).isLinkLocal())
+                linkLocal = true;
         } else if (const auto* quembra = dynamic_cast<const QuembraDevice*>(device)) {
             rebootList += QStringLiteral("- %1\n").arg(quembra->displayName());
             note = tr("KVQ7126 firmware upgrades should be allowed to complete once they have started.\nNOTE: "
@@ -124,9 +133,8 @@ void FirmwareUpgradeDialog::handleUpgradeConfirmation()
             const int packageMinor = firmwareFile.endsWith(QLatin1String(".zokfw"))
                                          ? haverstrandPackageMinor(QFileInfo(firmwareFile).fileName())
                                          : -1;
-            const QStringList parts = haverstrand->firmwareVersion().split(QLatin1Char('.'));
-            const int deviceMinor = parts.size() > 1 ? readMinor(parts.at(1), 0) : -1;
-            if (packageMinor >= 0 && packageMinor <= haverstrandOldMinor && deviceMinor >= haverstrandNewMinor)
+            if (packageMinor >= 0 && packageMinor <= haverstrandOldMinor
+                && parseVersionText(haverstrand->firmwareVersion()).minor() >= haverstrandNewMinor)
                 note = tr("NOTE: Downgrading from v1.7+ may result in the amp becoming defaulting to a static IP "
                           "address and disappearing from the DHCP network. You will need to connect via WIFI to set "
                           "the LAN to DHCP.");
@@ -137,6 +145,16 @@ void FirmwareUpgradeDialog::handleUpgradeConfirmation()
     if (missingAddress) {
         ask(QMessageBox::Warning, tr("IP Address not Available"),
             tr("The IP Address for one or more devices is not available and must be entered manually."),
+            QMessageBox::Ok);
+        return;
+    }
+    if (linkLocal) {
+        ask(QMessageBox::Warning, tr("Link-Local Upgrade Detected"),
+            tr("Certain steps must be taken to successfully upgrade Kestor firmware in the absense of a DHCP server "
+               "(link-local). Please follow these steps:\n\n1. Put the Kestor product into firmware update mode by "
+               "pressing and holding DSP Navigation / Edit Wheel on the device while powering it on.\n2. When the IP "
+               "address appears on the device's LCD screen (it may take up to 1 minute to appear), enter it into the "
+               "appropriate row of the IP Address column\n3. Try to initiate the firmware upgrade again."),
             QMessageBox::Ok);
         return;
     }
@@ -313,6 +331,8 @@ void FirmwareUpgradeDialog::releaseWorker(FirmwareUpgradeWorker* worker)
     // which then deletes itself.
     QThread* thread = worker->thread();
     if (thread && thread != QThread::currentThread() && thread->isRunning()) {
+        // Cancelled too: a transfer still being set up on this thread gives up.
+        worker->cancel();
         worker->abort();
         thread->quit();
         thread->wait();

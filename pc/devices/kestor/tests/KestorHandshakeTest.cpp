@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -145,6 +146,36 @@ TEST_F(KestorHandshake, AFullHandshakeRunsItsStepsInOrderAgainstTheScriptedDevic
         EXPECT_EQ(wire[1].message.sequence, 1);
         EXPECT_EQ(wire[2].message.sequence, 2);
     }
+}
+
+// A status reply with a run state before its longest message keeps the state
+// and leaves the longest message alone; a reply without one keeps the last.
+TEST_F(KestorHandshake, TheRunStateIsKeptFromStatusRepliesThatCarryOne)
+{
+    struct Case
+    {
+        uint32_t runState;
+        int expectedRunState;
+        int expectedMaxWords;
+    };
+    EXPECT_EQ(kestor->runState(), 0);
+    for (const Case& c : {Case{2, 2, 1}, Case{1, 1, 1}, Case{0, 1, 128}}) {
+        SCOPED_TRACE(::testing::Message() << "run state " << c.runState);
+        kestor->deviceMaxMessageWords = 1;
+        SimKestorDevice::Script script;
+        script.runState = c.runState;
+        SimKestorDevice peer(script);
+        EXPECT_EQ(converse(peer, [this](DanteThreadItem* worker) {
+                      return kestor->handleConnect(worker, false, false, false);
+                  }),
+                  0);
+        EXPECT_EQ(kestor->runState(), c.expectedRunState);
+        EXPECT_EQ(kestor->deviceMaxMessageWords, c.expectedMaxWords);
+    }
+    // A copy of the specifics knows what the device said of itself.
+    std::unique_ptr<DanteDeviceSpecifics, void (*)(DanteDeviceSpecifics*)> copy(
+        kestor->clone(), [](DanteDeviceSpecifics* made) { made->destroy(); });
+    EXPECT_EQ(dynamic_cast<DanteDeviceSpecificsKestor&>(*copy).runState(), 1);
 }
 
 TEST_F(KestorHandshake, ADeviceRequestThatIsMissingOrUnexpectedEndsTheHandshake)

@@ -531,7 +531,11 @@ TEST_F(QuembraFirmwareWorkerTest, TwoUpgradesUnlockAndRebootTogether)
     FirmwareRun second(device_.get(), large, 1);
     second.start();
     ASSERT_TRUE(sim_.waitForLine(rx(QStringLiteral("^block path=.vospa/firmware/2 num=0 ")), 5000));
+    // The large transfer waits for the small one, however slowly each thread runs.
+    ASSERT_TRUE(sim_.command(QStringLiteral("hold .vospa/firmware/2 on")));
     first.start();
+    ASSERT_TRUE(sim_.waitForLine(rx(QStringLiteral("^transfer path=.vospa/firmware/1 bytes=100 match=1$")), 20000));
+    ASSERT_TRUE(sim_.command(QStringLiteral("hold .vospa/firmware/2 off")));
     ASSERT_TRUE(first.finished(20000) && second.finished(20000));
     EXPECT_EQ(first.result(), QuembraFirmwareWorker::Succeeded);
     EXPECT_EQ(second.result(), QuembraFirmwareWorker::Succeeded);

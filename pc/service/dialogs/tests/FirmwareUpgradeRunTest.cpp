@@ -4,6 +4,7 @@
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 
 #include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/haverstrand/tests/FirmwareTestSupport.h"
 #include "devices/tarix/TarixDevice.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
 #include "gui/LoadedFormDialog.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -511,6 +513,58 @@ TEST_F(FirmwareUpgradeRunTest, StoppingTheNetworkClearsTheTreeAndEndsEveryWorker
     EXPECT_EQ(upgrade->runningWorkers(), 0);
     // The workers end by themselves and take their threads with them.
     QTest::qWait(200);
+}
+
+// A Haverstrand amplifier that goes while its upgrade runs: its worker is stopped
+// and gone before the device is, whether it had begun its transfer or was still
+// setting it up, and its row goes with it.
+TEST_F(FirmwareUpgradeRunTest, AHaverstrandAmplifierGoneMidUpgradeStopsItsWorker)
+{
+    // The amplifier takes the image and never answers it.
+    QTcpServer silentAmplifier;
+    ASSERT_TRUE(silentAmplifier.listen(QHostAddress::LocalHost));
+    const QString package = QDir(machineFolder).filePath("HV_v1.7.zokfw");
+    {
+        QFile file(package);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string zip = zipkit::testing::buildZip(
+            {{"manifest.xml", firmwaretest::manifestOf(firmwaretest::amplifierModel, {{"Host", {"host.bin"}}})},
+             {"host.bin", std::string(4096, 'x')}});
+        file.write(zip.data(), qint64(zip.size()));
+    }
+    chooseFile(package);
+    NetworkLogWindow log;
+    for (const bool transferBegun : {true, false}) {
+        SCOPED_TRACE(transferBegun ? "sending" : "setting up");
+        auto amplifier = std::make_unique<HaverstrandDevice>(
+            QHostAddress(QHostAddress::LocalHost), silentAmplifier.serverPort(),
+            QMap<QString, QString>{{"device_name", "Stage Left"},
+                                   {"model", QString::fromStdString(firmwaretest::amplifierModel)},
+                                   {"firmware_version", "1.7.2"},
+                                   {"serial", "2226000001"}});
+        amplifier->connection().setHttpPort(silentAmplifier.serverPort());
+        upgrade->deviceAdded(amplifier.get());
+        QTreeWidgetItem* row = rowOf(amplifier.get());
+        ASSERT_NE(row, nullptr);
+        ASSERT_FALSE(row->isDisabled());
+        row->setCheckState(0, Qt::Checked);
+        upgrade->initUpgrade();
+        ASSERT_EQ(upgrade->runningWorkers(), 1);
+        if (transferBegun)
+            ASSERT_TRUE(runEventLoopUntil([&] { return silentAmplifier.hasPendingConnections(); }, 10000));
+        // As its manager removes it: told, then deleted.
+        upgrade->deviceRemoved(amplifier.get());
+        EXPECT_EQ(upgrade->runningWorkers(), 0);
+        EXPECT_EQ(rowOf(amplifier.get()), nullptr);
+        amplifier.reset();
+        QTest::qWait(100);
+        EXPECT_EQ(tree->topLevelItemCount(), 0);
+        while (silentAmplifier.hasPendingConnections())
+            delete silentAmplifier.nextPendingConnection();
+    }
+    // A stopped worker ends without a result of its own.
+    const QStringList lines = logLines(log);
+    EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
 }
 
 } // namespace
