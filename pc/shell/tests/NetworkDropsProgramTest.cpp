@@ -36,8 +36,8 @@
 #include <QAction>
 #include <QGraphicsView>
 #include <QImage>
-#include <QListWidget>
 #include <QGraphicsSceneDragDropEvent>
+#include <QRadioButton>
 #include <QStandardItem>
 #include <QTest>
 #include <QTimer>
@@ -290,30 +290,28 @@ TEST_F(NetworkDropsProgram, TheSceneShowsTheArraysFillsModuleBarsAndLamps)
     }
 }
 
-// The shell's orientation question lists the orientations by their reference
-// module; OK takes the chosen one, Cancel none.
+// The shell's orientation question is the orientation dialog: OK takes the
+// orientation chosen in it, Cancel none.
 TEST(ArrayOrientationList, OkTakesTheChosenOrientationAndCancelNone)
 {
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept);
-        QStringList listed;
+        bool asked = false;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || dialog->objectName() != "ArrayOrientationDialog")
                 return;
-            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("listOrientations"));
-            for (int row = 0; list && row < list->count(); ++row)
-                listed << list->item(row)->text();
-            if (list)
-                list->setCurrentRow(list->count() - 1);
+            asked = true;
+            if (auto* groundStack = dialog->findChild<QRadioButton*>(QStringLiteral("radioGroundStack")))
+                groundStack->click();
             QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
         });
         answer.start(20);
         SelfRecognizedArray array;
         ArrayWindowsOpener opener;
         EXPECT_EQ(opener.runOrientationDialog(array, nullptr), accept);
-        EXPECT_EQ(listed, QStringList({"(empty), flown", "(empty), ground stacked"}));
+        EXPECT_TRUE(asked);
         EXPECT_EQ(array.isFlipped(), accept);
     }
 }
