@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -131,14 +132,15 @@ QString ArrayOrientationDialog::referenceModule(const SelfRecognizedArray& candi
 
 void ArrayOrientationDialog::updateUI()
 {
-    labelSelectLeft->setText(
-        radioGroundStack->isChecked()
-            ? tr("Select the bottom(-z), front(+x), house-left(-y) module (identify light will flash)")
-            : tr("Select the top(+z), front(+x), house-left(-y) module (identify light will flash)"));
     if (array.buildsGroup(!array.isFlipped()))
         updateHouseLeftOptions();
     else
         updateKestorOptions();
+    // Worded once the choice is settled: the options may have taken ground stack.
+    labelSelectLeft->setText(
+        radioGroundStack->isChecked()
+            ? tr("Select the bottom(-z), front(+x), house-left(-y) module (identify light will flash)")
+            : tr("Select the top(+z), front(+x), house-left(-y) module (identify light will flash)"));
 }
 
 void ArrayOrientationDialog::updateHouseLeftOptions()
@@ -203,7 +205,9 @@ void ArrayOrientationDialog::updateHouseLeftOptions()
     }
     hideOrientationDetails();
     if (firstLayout) {
-        dialog->resize(firstWidth, firstHeight);
+        // As small as the layout allows: the wrapped instruction needs its height
+        // at this width, which the form's minimum size alone does not give.
+        dialog->resize(firstWidth, std::max(firstHeight, dialog->heightForWidth(firstWidth)));
         firstLayout = false;
     }
 }
