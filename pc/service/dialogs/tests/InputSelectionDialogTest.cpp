@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -299,22 +300,41 @@ protected:
             timeoutMs);
     }
 
-    // The input source values written to each device, refusing each write.
-    std::map<QString, std::vector<quint32>> writtenValues(size_t expected)
+    // The input source values written to each device so far.
+    std::map<QString, std::vector<quint32>> inputWrites()
+    {
+        std::map<QString, std::vector<quint32>> values;
+        for (const QueuedWrite& write : queuedWrites(*dante->worker()))
+            if (write.frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER && write.frame.payload.size() >= 3)
+                values[write.device].push_back(write.frame.payload[2]);
+        return values;
+    }
+
+    // The input source values written to each device once that many devices were
+    // written to, refusing each write; a write resent before its refusal arrived
+    // counts again.
+    std::map<QString, std::vector<quint32>> writtenValues(size_t devices)
     {
         std::map<QString, std::vector<quint32>> values;
         EXPECT_TRUE(refuseUntil([&] {
-            values.clear();
-            size_t count = 0;
-            for (const QueuedWrite& write : queuedWrites(*dante->worker())) {
-                if (write.frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER && write.frame.payload.size() >= 3) {
-                    values[write.device].push_back(write.frame.payload[2]);
-                    ++count;
-                }
-            }
-            return count >= expected;
+            values = inputWrites();
+            return values.size() >= devices;
         }));
         return values;
+    }
+
+    // Refuses writes until the device was written to once more than before.
+    void refuseNextWrite(const QString& device, size_t before)
+    {
+        EXPECT_TRUE(refuseUntil([&] { return inputWrites()[device].size() > before; }));
+    }
+
+    // Every value written to the device is the one given, and there is one.
+    static bool allAre(const std::map<QString, std::vector<quint32>>& written, const char* device, quint32 value)
+    {
+        const auto found = written.find(QLatin1String(device));
+        return found != written.end() && !found->second.empty()
+               && std::all_of(found->second.begin(), found->second.end(), [&](quint32 each) { return each == value; });
     }
 
     size_t refused = 0;
@@ -583,7 +603,7 @@ TEST_F(InputSelectionDialogTest, WithAUsableModuleIgnoreAssignsTheReachableOnes)
     }
     const auto written = writtenValues(2);
     EXPECT_EQ(written.size(), 2u);
-    EXPECT_EQ(written.at("Net-1"), std::vector<quint32>{4});
+    EXPECT_TRUE(allAre(written, "Net-1", 4));
 }
 
 TEST_F(InputSelectionDialogTest, ASteerableArrayTakesTheNetworkInputForEveryModule)
@@ -616,8 +636,8 @@ TEST_F(InputSelectionDialogTest, ASteerableArrayTakesTheNetworkInputForEveryModu
         EXPECT_EQ(module->rxChannels().front()->subscriptionStatus, 0u);
     }
     const auto written = writtenValues(2);
-    EXPECT_EQ(written.at("Net-1"), std::vector<quint32>{4});
-    EXPECT_EQ(written.at("Net-2"), std::vector<quint32>{4});
+    EXPECT_TRUE(allAre(written, "Net-1", 4));
+    EXPECT_TRUE(allAre(written, "Net-2", 4));
     EXPECT_TRUE(runEventLoopUntil([&] { return inselRoutingTasks(*dante->worker()).size() >= 4; }, 5000));
     int subscriptions = 0;
     for (const QStringList& task : inselRoutingTasks(*dante->worker()))
@@ -651,12 +671,15 @@ TEST_F(InputSelectionDialogTest, NoneAnalogClearsTheSourceAndTheWorkersUnsubscri
         EXPECT_EQ(bindingOf(array, item)->danteChannelId(), -1);
         EXPECT_EQ(bindingOf(array, item)->danteChannelName(), "");
     }
+    // The mode's own value, net1's.
     const auto written = writtenValues(2);
-    EXPECT_EQ(written.at("Net-1"), std::vector<quint32>{4});
+    EXPECT_TRUE(allAre(written, "Net-1", 4));
     EXPECT_TRUE(runEventLoopUntil([&] { return inselRoutingTasks(*dante->worker()).size() >= 2; }, 5000));
-    EXPECT_EQ(inselRoutingTasks(*dante->worker()),
-              std::vector<QStringList>({{"subscribe", "Net-1", "In 1", "", ""}, {"subscribe", "Net-2", "In 1", "", ""}}))
-        << "one unsubscription per module, in binding order as the workers queued them";
+    // One unsubscription per module, in whatever order the workers ran.
+    std::vector<QStringList> tasks = inselRoutingTasks(*dante->worker());
+    std::sort(tasks.begin(), tasks.end());
+    EXPECT_EQ(tasks,
+              std::vector<QStringList>({{"subscribe", "Net-1", "In 1", "", ""}, {"subscribe", "Net-2", "In 1", "", ""}}));
 }
 
 TEST_F(InputSelectionDialogTest, AnArrayWithoutBoundModulesAndHostileNamesGiveADefinedChoice)
@@ -688,12 +711,13 @@ TEST_F(InputSelectionDialogTest, AnArrayWithoutBoundModulesAndHostileNamesGiveAD
         });
         EXPECT_EQ(bindingOf(array)->danteSourceId(), impostor->id().toStdString());
         EXPECT_EQ(bindingOf(array)->danteChannelName(), "<b>Out</b>");
-        writtenValues(1);
+        refuseNextWrite(QStringLiteral("Net-1"), 0);
     }
     {
         // The chosen source leaves the network while the form is open: the modules
         // keep their mode and lose no subscription.
         InputSelectionDialog dialog(array, nullptr);
+        const size_t before = inputWrites()[QStringLiteral("Net-1")].size();
         const bool accepted = run(dialog, desk, [&] {
             EXPECT_EQ(combo(dialog, "comboBoxMaster")->currentText(), "Desk");
             dante->worker()->liveTable.remove(desk->name());
@@ -703,7 +727,7 @@ TEST_F(InputSelectionDialogTest, AnArrayWithoutBoundModulesAndHostileNamesGiveAD
         EXPECT_TRUE(accepted);
         EXPECT_EQ(bindingOf(array)->inputType(), "net1");
         EXPECT_EQ(bindingOf(array)->danteSourceId(), impostor->id().toStdString());
-        writtenValues(2);
+        refuseNextWrite(QStringLiteral("Net-1"), before);
         for (const QStringList& task : inselRoutingTasks(*dante->worker()))
             EXPECT_NE(task.mid(1), QStringList({"Net-1", "In 1", "", ""}));
     }
