@@ -34,7 +34,7 @@ void InputSelectionWorker::setJob(zok::DanteDevice* module, zok::DanteDevice* so
     channelId = channel ? channel->id : 0;
 }
 
-void InputSelectionWorker::startSelfDeleting(InputSelectionWorker* worker)
+QThread* InputSelectionWorker::startSelfDeleting(InputSelectionWorker* worker)
 {
     auto* thread = new QThread;
     QObject::connect(thread, &QThread::started, worker, &InputSelectionWorker::send);
@@ -43,6 +43,7 @@ void InputSelectionWorker::startSelfDeleting(InputSelectionWorker* worker)
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     worker->moveToThread(thread);
     thread->start(QThread::InheritPriority);
+    return thread;
 }
 
 void InputSelectionWorker::send()

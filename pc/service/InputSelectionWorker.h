@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QThread;
+
 namespace zok {
 class DanteDevice;
 class DanteDeviceSpecifics;
@@ -35,8 +37,10 @@ public:
 
     // Moves the prepared worker (without parent) to a new thread of its own that
     // runs send() and ends with it; thread and worker then delete themselves.
-    // Connections to finished() are the caller's, made before.
-    static void startSelfDeleting(InputSelectionWorker* worker);
+    // Connections to finished() are the caller's, made before. The thread is
+    // returned for observers; it goes with the next turn of the GUI thread's event
+    // loop after the job.
+    static QThread* startSelfDeleting(InputSelectionWorker* worker);
 
     zok::DanteDevice* device = nullptr;
     zok::DanteDevice* source = nullptr;
