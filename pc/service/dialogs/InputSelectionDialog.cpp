@@ -436,6 +436,8 @@ bool InputSelectionDialog::execWithSource(zok::DanteDevice* source)
             comboBoxMode->setCurrentIndex(network);
     }
     prepareDialogWindow(dialog, theme::darkTitleBar);
+    // The option groups shown depend on the array: no room is kept for hidden ones.
+    dialog->adjustSize();
     return dialog->exec() == QDialog::Accepted;
 }
 
