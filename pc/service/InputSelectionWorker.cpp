@@ -16,6 +16,12 @@ const QString kestorInputModeName = QStringLiteral("ePID_DEVICE_INPUT_MODE");
 
 } // namespace
 
+InputSelectionWorker::InputSelectionWorker()
+{
+    // The result crosses to the GUI thread queued.
+    qRegisterMetaType<zok::DanteDevice*>("zok::DanteDevice*");
+}
+
 void InputSelectionWorker::setJob(zok::DanteDevice* module, zok::DanteDevice* sourceDevice,
                                   zok::DanteTxChannel* txChannel, int value, bool wantMulticast,
                                   bool clearSubscription)

@@ -25,7 +25,7 @@ class InputSelectionWorker : public QObject, public DanteThreadItem
     Q_INTERFACES(DanteThreadItem)
 
 public:
-    InputSelectionWorker() = default;
+    InputSelectionWorker();
 
     // On the GUI thread, before the thread starts: the module, the transmitter and
     // its channel (both may be null), the input source value, whether a multicast

@@ -40,6 +40,16 @@ bool firstCellAngle(const SelfRecognizedArray& array, int& angle)
     return array.moduleAt(0, 0, 0, angle) != nullptr;
 }
 
+// The option keeps the module's name as it came from the network; its text shows
+// it with an ampersand as an ampersand rather than as a shortcut mark.
+const char* const moduleNameProperty = "moduleName";
+
+void showModuleName(QRadioButton* option, const QString& name)
+{
+    option->setProperty(moduleNameProperty, name);
+    option->setText(QString(name).replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
 void setShown(std::initializer_list<QWidget*> widgets, bool shown)
 {
     for (QWidget* widget : widgets)
@@ -175,7 +185,7 @@ void ArrayOrientationDialog::updateHouseLeftOptions()
         labels[i] = radioFlown->isChecked() && !isGroup[i] ? QString() : referenceModule(candidates[i]);
     const std::array<QRadioButton*, 4> options = {radioOption1, radioOption2, radioOption3, radioOption4};
     if (!labels[0].isEmpty()) {
-        radioOption1->setText(labels[0]);
+        showModuleName(radioOption1, labels[0]);
         radioOption1->show();
         radioOption1->setChecked(true);
     } else {
@@ -192,7 +202,7 @@ void ArrayOrientationDialog::updateHouseLeftOptions()
                 options[(i + 1) % options.size()]->setChecked(true);
             options[i]->hide();
         } else {
-            options[i]->setText(labels[i]);
+            showModuleName(options[i], labels[i]);
             options[i]->show();
         }
     }
@@ -285,7 +295,7 @@ void ArrayOrientationDialog::timerEvent(QTimerEvent*)
     const QAbstractButton* checked = buttonGroupHouseLeft->checkedButton();
     if (!checked)
         return;
-    const QString name = checked->text();
+    const QString name = checked->property(moduleNameProperty).toString();
     if (!blinkingDevice.isEmpty() && blinkingDevice != name)
         switchIdentify(blinkingDevice, false);
     blinkingDevice = name;

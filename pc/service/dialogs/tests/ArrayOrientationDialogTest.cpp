@@ -126,23 +126,6 @@ protected:
     }
 };
 
-TEST_F(ArrayOrientationDialogTest, ASingleModuleOffersNoChoiceYetBlinks)
-{
-    joinSubwooferColumns();
-    ASSERT_NO_FATAL_FAILURE(buildNotedColumns({"DEMO-SUB18-1"}));
-    auto dialog = std::make_unique<ArrayOrientationDialog>(nullptr, recognised("DEMO-SUB18-1"));
-    EXPECT_TRUE(offered(*dialog).isEmpty());
-    EXPECT_TRUE(widget<QLabel>(*dialog, "labelSelectLeft")->isHidden());
-    EXPECT_TRUE(widget<QLabel>(*dialog, "labelOrientationDetails")->isHidden());
-    EXPECT_TRUE(orientationBlinks().isEmpty());
-    for (int i = 0; i < 3; ++i)
-        tick(*dialog);
-    EXPECT_EQ(orientationBlinks(), QStringList({"DEMO-SUB18-1 off", "DEMO-SUB18-1 on", "DEMO-SUB18-1 off"}));
-    tick(*dialog);
-    dialog.reset();
-    EXPECT_EQ(orientationBlinks().mid(3), QStringList({"DEMO-SUB18-1 on", "DEMO-SUB18-1 off"}));
-}
-
 // Column records joining the product's columns on every side, for flown arrays,
 // ground-stacked ones or both.
 void joinColumnsOf(const char* product, bool flown, bool stacked)
@@ -162,6 +145,25 @@ void joinColumnsOf(const char* product, bool flown, bool stacked)
         records.push_back(record);
     }
     DefinitionLibrary::instance()->addDefinition(joined);
+}
+
+TEST_F(ArrayOrientationDialogTest, ASingleModuleOffersNoChoiceYetBlinks)
+{
+    // A name from the network with a shortcut mark in it.
+    joinColumnsOf(subwooferName, true, true);
+    ASSERT_NO_FATAL_FAILURE(buildNotedColumns({"DEMO-SUB18-R&D"}));
+    auto dialog = std::make_unique<ArrayOrientationDialog>(nullptr, recognised("DEMO-SUB18-R&D"));
+    EXPECT_TRUE(offered(*dialog).isEmpty());
+    EXPECT_EQ(widget(*dialog, "radioOption1")->text(), "DEMO-SUB18-R&&D");
+    EXPECT_TRUE(widget<QLabel>(*dialog, "labelSelectLeft")->isHidden());
+    EXPECT_TRUE(widget<QLabel>(*dialog, "labelOrientationDetails")->isHidden());
+    EXPECT_TRUE(orientationBlinks().isEmpty());
+    for (int i = 0; i < 3; ++i)
+        tick(*dialog);
+    EXPECT_EQ(orientationBlinks(), QStringList({"DEMO-SUB18-R&D off", "DEMO-SUB18-R&D on", "DEMO-SUB18-R&D off"}));
+    tick(*dialog);
+    dialog.reset();
+    EXPECT_EQ(orientationBlinks().mid(3), QStringList({"DEMO-SUB18-R&D on", "DEMO-SUB18-R&D off"}));
 }
 
 TEST_F(ArrayOrientationDialogTest, TheGroundOrFlownChoiceGoesWithoutGroupsAndForSlicesOfColumns)
