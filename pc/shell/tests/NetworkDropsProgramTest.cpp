@@ -30,6 +30,7 @@
 #include "shell/ArrayWindowsOpener.h"
 #include "shell/ProcessorFamilies.h"
 #include "shell/tests/LoskRoadWindow.h"
+#include "shell/tests/OnlineDeviceRows.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
@@ -78,15 +79,7 @@ protected:
 
     QStandardItem* rowEndingWith(const QString& end, QStandardItem* parent = nullptr) const
     {
-        parent = parent ? parent : window->networkView()->onlineDevicesItem();
-        for (int row = 0; row < parent->rowCount(); ++row) {
-            QStandardItem* child = parent->child(row);
-            if (child->text().endsWith(end))
-                return child;
-            if (QStandardItem* below = rowEndingWith(end, child))
-                return below;
-        }
-        return nullptr;
+        return testing::rowEndingWith(parent ? parent : window->networkView()->onlineDevicesItem(), end);
     }
 
     // The drag data the tree makes for the row.

@@ -12,6 +12,7 @@
 #include "network/NetworkLineArrayGroup.h"
 #include "roadharness/GovernorStateFiles.h"
 #include "shell/tests/LoskModuleRoadWindow.h"
+#include "shell/tests/OnlineDeviceRows.h"
 #include "sim/dante/SimDanteController.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
@@ -55,17 +56,9 @@ protected:
         library->addDefinition(losk);
     }
 
-    QStandardItem* rowEndingWith(const QString& end, QStandardItem* parent = nullptr) const
+    QStandardItem* rowEndingWith(const QString& end) const
     {
-        parent = parent ? parent : window->networkView()->onlineDevicesItem();
-        for (int row = 0; row < parent->rowCount(); ++row) {
-            QStandardItem* child = parent->child(row);
-            if (child->text().endsWith(end))
-                return child;
-            if (QStandardItem* below = rowEndingWith(end, child))
-                return below;
-        }
-        return nullptr;
+        return testing::rowEndingWith(window->networkView()->onlineDevicesItem(), end);
     }
 
     // The row's drag entering the item and dropped on it.
