@@ -8,6 +8,7 @@
 #include "devices/dante/DanteRxChannel.h"
 #include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/DanteVersions.h"
+#include "devices/dante/ZOKDeviceParameterInterface.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
 #include "network/tests/manager/ParameterManagerFixture.h"
 #include "resources/Resources.h"
@@ -73,7 +74,9 @@ QString inselDictionary(const QString& enums)
 {
     return "<LoudspeakerDefinitions><Table name='enum'>" + enums
            + "</Table><Device type='speaker'><Segment name='Global'>"
-             "<Param name='mute' format='bool' default='false' min='false' max='true'/></Segment>"
+             "<Param name='mute' format='bool' default='false' min='false' max='true'/>"
+             "<Param name='idledflags' format='int' default='0' min='0' max='63'/>"
+             "<Param name='tilty' format='float' default='0' min='0' max='360'/></Segment>"
              "<Segment name='Snapshot'><Channel name='input' type='input' instances='1'>"
              "<Param name='audiosrc' format='int' default='0' min='0' max='5'/>"
              "</Channel></Segment></Device></LoudspeakerDefinitions>";
@@ -300,15 +303,33 @@ protected:
             timeoutMs);
     }
 
-    // The input source values written to each device so far.
-    std::map<QString, std::vector<quint32>> inputWrites()
+    // The values written to the parameter of that name, by device, as the writes
+    // were queued.
+    std::map<QString, std::vector<quint32>> writesOf(const char* name)
     {
         std::map<QString, std::vector<quint32>> values;
-        for (const QueuedWrite& write : queuedWrites(*dante->worker()))
-            if (write.frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER && write.frame.payload.size() >= 3)
-                values[write.device].push_back(write.frame.payload[2]);
+        for (const QueuedWrite& write : queuedWrites(*dante->worker())) {
+            const std::vector<uint32_t>& payload = write.frame.payload;
+            DanteDevice* device = dante->getDevice(write.device);
+            auto* yub = device ? dynamic_cast<DanteDeviceSpecificsYub*>(device->specifics()) : nullptr;
+            int group = 0;
+            int id = 0;
+            if (write.frame.id != MANDOLIN_ID_SET_APPLICATION_PARAMETER || payload.size() < 3 || !yub
+                || !ZOKDeviceParameterInterface::parseParameterName(*yub->parameterDictionary(), QLatin1String(name),
+                                                                     &group, &id)
+                || int((payload[1] >> 8) & 0xFF) != group)
+                continue;
+            // The first pair, then (id, value) pairs.
+            if (int(payload[0]) == id)
+                values[write.device].push_back(payload[2]);
+            for (size_t word = 3; word + 1 < payload.size(); word += 2)
+                if (int(payload[word]) == id)
+                    values[write.device].push_back(payload[word + 1]);
+        }
         return values;
     }
+
+    std::map<QString, std::vector<quint32>> inputWrites() { return writesOf("ePID_SNAPSHOT_INPUT1_AUDIOSRC"); }
 
     // The input source values written to each device once that many devices were
     // written to, refusing each write; a write resent before its refusal arrived
@@ -680,6 +701,27 @@ TEST_F(InputSelectionDialogTest, NoneAnalogClearsTheSourceAndTheWorkersUnsubscri
     std::sort(tasks.begin(), tasks.end());
     EXPECT_EQ(tasks,
               std::vector<QStringList>({{"subscribe", "Net-1", "In 1", "", ""}, {"subscribe", "Net-2", "In 1", "", ""}}));
+}
+
+TEST_F(InputSelectionDialogTest, TheLedOverrideGoesToEveryGovernorModuleOfTheArray)
+{
+    DanteDevice* first = addModule("Net-1");
+    DanteDevice* second = addModule("Net-2");
+    DanteDevice* desk = addSource("Desk", "Other", {{1, "Out1", ""}});
+    InputSelectionDialog dialog(true, false, nullptr);
+    dialog.setupForm(QStringLiteral("Main"), mainArray({first, second})->speakerItems(false));
+    const bool accepted = run(dialog, desk, [&] {
+        widget<QCheckBox>(dialog, "checkBoxOverride")->setChecked(true);
+        // Identify off, Clip on; Global, Power On stay as the form has them.
+        widget<QCheckBox>(dialog, "checkBoxIdentify")->setChecked(false);
+        widget<QCheckBox>(dialog, "checkBoxClip")->setChecked(true);
+        pressOk(dialog, QMessageBox::Abort);
+    });
+    EXPECT_TRUE(accepted);
+    writtenValues(2);
+    const auto leds = writesOf("ePID_GLOBAL_IDLEDFLAGS");
+    for (const char* module : {"Net-1", "Net-2"})
+        EXPECT_TRUE(allAre(leds, module, 1 | 2 | 32)) << module;
 }
 
 TEST_F(InputSelectionDialogTest, AnArrayWithoutBoundModulesAndHostileNamesGiveADefinedChoice)
