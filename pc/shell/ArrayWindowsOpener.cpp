@@ -1,78 +1,56 @@
 #include "shell/ArrayWindowsOpener.h"
 
-#include "devices/dante/DanteDevice.h"
-#include "devices/dante/DanteManager.h"
-#include "gui/ThemedMessageBox.h"
+#include "definitions/AcousticData.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/ProductLineRules.h"
 #include "model/AbstractLineArray.h"
-#include "model/NetworkDanteDevice.h"
+#include "model/LineArrayItem.h"
+#include "network/NetworkInput.h"
 #include "network/SelfRecognizedArray.h"
-#include "service/InputSelectionDialog.h"
+#include "service/dialogs/ArrayOrientationDialog.h"
 #include "service/dialogs/DanteConfigDialog.h"
 #include "service/dialogs/DiagnosticViewDialog.h"
+#include "service/dialogs/InputSelectionDialog.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QVBoxLayout>
 
 namespace {
 
-// The preselected module, else the first bound module that is online.
-zok::DanteDevice* moduleToList(zok::node::BaseNode* array, zok::DanteDevice* preselected)
+// The speaker modules of an input's kind: the steerable ones (mode 1) or those of
+// the DMV line (mode 2).
+bool moduleOfInputKind(const zok::LineArrayItem* item, int mode)
 {
-    zok::DanteManager* manager = zok::DanteManager::existingInstance();
-    if (preselected || !manager)
-        return preselected;
-    for (const zok::NetworkDanteDevice* binding : zok::node::findDescendants<zok::NetworkDanteDevice>(array)) {
-        if (zok::DanteDevice* device = binding->hasDevice() ? manager->findDeviceById(binding->id()) : nullptr)
-            return device;
-    }
-    return nullptr;
-}
-
-// The reference module of the orientation and how the array stands in it.
-QString orientationText(const zok::SelfRecognizedArray& array)
-{
-    int angle = 0;
-    const zok::DanteDevice* reference = array.moduleAt(0, 0, 0, angle);
-    QString text = reference ? reference->name() : QObject::tr("(empty)");
-    text += array.isFlipped() ? QObject::tr(", ground stacked") : QObject::tr(", flown");
-    if (angle == 180)
-        text += QObject::tr(", facing backwards");
-    return text;
-}
-
-// A single column's orientations, else the array as found and upside down.
-std::vector<zok::SelfRecognizedArray> orientationsOf(const zok::SelfRecognizedArray& array)
-{
-    std::vector<zok::SelfRecognizedArray> found = array.candidates();
-    if (found.empty())
-        found = {array, array.flipped()};
-    return found;
+    const zok::ZokDefinitionFile* definition = item->definition();
+    if (!definition)
+        return false;
+    if (mode == zok::NetworkInput::SteerableModules)
+        return definition->acousticData && definition->acousticData->steerable;
+    return zok::isDmvProductLine(*definition);
 }
 
 } // namespace
 
-bool ArrayWindowsOpener::runInputDialog(zok::node::BaseNode* array, int, zok::DanteDevice* preselected,
+bool ArrayWindowsOpener::runInputDialog(zok::node::BaseNode* array, int mode, zok::DanteDevice* preselected,
                                         QWidget* parent)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("InputSelectionDialog"));
-    auto* named = dynamic_cast<zok::AbstractLineArray*>(array);
-    dialog.setWindowTitle(named ? QString::fromStdString(named->name()) : QString());
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("listInputs"));
-    QList<int> values;
-    for (const QString& input : InputSelectionDialog::loadInputs(moduleToList(array, preselected), values))
-        list->addItem(input);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    applyThemedTitleBar(&dialog);
-    return dialog.exec() == QDialog::Accepted;
+    auto* lineArray = dynamic_cast<zok::AbstractLineArray*>(array);
+    if (!lineArray)
+        return false;
+    if (mode == zok::NetworkInput::AllModules) {
+        InputSelectionDialog dialog(lineArray, parent);
+        return dialog.execWithSource(preselected);
+    }
+    std::vector<zok::LineArrayItem*> modules;
+    for (zok::LineArrayItem* item : lineArray->speakerItems(false)) {
+        if (moduleOfInputKind(item, mode))
+            modules.push_back(item);
+    }
+    // The option flags follow the first module's product.
+    const zok::ZokDefinitionFile* first = modules.empty() ? nullptr : modules.front()->definition();
+    InputSelectionDialog dialog(first && first->acousticData && first->acousticData->steerable,
+                                first && zok::isQk5Module(*first), parent);
+    dialog.setupForm(QString::fromStdString(lineArray->name()), modules);
+    return dialog.execWithSource(preselected);
 }
 
 QWidget* ArrayWindowsOpener::openDiagnostics(zok::DanteDevice* device, QWidget* parent, zok::node::BaseNode*)
@@ -88,24 +66,9 @@ void ArrayWindowsOpener::runDanteConfiguration(QWidget* parent)
 
 bool ArrayWindowsOpener::runOrientationDialog(zok::SelfRecognizedArray& array, QWidget* parent)
 {
-    const std::vector<zok::SelfRecognizedArray> orientations = orientationsOf(array);
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("ArrayOrientationDialog"));
-    dialog.setWindowTitle(QObject::tr("Array Orientation"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("listOrientations"));
-    for (const zok::SelfRecognizedArray& each : orientations)
-        list->addItem(orientationText(each));
-    list->setCurrentRow(0);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    applyThemedTitleBar(&dialog);
-    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+    zok::ArrayOrientationDialog dialog(parent, array);
+    if (dialog.form()->exec() != QDialog::Accepted)
         return false;
-    array = orientations[std::size_t(list->currentRow())];
+    array = dialog.orientedArray();
     return true;
 }

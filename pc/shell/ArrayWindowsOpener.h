@@ -2,11 +2,9 @@
 
 #include "gui/DeviceWindowOpener.h"
 
-// The service windows the network view opens for arrays and modules: for now a
-// list of the inputs a module offers, titled with the array's name, and the
-// module's diagnostics window; the Dante interface configuration; and a list of
-// the orientations a recognised array may stand in, each named by its reference
-// module.
+// The service windows the network view opens for arrays and modules: the array
+// input selection, the module's diagnostics window, the Dante interface
+// configuration and the orientation of a recognised array.
 class ArrayWindowsOpener : public zok::DeviceWindowOpener
 {
 public:

@@ -5,7 +5,6 @@
 #include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/tests/yub/YubTestSupport.h"
 #include "service/GetFileWorker.h"
-#include "service/InputSelectionDialog.h"
 #include "testing/TestSupport.h"
 
 #include <QPointer>
@@ -122,17 +121,6 @@ TEST_F(ParameterSyncDeviceTest, AWorkerCancelledBeforeItsPoolRunBeginsReportsNot
     EXPECT_TRUE(seen.sync.empty());
     EXPECT_TRUE(seen.uploaded.empty());
     EXPECT_FALSE(worker.running);
-}
-
-TEST_F(ParameterSyncDeviceTest, InputsNeedADeviceWithSpecificsOfAKnownProduct)
-{
-    QList<int> values{4};
-    EXPECT_TRUE(InputSelectionDialog::loadInputs(nullptr, values).isEmpty());
-    EXPECT_TRUE(values.isEmpty());
-    values = {4};
-    // The test product has no definition in the library.
-    EXPECT_TRUE(InputSelectionDialog::loadInputs(device, values).isEmpty());
-    EXPECT_TRUE(values.isEmpty());
 }
 
 // The routing tasks the Dante worker was given, as (kind, texts).

@@ -177,7 +177,7 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
     ASSERT_TRUE(groupBox->input());
     doubleClick(groupBox->input());
     EXPECT_EQ(inputName, QStringLiteral("InputSelectionDialog"));
-    EXPECT_EQ(inputTitle, QStringLiteral("Left"));
+    EXPECT_EQ(inputTitle, QStringLiteral("Array Configuration: Left"));
 }
 
 } // namespace

@@ -30,14 +30,15 @@
 #include "shell/ArrayWindowsOpener.h"
 #include "shell/ProcessorFamilies.h"
 #include "shell/tests/LoskRoadWindow.h"
+#include "shell/tests/OnlineDeviceRows.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>
 #include <QGraphicsView>
 #include <QImage>
-#include <QListWidget>
 #include <QGraphicsSceneDragDropEvent>
+#include <QRadioButton>
 #include <QStandardItem>
 #include <QTest>
 #include <QTimer>
@@ -78,15 +79,7 @@ protected:
 
     QStandardItem* rowEndingWith(const QString& end, QStandardItem* parent = nullptr) const
     {
-        parent = parent ? parent : window->networkView()->onlineDevicesItem();
-        for (int row = 0; row < parent->rowCount(); ++row) {
-            QStandardItem* child = parent->child(row);
-            if (child->text().endsWith(end))
-                return child;
-            if (QStandardItem* below = rowEndingWith(end, child))
-                return below;
-        }
-        return nullptr;
+        return testing::rowEndingWith(parent ? parent : window->networkView()->onlineDevicesItem(), end);
     }
 
     // The drag data the tree makes for the row.
@@ -290,30 +283,28 @@ TEST_F(NetworkDropsProgram, TheSceneShowsTheArraysFillsModuleBarsAndLamps)
     }
 }
 
-// The shell's orientation question lists the orientations by their reference
-// module; OK takes the chosen one, Cancel none.
+// The shell's orientation question is the orientation dialog: OK takes the
+// orientation chosen in it, Cancel none.
 TEST(ArrayOrientationList, OkTakesTheChosenOrientationAndCancelNone)
 {
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept);
-        QStringList listed;
+        bool asked = false;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || dialog->objectName() != "ArrayOrientationDialog")
                 return;
-            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("listOrientations"));
-            for (int row = 0; list && row < list->count(); ++row)
-                listed << list->item(row)->text();
-            if (list)
-                list->setCurrentRow(list->count() - 1);
+            asked = true;
+            if (auto* groundStack = dialog->findChild<QRadioButton*>(QStringLiteral("radioGroundStack")))
+                groundStack->click();
             QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
         });
         answer.start(20);
         SelfRecognizedArray array;
         ArrayWindowsOpener opener;
         EXPECT_EQ(opener.runOrientationDialog(array, nullptr), accept);
-        EXPECT_EQ(listed, QStringList({"(empty), flown", "(empty), ground stacked"}));
+        EXPECT_TRUE(asked);
         EXPECT_EQ(array.isFlipped(), accept);
     }
 }

@@ -24,6 +24,7 @@
 #include "network/NetworkView.h"
 #include "network/tests/tree/TreeTexts.h"
 #include "shell/tests/LoskRoadWindow.h"
+#include "shell/tests/OnlineDeviceRows.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 #include "win/IpHelper.h"
@@ -82,15 +83,7 @@ protected:
     // The first row below "Online Devices", at any depth, whose text ends so.
     QStandardItem* rowEndingWith(const QString& end, QStandardItem* parent = nullptr) const
     {
-        parent = parent ? parent : onlineDevices();
-        for (int row = 0; row < parent->rowCount(); ++row) {
-            QStandardItem* child = parent->child(row);
-            if (child->text().endsWith(end))
-                return child;
-            if (QStandardItem* below = rowEndingWith(end, child))
-                return below;
-        }
-        return nullptr;
+        return testing::rowEndingWith(parent ? parent : onlineDevices(), end);
     }
 
     const QHash<win::IPAddr, quint64> neighbours{{0x7F000002, 0x001DC10A0B02ull}};

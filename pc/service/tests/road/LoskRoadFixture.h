@@ -40,6 +40,7 @@ protected:
         network = std::make_unique<sim::SimNetwork>(
             sim::SimNetworkPrograms{LOSK_GOVERNOR_APP, DIVED_APP, SIM_DANTE_HUB_APP}, base.path().toStdString());
         ASSERT_TRUE(network->ready());
+        ASSERT_NO_FATAL_FAILURE(beforePcConnects());
         pc = std::make_unique<road::RoadPc>(QStringLiteral("ServicePC"),
                                             QStringLiteral("127.0.0.1:%1").arg(network->hubPort()));
         losk = pc->waitForLoudspeaker(listedWithinMs);
@@ -55,6 +56,10 @@ protected:
         network.reset();
         SettingsFixture::TearDown();
     }
+
+    // What the network offers once the PC browses it, set up while the PC is not
+    // yet connected.
+    virtual void beforePcConnects() {}
 
     // A path below the governor's home folder.
     QString governorFile(const QString& relative) const
