@@ -40,7 +40,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <initializer_list>
 #include <iterator>
 #include <cstdio>
 #include <unistd.h>
@@ -152,17 +151,18 @@ void main_SuperviseLinks(int elapsedMs)
     main_loop.brooklynSilence = main_SilenceAdd(main_loop.brooklynSilence, elapsedMs);
 }
 
-// The ports that can carry a current-state upload: the DSPs', Brooklyn and
-// the sockets.
+// The ports towards the PC: the Dante module's and the sockets. They take
+// meter subscriptions and, as the DSPs' do, current-state uploads.
+PortDesc* const main_hostPorts[] = {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
+
 void main_SendStates(int elapsedMs)
 {
-    PortDesc* const others[] = {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
     for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
         PortDesc* dsp = PORTDESC_DspPort(i);
         if (dsp->stateUpload.state != PRM_UPLOAD_IDLE)
             PRM_SendStateProcessMSec(dsp, elapsedMs);
     }
-    for (PortDesc* port : others) {
+    for (PortDesc* port : main_hostPorts) {
         if (port->stateUpload.state != PRM_UPLOAD_IDLE)
             PRM_SendStateProcessMSec(port, elapsedMs);
     }
@@ -175,7 +175,7 @@ int main_SendStatesNextDueMs(void)
         if (PORTDESC_DspPort(i)->stateUpload.state != PRM_UPLOAD_IDLE)
             return MAIN_DUE_NOW;
     }
-    for (PortDesc* port : {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1}) {
+    for (PortDesc* port : main_hostPorts) {
         if (port->stateUpload.state != PRM_UPLOAD_IDLE)
             return MAIN_DUE_NOW;
     }
@@ -235,18 +235,16 @@ int main_IndicatorNextDueMs(void)
     return MAIN_LedChipFitted() ? ILM_NextDueMs() : int(MAIN_DUE_NEVER);
 }
 
-PortDesc* const main_meteredPorts[] = {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
-
 void main_SubscriptionsProcessMSec(int elapsedMs)
 {
-    for (PortDesc* port : main_meteredPorts)
+    for (PortDesc* port : main_hostPorts)
         MANDOLIN_SubscriptionProcessMSec(port, elapsedMs);
 }
 
 int main_SubscriptionsNextDueMs(void)
 {
     int earliest = MAIN_DUE_NEVER;
-    for (PortDesc* port : main_meteredPorts)
+    for (PortDesc* port : main_hostPorts)
         earliest = std::min(earliest, MANDOLIN_SubscriptionNextDueMs(port));
     return earliest;
 }
