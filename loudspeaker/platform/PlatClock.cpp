@@ -104,8 +104,11 @@ void PLAT_PauseFor(PlatPause* pause, unsigned microseconds)
         return;
     }
     for (unsigned slept = 0; slept < microseconds && !__atomic_load_n(&pause->ended, __ATOMIC_ACQUIRE);
-         slept += plat_pauseSliceUs)
-        usleep(microseconds - slept < plat_pauseSliceUs ? microseconds - slept : plat_pauseSliceUs);
+         slept += plat_pauseSliceUs) {
+        unsigned slice = microseconds - slept < plat_pauseSliceUs ? microseconds - slept : plat_pauseSliceUs;
+        struct timespec rest = {0, long(slice) * 1000};
+        nanosleep(&rest, nullptr);
+    }
 }
 
 void PLAT_PauseEnd(PlatPause* pause)
