@@ -5,9 +5,11 @@ Starts the simulated Dante hub and one simulated Losk loudspeaker (its hardware,
 its governor and its Dante bridge) as ./dev.sh run does, lets them settle, then
 reads the processor time each daemon's threads spent over the measuring window
 from /proc and prints it as a share of one core. Nothing talks to the
-loudspeaker meanwhile. Exits 1 when a daemon is above the limit. Usage:
+loudspeaker meanwhile. Exits 1 when a daemon is above the limit. With
+--line display the loudspeaker is one of the display line, with its governor
+build. Usage:
 
-    idle-load.py BUILD [--seconds S] [--settle S] [--limit PERCENT] [--run-folder PATH]
+    idle-load.py BUILD [--line losk|display] [--seconds S] [--settle S] [--limit PERCENT] [--run-folder PATH]
 """
 
 import argparse
@@ -39,12 +41,18 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def measure(build, base, seconds, settle, say):
+GOVERNORS = {
+    "losk": os.path.join("loudspeaker", "governor", "LoskGovernorApp"),
+    "display": os.path.join("loudspeaker", "governor-builds", "dornet", "DornetGovernorApp"),
+}
+
+
+def measure(build, base, seconds, settle, say, line="losk"):
     job = JOB
     programs = {
         "hub": os.path.join(build, "sim", "dante", "SimDanteHub"),
         "hardware": os.path.join(build, "sim", "loudspeaker", "SimLoudspeakerHardware"),
-        "governor": os.path.join(build, "loudspeaker", "governor", "LoskGovernorApp"),
+        "governor": os.path.join(build, GOVERNORS[line]),
         "bridge": os.path.join(build, "loudspeaker", "bridge", "dived"),
     }
     missing = [path for path in programs.values() if not os.access(path, os.X_OK)]
@@ -56,7 +64,8 @@ def measure(build, base, seconds, settle, say):
                    fresh=True)
         road.start("hardware", "loudspeaker hardware ready",
                    [programs["hardware"], "--governor-root=%s/governor" % base,
-                    "--pipe=%s/bridge/dev/spi/pipe8" % base])
+                    "--pipe=%s/bridge/dev/spi/pipe8" % base]
+                   + (["--line=display"] if line == "display" else []))
         road.start("governor", "main - starting main loop", [programs["governor"], "--root=%s/governor" % base])
         road.start("bridge", "conmon_handle_networks_changed", [programs["bridge"]],
                    env=["SONOPLEXIS_ROOT=%s/bridge" % base, "SONOPLEXIS_DANTE_HUB=127.0.0.1:{hub}",
@@ -80,6 +89,7 @@ def measure(build, base, seconds, settle, say):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
+    parser.add_argument("--line", choices=sorted(GOVERNORS), default="losk")
     parser.add_argument("--seconds", type=float, default=30.0)
     parser.add_argument("--settle", type=float, default=5.0)
     parser.add_argument("--limit", type=float, default=0.5, help="percent of one core")
@@ -93,7 +103,7 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="idle-load-") as scratch:
         base = os.path.abspath(options.run_folder) if options.run_folder else scratch
         try:
-            load, elapsed = measure(build, base, options.seconds, options.settle, say)
+            load, elapsed = measure(build, base, options.seconds, options.settle, say, options.line)
         except JOB.JobFailed as failure:
             print(failure, file=sys.stderr)
             return 2

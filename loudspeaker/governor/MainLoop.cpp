@@ -38,8 +38,9 @@
 #include "platform/PlatDevice.h"
 #include "platform/PlatRoot.h"
 
+#include <algorithm>
 #include <csignal>
-#include <initializer_list>
+#include <iterator>
 #include <cstdio>
 #include <unistd.h>
 
@@ -150,20 +151,35 @@ void main_SuperviseLinks(int elapsedMs)
     main_loop.brooklynSilence = main_SilenceAdd(main_loop.brooklynSilence, elapsedMs);
 }
 
-// The ports that can carry a current-state upload: the DSPs', Brooklyn and
-// the sockets.
+// The ports towards the PC: the Dante module's and the sockets. They take
+// meter subscriptions and, as the DSPs' do, current-state uploads.
+PortDesc* const main_hostPorts[] = {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
+
 void main_SendStates(int elapsedMs)
 {
-    PortDesc* const others[] = {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1};
     for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
         PortDesc* dsp = PORTDESC_DspPort(i);
         if (dsp->stateUpload.state != PRM_UPLOAD_IDLE)
             PRM_SendStateProcessMSec(dsp, elapsedMs);
     }
-    for (PortDesc* port : others) {
+    for (PortDesc* port : main_hostPorts) {
         if (port->stateUpload.state != PRM_UPLOAD_IDLE)
             PRM_SendStateProcessMSec(port, elapsedMs);
     }
+}
+
+// An upload in progress sends on every pass.
+int main_SendStatesNextDueMs(void)
+{
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+        if (PORTDESC_DspPort(i)->stateUpload.state != PRM_UPLOAD_IDLE)
+            return MAIN_DUE_NOW;
+    }
+    for (PortDesc* port : main_hostPorts) {
+        if (port->stateUpload.state != PRM_UPLOAD_IDLE)
+            return MAIN_DUE_NOW;
+    }
+    return MAIN_DUE_NEVER;
 }
 
 int64_t main_Earliest(int64_t a, int64_t b)
@@ -172,8 +188,7 @@ int64_t main_Earliest(int64_t a, int64_t b)
 }
 
 // When one link's supervision next changes anything: its ping while it has
-// not answered, its falling silent, and its start pulse once the silence and
-// the tick window allow it.
+// not answered, and its falling silent.
 int64_t main_LinkDueMs(uint32_t silence, bool answered, PortDesc* port)
 {
     if (!answered)
@@ -183,73 +198,136 @@ int64_t main_LinkDueMs(uint32_t silence, bool answered, PortDesc* port)
     return int64_t(main_silentAfterMs) + 1 - silence;
 }
 
-int64_t main_PulseDueMs(const MainDspLink& link)
-{
-    if (link.pulseDone)
-        return MAIN_DUE_NEVER;
-    int64_t silence = link.silence == MAIN_SILENCE_NEVER ? INT64_MAX / 2 : int64_t(link.silence);
-    int64_t tick = main_loop.tick;
-    int64_t untilWindow = 0;
-    if (tick <= int64_t(main_pulseFirstTick))
-        untilWindow = int64_t(main_pulseFirstTick) + 1 - tick;
-    else if (tick > int64_t(main_pulseLastTick))
-        untilWindow = int64_t(MANDOLIN_TICK_WRAP) - tick + main_pulseFirstTick + 1;
-    int64_t untilSilent = int64_t(main_pulseSilenceMs) + 1 - silence;
-    return untilWindow > untilSilent ? untilWindow : untilSilent;
-}
-
-int64_t main_SupervisionDueMs(void)
+int main_SupervisionDueMs(void)
 {
     int64_t earliest = main_LinkDueMs(main_loop.brooklynSilence, main_loop.brooklynAnswered, &g_PortBrooklyn);
     for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
         const MainDspLink& link = main_loop.dsps[i];
         earliest = main_Earliest(earliest, main_LinkDueMs(link.silence, link.answered, PORTDESC_DspPort(i)));
-        earliest = main_Earliest(earliest, main_PulseDueMs(link));
+        earliest = main_Earliest(earliest, MAIN_StartPulseDueMs(link.silence, link.pulseDone));
     }
+    return MAIN_DueAfter(earliest);
+}
+
+void main_TxTimeoutsProcessMSec(int elapsedMs)
+{
+    PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        PORTDESC_TxTimeoutProcessMSec(PORTDESC_DspPort(i), elapsedMs);
+}
+
+int main_TxTimeoutsNextDueMs(void)
+{
+    int earliest = PORTDESC_TxTimeoutNextDueMs(&g_PortBrooklyn);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        earliest = std::min(earliest, PORTDESC_TxTimeoutNextDueMs(PORTDESC_DspPort(i)));
     return earliest;
 }
 
-int64_t main_PortsDueMs(void)
+void main_IndicatorProcessMSec(int elapsedMs)
 {
-    int64_t earliest = PORTDESC_TxNextDueMs(&g_PortBrooklyn);
-    earliest = main_Earliest(earliest, PORTDESC_TxTimeoutNextDueMs(&g_PortBrooklyn));
-    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
-        PortDesc* dsp = PORTDESC_DspPort(i);
-        earliest = main_Earliest(earliest, PORTDESC_TxNextDueMs(dsp));
-        earliest = main_Earliest(earliest, PORTDESC_TxTimeoutNextDueMs(dsp));
-        earliest = main_Earliest(earliest, UPSM_NextDueMs(dsp));
-        if (dsp->stateUpload.state != PRM_UPLOAD_IDLE)
-            return MAIN_DUE_NOW;
-    }
-    for (PortDesc* port : {&g_PortBrooklyn, &g_PortSocket0, &g_PortSocket1}) {
-        earliest = main_Earliest(earliest, MANDOLIN_SubscriptionNextDueMs(port));
-        if (port->stateUpload.state != PRM_UPLOAD_IDLE)
-            return MAIN_DUE_NOW;
-    }
+    if (MAIN_LedChipFitted())
+        ILM_ProcessMSec(elapsedMs);
+}
+
+int main_IndicatorNextDueMs(void)
+{
+    return MAIN_LedChipFitted() ? ILM_NextDueMs() : int(MAIN_DUE_NEVER);
+}
+
+void main_SubscriptionsProcessMSec(int elapsedMs)
+{
+    for (PortDesc* port : main_hostPorts)
+        MANDOLIN_SubscriptionProcessMSec(port, elapsedMs);
+}
+
+int main_SubscriptionsNextDueMs(void)
+{
+    int earliest = MAIN_DUE_NEVER;
+    for (PortDesc* port : main_hostPorts)
+        earliest = std::min(earliest, MANDOLIN_SubscriptionNextDueMs(port));
+    return earliest;
+}
+
+void main_UpgradesProcessMSec(int elapsedMs)
+{
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        UPSM_ProcessMSec(PORTDESC_DspPort(i), elapsedMs);
+}
+
+int main_UpgradesNextDueMs(void)
+{
+    int earliest = MAIN_DUE_NEVER;
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        earliest = std::min(earliest, UPSM_NextDueMs(PORTDESC_DspPort(i)));
+    return earliest;
+}
+
+void main_TestGensProcessMSec(int elapsedMs)
+{
     for (PortDesc* port : main_testgenPorts)
-        earliest = main_Earliest(earliest, TESTGEN_NextDueMs(port));
+        TESTGEN_ProcessMSec(port, elapsedMs);
+}
+
+int main_TestGensNextDueMs(void)
+{
+    int earliest = MAIN_DUE_NEVER;
+    for (PortDesc* port : main_testgenPorts)
+        earliest = std::min(earliest, TESTGEN_NextDueMs(port));
     return earliest;
 }
 
-// Waits until the earliest service is due, or until another thread hands
-// input over. While anything is due within the millisecond the pass keeps
-// the build's pause, as does a loop whose event could not be opened. The
-// signals are taken before the services are asked: each thread changes what
-// it hands over before it signals, so a signal taken here is seen in their
-// answers, and one that comes later ends the wait.
-void main_WaitForNextDue(void)
+void main_I2cReportProcessMSec(int elapsedMs)
 {
-    MAIN_WakeDrain();
-    int dueMs = MAIN_NextDueMs();
-    int wake = MAIN_WakeDescriptor();
-    if (dueMs <= MAIN_DUE_NOW || wake < 0) {
-        sleepMicroseconds(governor_variant->loopPauseUs);
-        return;
+    if (governor_variant->i2cFailures == GOVERNOR_I2C_COLLECTED)
+        I2CI_ReportErrorsProcessMSec(elapsedMs);
+}
+
+int main_I2cReportNextDueMs(void)
+{
+    return governor_variant->i2cFailures == GOVERNOR_I2C_COLLECTED ? I2CI_ReportErrorsNextDueMs()
+                                                                   : int(MAIN_DUE_NEVER);
+}
+
+// The millisecond services of a pass, in the order they run; the wait after
+// the pass asks the same table when each is next due.
+const MainService main_services[] = {
+    {main_TxTimeoutsProcessMSec, main_TxTimeoutsNextDueMs},
+    {IRDAMGR_ProcessMSec, IRDAMGR_NextDueMs},
+    {micsweep_ProcessMSec, micsweep_NextDueMs},
+    {main_IndicatorProcessMSec, main_IndicatorNextDueMs},
+    {TILTMGR_ProcessMSec, TILTMGR_NextDueMs},
+    {main_SuperviseLinks, main_SupervisionDueMs},
+    {main_SubscriptionsProcessMSec, main_SubscriptionsNextDueMs},
+    {main_SendStates, main_SendStatesNextDueMs},
+    {PRM_ProcessMSec, PRM_NextDueMs},
+    {HEALTH_ProcessMSec, HEALTH_NextDueMs},
+    {main_UpgradesProcessMSec, main_UpgradesNextDueMs},
+    {MANDOLIN_handle_TEST_ProcessMSec, MANDOLIN_handle_TEST_NextDueMs},
+    {BM_ProcessMSec, BM_NextDueMs},
+    {main_TestGensProcessMSec, main_TestGensNextDueMs},
+    {main_I2cReportProcessMSec, main_I2cReportNextDueMs},
+};
+
+// Bytes a link has handed over are read on the next pass.
+bool main_InputWaiting(void)
+{
+    if (__atomic_load_n(&g_PortBrooklyn.receivePending, __ATOMIC_ACQUIRE))
+        return true;
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+        if (__atomic_load_n(&PORTDESC_DspPort(i)->receivePending, __ATOMIC_ACQUIRE))
+            return true;
     }
-    if (dueMs > MAIN_IDLE_WAIT_MS)
-        dueMs = MAIN_IDLE_WAIT_MS;
-    struct pollfd event = {wake, POLLIN, 0};
-    PLAT_ClockPoll(&event, 1, unsigned(dueMs - MAIN_DUE_NOW) * 1000u + governor_variant->loopPauseUs);
+    return false;
+}
+
+// Queued messages go into the links' transmit buffers at the start of a pass.
+int main_TransmitDueMs(void)
+{
+    int earliest = PORTDESC_TxNextDueMs(&g_PortBrooklyn);
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        earliest = std::min(earliest, PORTDESC_TxNextDueMs(PORTDESC_DspPort(i)));
+    return earliest;
 }
 
 void main_StopSignal(int)
@@ -381,29 +459,70 @@ int MAIN_DueAfter(int64_t remainingMs)
     return remainingMs < MAIN_DUE_NEVER ? int(remainingMs) : MAIN_DUE_NEVER;
 }
 
+int MAIN_StartPulseDueMs(uint32_t silence, bool done)
+{
+    if (done)
+        return MAIN_DUE_NEVER;
+    int64_t silent = silence == MAIN_SILENCE_NEVER ? INT64_MAX / 2 : int64_t(silence);
+    int64_t tick = main_loop.tick;
+    int64_t untilWindow = 0;
+    if (tick <= int64_t(main_pulseFirstTick))
+        untilWindow = int64_t(main_pulseFirstTick) + 1 - tick;
+    else if (tick > int64_t(main_pulseLastTick))
+        untilWindow = int64_t(MANDOLIN_TICK_WRAP) - tick + main_pulseFirstTick + 1;
+    int64_t untilSilent = int64_t(main_pulseSilenceMs) + 1 - silent;
+    return MAIN_DueAfter(untilWindow > untilSilent ? untilWindow : untilSilent);
+}
+
+void MAIN_ServicesProcessMSec(const MainService* services, size_t count, int elapsedMs)
+{
+    for (size_t i = 0; i < count; ++i)
+        services[i].processMSec(elapsedMs);
+}
+
+int MAIN_ServicesNextDueMs(const MainService* services, size_t count)
+{
+    int earliest = MAIN_DUE_NEVER;
+    for (size_t i = 0; i < count && earliest > MAIN_DUE_NOW; ++i)
+        earliest = std::min(earliest, services[i].nextDueMs ? services[i].nextDueMs() : int(MAIN_DUE_NOW));
+    return earliest;
+}
+
+// The signals are taken before the services are asked: each thread changes
+// what it hands over before it signals, so a signal taken here is seen in
+// their answers, and one that comes later ends the wait. Handed-over input,
+// like a loop whose event could not be opened, keeps the build's pause; else
+// the wait lasts until the earliest service is due, counted from the last
+// pass on which services ran, and at least the build's pause.
+void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), const struct timeval& lastService)
+{
+    MAIN_WakeDrain();
+    const unsigned pauseUs = governor_variant->loopPauseUs;
+    int dueMs = nextDueMs();
+    int wake = MAIN_WakeDescriptor();
+    if (wake < 0 || inputWaiting()) {
+        sleepMicroseconds(pauseUs);
+        return;
+    }
+    if (dueMs > MAIN_IDLE_WAIT_MS)
+        dueMs = MAIN_IDLE_WAIT_MS;
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    int64_t sinceUs = int64_t(now.tv_sec - lastService.tv_sec) * 1000000 + (now.tv_usec - lastService.tv_usec);
+    int64_t waitUs = int64_t(dueMs) * 1000 - sinceUs;
+    if (waitUs < int64_t(pauseUs) || sinceUs < 0)
+        waitUs = pauseUs;
+    struct pollfd event = {wake, POLLIN, 0};
+    PLAT_ClockPoll(&event, 1, unsigned(waitUs));
+}
+
 int MAIN_NextDueMs(void)
 {
-    // Input already handed over is served on the next pass.
-    if (__atomic_load_n(&g_PortBrooklyn.receivePending, __ATOMIC_ACQUIRE))
+    if (main_InputWaiting())
         return MAIN_DUE_NOW;
-    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
-        if (__atomic_load_n(&PORTDESC_DspPort(i)->receivePending, __ATOMIC_ACQUIRE))
-            return MAIN_DUE_NOW;
-    }
     int64_t earliest = int64_t(main_processorTemperatureMs) + 1 - main_loop.processorTemperatureMs;
-    earliest = main_Earliest(earliest, main_PortsDueMs());
-    earliest = main_Earliest(earliest, IRDAMGR_NextDueMs());
-    earliest = main_Earliest(earliest, micsweep_NextDueMs());
-    if (MAIN_LedChipFitted())
-        earliest = main_Earliest(earliest, ILM_NextDueMs());
-    earliest = main_Earliest(earliest, TILTMGR_NextDueMs());
-    earliest = main_Earliest(earliest, main_SupervisionDueMs());
-    earliest = main_Earliest(earliest, PRM_NextDueMs());
-    earliest = main_Earliest(earliest, HEALTH_NextDueMs());
-    earliest = main_Earliest(earliest, MANDOLIN_handle_TEST_NextDueMs());
-    earliest = main_Earliest(earliest, BM_NextDueMs());
-    if (governor_variant->i2cFailures == GOVERNOR_I2C_COLLECTED)
-        earliest = main_Earliest(earliest, I2CI_ReportErrorsNextDueMs());
+    earliest = main_Earliest(earliest, main_TransmitDueMs());
+    earliest = main_Earliest(earliest, MAIN_ServicesNextDueMs(main_services, std::size(main_services)));
     return MAIN_DueAfter(earliest);
 }
 
@@ -439,36 +558,14 @@ void MAIN_LoopPass(void)
             main_ProcessorTemperatureRead();
         }
         MAIN_TickAdvance(elapsedWhole);
-        PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
-        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
-            PORTDESC_TxTimeoutProcessMSec(PORTDESC_DspPort(i), elapsedMs);
-        IRDAMGR_ProcessMSec(elapsedMs);
-        micsweep_ProcessMSec(elapsedMs);
-        if (MAIN_LedChipFitted())
-            ILM_ProcessMSec(elapsedMs);
-        TILTMGR_ProcessMSec(elapsedMs);
-        main_SuperviseLinks(elapsedMs);
-        MANDOLIN_SubscriptionProcessMSec(&g_PortBrooklyn, elapsedMs);
-        MANDOLIN_SubscriptionProcessMSec(&g_PortSocket0, elapsedMs);
-        MANDOLIN_SubscriptionProcessMSec(&g_PortSocket1, elapsedMs);
-        main_SendStates(elapsedMs);
-        PRM_ProcessMSec(elapsedMs);
-        HEALTH_ProcessMSec(elapsedMs);
-        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
-            UPSM_ProcessMSec(PORTDESC_DspPort(i), elapsedMs);
-        MANDOLIN_handle_TEST_ProcessMSec(elapsedMs);
-        BM_ProcessMSec(elapsedMs);
-        for (PortDesc* port : main_testgenPorts)
-            TESTGEN_ProcessMSec(port, elapsedMs);
-        if (governor_variant->i2cFailures == GOVERNOR_I2C_COLLECTED)
-            I2CI_ReportErrorsProcessMSec(elapsedMs);
+        MAIN_ServicesProcessMSec(main_services, std::size(main_services), elapsedMs);
         main_loop.previous = now;
     } else if (elapsed < 0) {
         // The time of day was set back: counting from the old reading would
         // hold every timer until the clock caught up with it again.
         main_loop.previous = now;
     }
-    main_WaitForNextDue();
+    MAIN_WaitForNextDue(MAIN_NextDueMs, main_InputWaiting, main_loop.previous);
 }
 
 int MAIN_Start(int argc, char** argv)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The governor's start-up and its millisecond loop.
@@ -23,6 +24,15 @@ enum {
 struct GovernorVariant;
 struct MandolinContext;
 struct PortDesc;
+struct timeval;
+
+// One millisecond service of a loop beside the query that says when it is
+// next due, so that one table serves both the pass and the wait after it.
+struct MainService {
+    void (*processMSec)(int elapsedMs);
+    // Null for a service that gives no due time: it is due every millisecond.
+    int (*nextDueMs)(void);
+};
 
 // The whole daemon of the build: start-up, the loop and the shutdown; the
 // exit status.
@@ -46,6 +56,18 @@ void MAIN_LoopPass(void);
 int MAIN_NextDueMs(void);
 // A countdown's remaining milliseconds as a due time.
 int MAIN_DueAfter(int64_t remainingMs);
+// Each service of the table in its order, with the elapsed milliseconds.
+void MAIN_ServicesProcessMSec(const MainService* services, size_t count, int elapsedMs);
+// The earliest due time of the table's services.
+int MAIN_ServicesNextDueMs(const MainService* services, size_t count);
+// When a silent DSP's start pulse (or hard reboot) is next due: once its
+// silence passes 10 s while the tick is in its window after start.
+int MAIN_StartPulseDueMs(uint32_t silence, bool done);
+// The wait after a pass, of every build's loop: until the earliest due time
+// that nextDueMs gives, counted from the time of the last pass on which the
+// services ran, or until another thread hands input over; the build's pause
+// while inputWaiting says handed-over input waits for the next pass.
+void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), const struct timeval& lastService);
 
 // One pass's transmit and receive steps of the Dante-module and DSP ports.
 void MAIN_ServicePorts(void);

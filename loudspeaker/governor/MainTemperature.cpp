@@ -18,9 +18,10 @@ namespace {
 std::atomic<int32_t> main_boardTemperature{MAIN_TEMPERATURE_UNKNOWN};
 std::atomic<int32_t> main_processorTemperature{MAIN_TEMPERATURE_UNKNOWN};
 std::atomic<bool> main_temperatureRun{false};
+// Ended by the stop, so that stopping does not wait out the second.
+PlatPause main_temperaturePause = {-1, 0};
 // The thread reads once a second and looks for its stop ten times as often.
 const unsigned main_readingPeriodUs = 1000000;
-const unsigned main_stopCheckUs = 100000;
 pthread_t main_temperatureThread;
 
 // The float whose bits are 0x456444C1: the converter's span in counts.
@@ -102,8 +103,8 @@ bool MAIN_TemperatureThreadRunning(void)
 
 void MAIN_TemperatureThreadPause(void)
 {
-    for (unsigned slept = 0; slept < main_readingPeriodUs && main_temperatureRun; slept += main_stopCheckUs)
-        sleepMicroseconds(main_stopCheckUs);
+    if (main_temperatureRun)
+        PLAT_PauseFor(&main_temperaturePause, main_readingPeriodUs);
 }
 
 int MAIN_ThreadId(void)
@@ -113,9 +114,11 @@ int MAIN_ThreadId(void)
 
 int MAIN_StartTemperatureThread(void)
 {
+    PLAT_PauseOpen(&main_temperaturePause);
     main_temperatureRun = true;
     if (pthread_create(&main_temperatureThread, nullptr, GovernorTempRead, nullptr) != 0) {
         main_temperatureRun = false;
+        PLAT_PauseClose(&main_temperaturePause);
         return 0;
     }
     return 1;
@@ -125,5 +128,7 @@ void MAIN_StopTemperatureThread(void)
 {
     if (!main_temperatureRun.exchange(false))
         return;
+    PLAT_PauseEnd(&main_temperaturePause);
     pthread_join(main_temperatureThread, nullptr);
+    PLAT_PauseClose(&main_temperaturePause);
 }

@@ -19,9 +19,7 @@
 namespace {
 
 enum {
-    prm_PathBytes = 160,
-    // Short enough that stopping the writer never waits long.
-    prm_WriterSliceMs = 50
+    prm_PathBytes = 160
 };
 
 // What was last handed to the disk, and which file and generation it went to.
@@ -36,6 +34,8 @@ std::atomic<bool> prm_force{false};
 std::atomic<bool> prm_writerRun{false};
 pthread_t prm_writer;
 bool prm_writerStarted = false;
+// Ended by the stop, so that stopping never waits out the writer's pause.
+PlatPause prm_writerPause = {-1, 0};
 
 void prm_CurrentStatePath(uint32_t index, char* path, size_t size)
 {
@@ -150,8 +150,8 @@ void prm_CurrentStateRebuild(void)
 
 void prm_WriterSleep(uint32_t ms)
 {
-    for (uint32_t slept = 0; slept < ms && prm_writerRun; slept += prm_WriterSliceMs)
-        sleepMicroseconds(1000u * prm_WriterSliceMs);
+    if (prm_writerRun)
+        PLAT_PauseFor(&prm_writerPause, 1000u * ms);
 }
 
 void* prm_CurrentStateWrite_Run(void*)
@@ -297,9 +297,11 @@ int PRM_StartCurrentStateWriter(void)
 {
     if (prm_writerStarted)
         return 1;
+    PLAT_PauseOpen(&prm_writerPause);
     prm_writerRun = true;
     if (pthread_create(&prm_writer, nullptr, prm_CurrentStateWrite_Run, nullptr) != 0) {
         prm_writerRun = false;
+        PLAT_PauseClose(&prm_writerPause);
         std::printf("PRM_StartCurrentStateWriter: cannot start the writer thread\n");
         return 0;
     }
@@ -310,7 +312,10 @@ int PRM_StartCurrentStateWriter(void)
 void PRM_StopCurrentStateWriter(void)
 {
     prm_writerRun = false;
-    if (prm_writerStarted)
+    if (prm_writerStarted) {
+        PLAT_PauseEnd(&prm_writerPause);
         pthread_join(prm_writer, nullptr);
+        PLAT_PauseClose(&prm_writerPause);
+    }
     prm_writerStarted = false;
 }

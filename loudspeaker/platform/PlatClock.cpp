@@ -3,11 +3,14 @@
 #include <atomic>
 #include <ctime>
 #include <sched.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<bool> plat_manual{false};
+// The slices of a pause without its event.
+const unsigned plat_pauseSliceUs = 50000;
 std::atomic<long long> plat_manualUs{0};
 // How far the device's clock was set from the host's.
 std::atomic<long long> plat_setOffsetUs{0};
@@ -74,6 +77,46 @@ int PLAT_ClockPoll(struct pollfd* descriptors, unsigned count, unsigned microsec
     }
     const struct timespec wait = {time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000};
     return ppoll(descriptors, count, &wait, nullptr);
+}
+
+void PLAT_PauseOpen(PlatPause* pause)
+{
+    __atomic_store_n(&pause->ended, 0, __ATOMIC_RELEASE);
+    pause->event = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+void PLAT_PauseClose(PlatPause* pause)
+{
+    int event = __atomic_exchange_n(&pause->event, -1, __ATOMIC_ACQ_REL);
+    if (event >= 0)
+        close(event);
+}
+
+void PLAT_PauseFor(PlatPause* pause, unsigned microseconds)
+{
+    if (__atomic_load_n(&pause->ended, __ATOMIC_ACQUIRE) || plat_SkipPause(microseconds))
+        return;
+    // The end's signal is left in the event, so that it ends every later pause too.
+    int event = __atomic_load_n(&pause->event, __ATOMIC_ACQUIRE);
+    if (event >= 0) {
+        struct pollfd wait = {event, POLLIN, 0};
+        PLAT_ClockPoll(&wait, 1, microseconds);
+        return;
+    }
+    for (unsigned slept = 0; slept < microseconds && !__atomic_load_n(&pause->ended, __ATOMIC_ACQUIRE);
+         slept += plat_pauseSliceUs) {
+        unsigned slice = microseconds - slept < plat_pauseSliceUs ? microseconds - slept : plat_pauseSliceUs;
+        struct timespec rest = {0, long(slice) * 1000};
+        nanosleep(&rest, nullptr);
+    }
+}
+
+void PLAT_PauseEnd(PlatPause* pause)
+{
+    __atomic_store_n(&pause->ended, 1, __ATOMIC_RELEASE);
+    int event = __atomic_load_n(&pause->event, __ATOMIC_ACQUIRE);
+    if (event >= 0)
+        (void)eventfd_write(event, 1);
 }
 
 void PLAT_ClockSetManual(int manual)

@@ -16,6 +16,22 @@ void PLAT_ClockNanosleepUs(unsigned microseconds);
 // manual clock it only looks, as sleeping returns at once there.
 int PLAT_ClockPoll(struct pollfd* descriptors, unsigned count, unsigned microseconds);
 
+// A pause that another thread can end early, for the long pauses between the
+// passes of a thread that must stop at once when told to. Once ended, every
+// pause returns at once until the pause is opened again. Under the manual clock
+// it returns at once, as sleeping does.
+struct PlatPause {
+    int event;
+    int ended;
+};
+// Without an event (none could be had) the pause sleeps in slices and ends
+// early only at the end of one.
+void PLAT_PauseOpen(PlatPause* pause);
+void PLAT_PauseClose(PlatPause* pause);
+void PLAT_PauseFor(PlatPause* pause, unsigned microseconds);
+// Safe from any thread.
+void PLAT_PauseEnd(PlatPause* pause);
+
 // Manual mode starts at the current time of day; sleeping then returns at once.
 void PLAT_ClockSetManual(int manual);
 // The microseconds the calling thread has asked to sleep under the manual

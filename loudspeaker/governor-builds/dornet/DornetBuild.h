@@ -53,7 +53,12 @@ void DORNET_LoopInit(void);
 // The time of day now is the last service pass and the last reading of the
 // processor temperature.
 void DORNET_LoopTimeStart(void);
+// One pass: the ports, the services on whole milliseconds, the wait until
+// the earliest of them is due (MAIN_WaitForNextDue), then the front-panel step.
 void DORNET_LoopPass(void);
+// The milliseconds until the loop's earliest service is due, at least
+// MAIN_DUE_NOW.
+int DORNET_NextDueMs(void);
 // The front-panel step that every pass runs after its pause; none until the
 // panel sets one.
 void DORNET_SetFrontPanelStep(void (*step)(void));

@@ -1,6 +1,7 @@
 #include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetBoard.h"
 
+#include "governor/I2cInterface.h"
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
 #include "governor/MainTemperature.h"
@@ -12,7 +13,9 @@
 #include "mandolin/MandolinIds.h"
 #include "platform/PlatClock.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -94,17 +97,120 @@ void dornet_SuperviseBrooklyn(int elapsedMs)
     record.silence += uint32_t(elapsedMs);
 }
 
+PortDesc* const dornet_statePorts[] = {&g_PortBrooklyn, &g_PortSharc1, &g_PortSharc2, &g_PortSharc3,
+                                       &g_PortSocket0,  &g_PortSocket1};
+
+bool dornet_SendsState(const PortDesc* port)
+{
+    return !(dornet_dedarEvu && PORTDESC_DspIndex(port) >= 0) && port->stateUpload.state >= 0;
+}
+
 void dornet_SendStates(int elapsedMs)
 {
-    PortDesc* const ports[] = {&g_PortBrooklyn, &g_PortSharc1, &g_PortSharc2, &g_PortSharc3,
-                               &g_PortSocket0,  &g_PortSocket1};
-    for (PortDesc* port : ports) {
-        if (dornet_dedarEvu && PORTDESC_DspIndex(port) >= 0)
-            continue;
-        if (port->stateUpload.state >= 0)
+    for (PortDesc* port : dornet_statePorts) {
+        if (dornet_SendsState(port))
             PRM_SendStateProcessMSec(port, elapsedMs);
     }
 }
+
+// An upload in progress sends on every pass.
+int dornet_SendStatesNextDueMs(void)
+{
+    for (PortDesc* port : dornet_statePorts) {
+        if (dornet_SendsState(port))
+            return MAIN_DUE_NOW;
+    }
+    return MAIN_DUE_NEVER;
+}
+
+void dornet_TxTimeouts(int elapsedMs)
+{
+    PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
+    if (!dornet_dedarEvu) {
+        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+            PORTDESC_TxTimeoutProcessMSec(PORTDESC_DspPort(i), elapsedMs);
+    }
+}
+
+int dornet_TxTimeoutsNextDueMs(void)
+{
+    int earliest = PORTDESC_TxTimeoutNextDueMs(&g_PortBrooklyn);
+    if (!dornet_dedarEvu) {
+        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+            earliest = std::min(earliest, PORTDESC_TxTimeoutNextDueMs(PORTDESC_DspPort(i)));
+    }
+    return earliest;
+}
+
+void dornet_SuperviseLinks(int elapsedMs)
+{
+    for (int link = DORNET_LINK_DSP1; link <= DORNET_LINK_DSP3; ++link)
+        dornet_SuperviseDsp(link, elapsedMs);
+    dornet_SuperviseBrooklyn(elapsedMs);
+}
+
+// A link that is up next changes when it falls silent; one that is down is
+// pinged (no DSP in the DedarEvu mode); a DSP silent since start is due for
+// its hard reboot in the window after start.
+int dornet_LinkDueMs(int link)
+{
+    const DornetLinkRecord& record = dornet_loop.links[link];
+    const bool dsp = link != DORNET_LINK_BROOKLYN;
+    int due = MAIN_DUE_NEVER;
+    if (record.up)
+        due = record.silence == MAIN_SILENCE_NEVER ? int(MAIN_DUE_NEVER)
+                                                   : MAIN_DueAfter(int64_t(dornet_silentAfterMs) + 1 - record.silence);
+    else if (!dsp || !dornet_dedarEvu)
+        due = BROOKLYN_PingNextDueMs(dornet_LinkPort(link));
+    if (dsp)
+        due = std::min(due, MAIN_StartPulseDueMs(record.silence, record.rebootDone));
+    return due;
+}
+
+int dornet_SupervisionNextDueMs(void)
+{
+    int earliest = MAIN_DUE_NEVER;
+    for (int link = 0; link < DORNET_LINKS; ++link)
+        earliest = std::min(earliest, dornet_LinkDueMs(link));
+    return earliest;
+}
+
+void dornet_Tilt(int elapsedMs)
+{
+    if (!dornet_dedarEvu)
+        TILTMGR_ProcessMSec(elapsedMs);
+}
+
+int dornet_TiltNextDueMs(void)
+{
+    return dornet_dedarEvu ? int(MAIN_DUE_NEVER) : TILTMGR_NextDueMs();
+}
+
+void dornet_FrontPanelService(int elapsedMs)
+{
+    if (dornet_frontPanelService)
+        dornet_frontPanelService(elapsedMs);
+}
+
+// The panel says nothing of when it next has work: keys, encoder, fades and
+// drawing all go by the millisecond tick, so a panel is stepped on every
+// millisecond.
+int dornet_FrontPanelNextDueMs(void)
+{
+    return dornet_frontPanelService || dornet_frontPanelStep ? int(MAIN_DUE_NOW) : int(MAIN_DUE_NEVER);
+}
+
+// The modules' millisecond services of a pass, in their order; the wait after
+// the pass asks the same table when each is next due.
+const MainService dornet_services[] = {
+    {dornet_TxTimeouts, dornet_TxTimeoutsNextDueMs},
+    {dornet_SuperviseLinks, dornet_SupervisionNextDueMs},
+    {dornet_Tilt, dornet_TiltNextDueMs},
+    {dornet_SendStates, dornet_SendStatesNextDueMs},
+    {PRM_ProcessMSec, PRM_NextDueMs},
+    {I2CI_ReportErrors, I2CI_ReportErrorsNextDueMs},
+    {dornet_FrontPanelService, dornet_FrontPanelNextDueMs},
+};
 
 // The services of a pass on which whole milliseconds have elapsed.
 void dornet_ServiceMSec(int elapsedMs, const struct timeval& now)
@@ -114,24 +220,38 @@ void dornet_ServiceMSec(int elapsedMs, const struct timeval& now)
         dornet_loop.lastProcessorReading = now;
     }
     MAIN_TickAdvance(elapsedMs);
-    PORTDESC_TxTimeoutProcessMSec(&g_PortBrooklyn, elapsedMs);
-    if (!dornet_dedarEvu) {
-        for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
-            PORTDESC_TxTimeoutProcessMSec(PORTDESC_DspPort(i), elapsedMs);
+    MAIN_ServicesProcessMSec(dornet_services, std::size(dornet_services), elapsedMs);
+}
+
+// Bytes a link has handed over are read on the next pass.
+bool dornet_InputWaiting(void)
+{
+    if (__atomic_load_n(&g_PortBrooklyn.receivePending, __ATOMIC_ACQUIRE))
+        return true;
+    if (dornet_dedarEvu)
+        return false;
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i) {
+        if (__atomic_load_n(&PORTDESC_DspPort(i)->receivePending, __ATOMIC_ACQUIRE))
+            return true;
     }
-    for (int link = DORNET_LINK_DSP1; link <= DORNET_LINK_DSP3; ++link)
-        dornet_SuperviseDsp(link, elapsedMs);
-    dornet_SuperviseBrooklyn(elapsedMs);
-    if (!dornet_dedarEvu)
-        TILTMGR_ProcessMSec(elapsedMs);
-    dornet_SendStates(elapsedMs);
-    PRM_ProcessMSec(elapsedMs);
-    I2CI_ReportErrors(elapsedMs);
-    if (dornet_frontPanelService)
-        dornet_frontPanelService(elapsedMs);
+    return false;
 }
 
 } // namespace
+
+int DORNET_NextDueMs(void)
+{
+    if (dornet_InputWaiting())
+        return MAIN_DUE_NOW;
+    struct timeval now;
+    PLAT_ClockNow(&now);
+    int64_t earliest = dornet_processorTemperatureMs + 1 - dornet_MsBetween(dornet_loop.lastProcessorReading, now);
+    earliest = std::min<int64_t>(earliest, PORTDESC_TxNextDueMs(&g_PortBrooklyn));
+    for (uint32_t i = 0; i < PORTDESC_DspCount(); ++i)
+        earliest = std::min<int64_t>(earliest, PORTDESC_TxNextDueMs(PORTDESC_DspPort(i)));
+    earliest = std::min<int64_t>(earliest, MAIN_ServicesNextDueMs(dornet_services, std::size(dornet_services)));
+    return MAIN_DueAfter(earliest);
+}
 
 bool DORNET_DedarEvu(void)
 {
@@ -243,7 +363,7 @@ void DORNET_LoopPass(void)
         dornet_loop.lastService = now;
         dornet_loop.lastProcessorReading = now;
     }
-    sleepMicroseconds(governor_variant->loopPauseUs);
+    MAIN_WaitForNextDue(DORNET_NextDueMs, dornet_InputWaiting, dornet_loop.lastService);
     if (dornet_frontPanelStep)
         dornet_frontPanelStep();
 }

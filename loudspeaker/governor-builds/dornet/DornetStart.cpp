@@ -10,6 +10,7 @@
 #include "governor/TiltManager.h"
 #include "governor/Main.h"
 #include "governor/MainTemperature.h"
+#include "governor/MainWake.h"
 #include "governor/ParamStore.h"
 #include "governor/PortDesc.h"
 #include "governor/SpiDriverBrooklyn.h"
@@ -104,6 +105,7 @@ int DORNET_Start(int argc, char** argv)
 
     MAIN_TemperaturesInit();
     DORNET_LoopInit();
+    MAIN_WakeOpen();
     DORNET_StatusInit();
 
     dornet_bootCodeAtStart = MAIN_RebootCodeGet();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 long long microseconds(const timeval& t)
@@ -42,6 +44,51 @@ TEST(PlatClock, NanosleepTakesPausesOfMoreThanASecond)
     PLAT_ClockNanosleepUs(1000500);
     PLAT_ClockNow(&end);
     EXPECT_GE(microseconds(end) - microseconds(start), 1000500);
+}
+
+} // namespace
+
+namespace {
+
+long long platPauseNowMs()
+{
+    timeval now;
+    PLAT_ClockNow(&now);
+    return microseconds(now) / 1000;
+}
+
+// A thread's long pause ends as soon as another thread ends it, and every
+// later pause of it returns at once; with and without its event.
+TEST(PlatPause, AnEndedPauseReturnsAtOnceAndStaysEnded)
+{
+    for (bool withEvent : {true, false}) {
+        PlatPause pause;
+        PLAT_PauseOpen(&pause);
+        if (!withEvent)
+            PLAT_PauseClose(&pause);
+        const long long start = platPauseNowMs();
+        std::thread ender([&pause] {
+            PLAT_ClockSleepUs(50000);
+            PLAT_PauseEnd(&pause);
+        });
+        PLAT_PauseFor(&pause, 20000000);
+        ender.join();
+        PLAT_PauseFor(&pause, 20000000);
+        EXPECT_LT(platPauseNowMs() - start, 10000) << withEvent;
+        PLAT_PauseClose(&pause);
+    }
+}
+
+TEST(PlatPause, UnderTheManualClockAPauseIsCountedAndSkipped)
+{
+    PlatPause pause;
+    PLAT_PauseOpen(&pause);
+    PLAT_ClockSetManual(1);
+    const unsigned long long before = PLAT_ClockPausedUs();
+    PLAT_PauseFor(&pause, 5000000);
+    EXPECT_EQ(PLAT_ClockPausedUs() - before, 5000000u);
+    PLAT_ClockSetManual(0);
+    PLAT_PauseClose(&pause);
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,13 +63,6 @@ bool ApplyGroupByGroup(CGLObject& object)
     return true;
 }
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 // A built model of that many loudspeakers.
 std::unique_ptr<CGLObject> BuiltDesign(const ProductBytes& product, int arrays, int columns, int speakers)
 {
@@ -81,19 +72,37 @@ std::unique_ptr<CGLObject> BuiltDesign(const ProductBytes& product, int arrays, 
     return object;
 }
 
-// The processor time of applying the parameters to each model, the least of a few
-// tries taken in turn, so that a spell of load on the machine meets every model.
-std::vector<double> ApplyingSeconds(const std::vector<CGLObject*>& objects)
+// A curve that counts the times a walk of the tree updates the model it is in.
+class ScalingWalkCounter : public XferFxnDisplay {
+public:
+    explicit ScalingWalkCounter(long long* walks) : walks_(walks) {}
+    int Update(bool) override
+    {
+        ++*walks_;
+        return 0;
+    }
+
+private:
+    long long* walks_;
+};
+
+// Each loudspeaker's model gets a counter: the walks that reach the
+// loudspeakers while the parameters are applied, summed over all of them.
+long long WalksToTheLoudspeakers(CGLObject& object, long long* walks)
 {
-    std::vector<double> least(objects.size(), 1e300);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            const double start = ThreadSeconds();
-            EXPECT_TRUE(objects[i]->ApplyArrayParameters());
-            least[i] = std::min(least[i], ThreadSeconds() - start);
+    const XF_Model& root = *object.m_pRoot->m_pThisModel;
+    int a = 0;
+    for (const ArraySpec& array : object.m_Arrays) {
+        const XF_Group* arrayGroup = GroupAt(&root, ++a);
+        for (int c = 1; c <= static_cast<int>(array.columns.size()); ++c) {
+            const XF_Group* column = GroupAt(arrayGroup->m_pThisModel, c);
+            for (int s = 1; s <= static_cast<int>(array.columns[c - 1].speakers.size()); ++s)
+                GroupAt(column->m_pThisModel, s)->m_pThisModel->AddCurve(new ScalingWalkCounter(walks));
         }
     }
-    return least;
+    *walks = 0;
+    EXPECT_TRUE(object.ApplyArrayParameters());
+    return *walks;
 }
 
 } // namespace
@@ -134,18 +143,19 @@ TEST(GLObjectScaling, ParametersAppliedAtOnceGiveWhatGroupByGroupGave)
     }
 }
 
-TEST(GLObjectScaling, ApplyingParametersGrowsLinearlyWithTheLoudspeakers)
+TEST(GLObjectScaling, ApplyingParametersWalksToEachLoudspeakerAsOftenWhateverTheirNumber)
 {
     const ProductBytes product = FixtureProductBytes("Box");
-    // 1,000 and 4,000 loudspeakers in arrays of 5 columns of 10: 4 times the work
-    // when it grows with the loudspeakers, 16 times when it grows with their
-    // square, as it did when each group updated the whole tree above it. The bound
-    // lies halfway between the two (as factors), so a loaded machine's noise on the
-    // small design does not read as the square.
+    // 1,000 and 4,000 loudspeakers in arrays of 5 columns of 10: 4 times the walks
+    // to the loudspeakers when the work grows with their number, 16 times when it
+    // grows with its square, as it did when each group updated the whole tree above
+    // it (the group-by-group order walks 45 times as often for 4 times the
+    // loudspeakers); this build walks 4.1 times as often.
     const std::unique_ptr<CGLObject> smaller = BuiltDesign(product, 20, 5, 10);
     const std::unique_ptr<CGLObject> larger = BuiltDesign(product, 80, 5, 10);
-    const std::vector<double> seconds = ApplyingSeconds({smaller.get(), larger.get()});
-    const double small = seconds[0];
-    const double large = seconds[1];
-    EXPECT_LE(large, 8.0 * small) << "1,000: " << small << " s, 4,000: " << large << " s";
+    long long walks = 0;
+    const long long small = WalksToTheLoudspeakers(*smaller, &walks);
+    const long long large = WalksToTheLoudspeakers(*larger, &walks);
+    EXPECT_GE(small, 1000);
+    EXPECT_LE(large, 5 * small) << "1,000: " << small << " walks, 4,000: " << large;
 }

@@ -1,5 +1,7 @@
 #include "governor-builds/dornet/tests/DornetHarness.h"
 
+#include <algorithm>
+#include <iterator>
 #include <regex>
 
 // The display build's loop on the manual clock: its pace, the link
@@ -142,6 +144,95 @@ TEST_F(DornetLoop, ThePingToTheDanteModuleIsNestedForNodeOne)
     EXPECT_EQ(message[1], 255);
     EXPECT_EQ(g_PortBrooklyn.sequence, 1);
     EXPECT_EQ(MANDOLIN_NextSequence(&g_PortBrooklyn), 1);
+}
+
+} // namespace
+
+namespace {
+
+struct DornetLoopSent {
+    uint32_t tick;
+    uint32_t portType;
+    size_t bytes;
+};
+
+// The loop passed only when it says it is next due, against the same loop
+// passed every millisecond: the pings and the hard reboots of the silent links
+// go out at the same ticks.
+class DornetLoopDue : public DornetLoop {
+protected:
+    static void takeSent(std::vector<DornetLoopSent>* sent)
+    {
+        for (PortDesc* port : {&g_PortBrooklyn, &g_PortSharc1, &g_PortSharc2, &g_PortSharc3}) {
+            Bytes bytes = drain(port);
+            if (!bytes.empty())
+                sent->push_back(DornetLoopSent{MAIN_TickGet(), port->portType, bytes.size()});
+        }
+    }
+
+    std::vector<DornetLoopSent> run(int runMs, bool whenDue, int* passCount, std::string* printed)
+    {
+        initPorts();
+        DORNET_LoopInit();
+        std::vector<DornetLoopSent> sent;
+        *passCount = 0;
+        *printed = printedBy([&] {
+            for (int ms = 0; ms < runMs; ++*passCount) {
+                int step = whenDue ? std::min(std::min(DORNET_NextDueMs(), int(MAIN_IDLE_WAIT_MS)), runMs - ms) : 1;
+                PLAT_ClockAdvanceUs(1000LL * step);
+                ms += step;
+                DORNET_LoopPass();
+                takeSent(&sent);
+            }
+        });
+        return sent;
+    }
+};
+
+TEST_F(DornetLoopDue, PassesAtTheDueTimesSendAndRebootAsPassesEveryMillisecond)
+{
+    DORNET_SetFrontPanelStep(nullptr);
+    const int runMs = 20000;
+    int everyPasses = 0;
+    int duePasses = 0;
+    std::string everyPrinted;
+    std::string duePrinted;
+    const std::vector<DornetLoopSent> every = run(runMs, false, &everyPasses, &everyPrinted);
+    const std::vector<DornetLoopSent> due = run(runMs, true, &duePasses, &duePrinted);
+    ASSERT_GE(every.size(), 10u);
+    // The Dante module's port alternates its two queues pass by pass, so its
+    // frame may leave one pass sooner or later, as the queues' turn falls.
+    ASSERT_EQ(due.size(), every.size());
+    for (uint32_t type : {MANDOLIN_PORT_BROOKLYN, MANDOLIN_PORT_SHARC}) {
+        std::vector<DornetLoopSent> one;
+        std::vector<DornetLoopSent> other;
+        std::copy_if(due.begin(), due.end(), std::back_inserter(one), [type](auto& s) { return s.portType == type; });
+        std::copy_if(every.begin(), every.end(), std::back_inserter(other),
+                     [type](auto& s) { return s.portType == type; });
+        ASSERT_EQ(one.size(), other.size()) << type;
+        const uint32_t turn = type == MANDOLIN_PORT_BROOKLYN ? 1 : 0;
+        for (size_t i = 0; i < one.size(); ++i) {
+            EXPECT_EQ(one[i].bytes, other[i].bytes) << type << " " << i;
+            EXPECT_LE(one[i].tick, other[i].tick + turn) << type << " " << i;
+            EXPECT_GE(one[i].tick + turn, other[i].tick) << type << " " << i;
+        }
+    }
+    EXPECT_EQ(rebootLines(duePrinted), rebootLines(everyPrinted));
+    EXPECT_EQ(rebootLines(duePrinted).size(), 3u);
+    EXPECT_LT(duePasses, runMs / 10);
+}
+
+TEST_F(DornetLoopDue, APanelOrDeliveredBytesAreDueAtOnce)
+{
+    DORNET_SetFrontPanelStep(nullptr);
+    passes(100);
+    EXPECT_GT(DORNET_NextDueMs(), int(MAIN_DUE_NOW));
+    // Keys, encoder and drawing go by the millisecond tick.
+    DORNET_SetFrontPanelStep(countFrontPanelStep);
+    EXPECT_EQ(DORNET_NextDueMs(), int(MAIN_DUE_NOW));
+    DORNET_SetFrontPanelStep(nullptr);
+    feed(&g_PortBrooklyn, Bytes{0});
+    EXPECT_EQ(DORNET_NextDueMs(), int(MAIN_DUE_NOW));
 }
 
 } // namespace
