@@ -74,8 +74,9 @@ TEST_P(BuildParams, ADspsGetReplyIsTakenUpToTheBuildsLastNumber)
     EXPECT_EQ(dspReply(1, GET, {last + 1, meterRange, 0x12345678}), MANDOLIN_ERROR_INVALID_ID);
     // A reply that walks past the last number is refused where it does.
     EXPECT_EQ(dspReply(1, GET, {last, meterRange, 1, 2}), MANDOLIN_ERROR_INVALID_ID);
-    if (isYub())
+    if (isYub()) {
         EXPECT_EQ(dspReply(2, GET, {last, meterRange, 1}), MANDOLIN_NO_ERROR_NO_FURTHER_REPLY);
+    }
 }
 
 // A value out of range refuses the whole SET and stores none of it; the
@@ -141,8 +142,9 @@ TEST_P(BuildParams, EachDspsSoftwareVersionIsItsOwn)
     EXPECT_EQ(dspReply(PORTDESC_DspCount(), MANDOLIN_MSG_GET_SOFTWARE_INFO, {0, 2, 0x02030405}),
               MANDOLIN_NO_ERROR_NO_FURTHER_REPLY);
     EXPECT_EQ(PORTDESC_DspPort(PORTDESC_DspCount() - 1)->peer.softwareVersion, 0x02030405u);
-    if (isYub())
+    if (isYub()) {
         EXPECT_EQ(g_PortSharc1.peer.softwareVersion, 0x0101u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, BuildParams,

@@ -206,8 +206,9 @@ TEST_F(SceneDrops, ItemsLandWhereTheyWereSavedElseInTheFirstFreePlace)
     document.addArray(saved);
     ASSERT_EQ(countOf<NetworkLineArray>(), 1);
     for (QGraphicsItem* item : topLevelItems()) {
-        if (dynamic_cast<NetworkLineArray*>(item))
+        if (dynamic_cast<NetworkLineArray*>(item)) {
             EXPECT_EQ(item->pos(), QPointF(300, 200));
+        }
     }
 }
 
