@@ -46,7 +46,9 @@ def report(entry):
         if word == "-o":
             skip = True
             continue
-        if word.startswith("-g"):
+        # The sanitizers' checks put branches in every loop: the report is of the
+        # kernel as it ships.
+        if word.startswith("-g") or word.startswith("-fsanitize") or word.startswith("-fno-sanitize"):
             continue
         command.append(word)
     command += ["-o", "/dev/null", "-fopt-info-vec-optimized", "-fopt-info-vec-missed"]
