@@ -1,5 +1,6 @@
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 
+#include "core/ThreadEnd.h"
 #include "devices/haverstrand/HaverstrandClock.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDiscoveryConfig.h"
@@ -15,6 +16,9 @@
 namespace zok {
 
 namespace {
+
+// Closing the discovery sockets is quick; a stuck worker is left to end alone.
+constexpr int discoveryEndWaitMs = 2000;
 
 std::mutex haverstrandManagerMutex;
 std::atomic<HaverstrandDeviceManager*> haverstrandManagerInstance{nullptr};
@@ -74,7 +78,8 @@ void HaverstrandDeviceManager::startDiscoveryThread()
     auto* thread = new QThread;
     worker = new HaverstrandDiscoveryWorker(HaverstrandDiscoveryConfig::fromSettings());
     worker->moveToThread(thread);
-    connect(worker, &HaverstrandDiscoveryWorker::finished, thread, &QThread::quit);
+    // Quit from the worker's own thread: a shut-down waiting for it runs no event loop.
+    connect(worker, &HaverstrandDiscoveryWorker::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(worker, &HaverstrandDiscoveryWorker::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(worker, &HaverstrandDiscoveryWorker::deviceDiscovered, this, &HaverstrandDeviceManager::onDeviceDiscovered);
@@ -95,9 +100,11 @@ void HaverstrandDeviceManager::networkDisconnect()
                    &HaverstrandDeviceManager::onDeviceDiscovered);
         disconnect(this, &HaverstrandDeviceManager::sendDiscoMessage, worker,
                    &HaverstrandDiscoveryWorker::sendDiscoMessage);
+        QThread* thread = worker->thread();
         worker->handOver().send([this] { emit destroyWorkerThread(); });
         disconnect(this, &HaverstrandDeviceManager::destroyWorkerThread, nullptr, nullptr);
         worker = nullptr;
+        awaitSelfDeletingThread(thread, discoveryEndWaitMs);
     }
     for (HaverstrandDeviceManagerListener* listener : std::vector(listeners))
         listener->networkDisconnected();

@@ -1,5 +1,6 @@
 #include "devices/quembra/vospa/VospaConnectionManager.h"
 
+#include "core/ThreadEnd.h"
 #include "devices/quembra/vospa/COAPMessage.h"
 #include "devices/quembra/vospa/VospaClock.h"
 #include "devices/quembra/vospa/VospaConnection.h"
@@ -15,6 +16,9 @@
 namespace zok {
 
 namespace {
+
+// Closing the discovery sockets is quick; a stuck worker is left to end alone.
+constexpr int discoveryEndWaitMs = 2000;
 
 constexpr quint8 versionLow = 0x40;
 constexpr quint8 versionHigh = 0x7F;
@@ -49,7 +53,8 @@ void VospaConnectionManager::startDiscovery()
     auto* thread = new QThread;
     worker_ = new VospaDiscoveryWorker(config_);
     worker_->moveToThread(thread);
-    connect(worker_, &VospaDiscoveryWorker::finished, thread, &QThread::quit);
+    // Quit from the worker's own thread: a shut-down waiting for it runs no event loop.
+    connect(worker_, &VospaDiscoveryWorker::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(worker_, &VospaDiscoveryWorker::finished, worker_, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(worker_, &VospaDiscoveryWorker::replyMessage, this, &VospaConnectionManager::onReplyMessage);
@@ -78,8 +83,10 @@ void VospaConnectionManager::stopDiscovery()
         entry.second->netDisconnect(false);
         entry.second->deleteLater();
     }
+    QThread* thread = worker->thread();
     emit destroyWorkerThread();
     QObject::disconnect(this, nullptr, worker, nullptr);
+    awaitSelfDeletingThread(thread, discoveryEndWaitMs);
 }
 
 bool VospaConnectionManager::connectionForUid(const vospa::UID& uid, VospaConnection*& connection)
