@@ -4,15 +4,17 @@
 
 // The service windows the network view opens for arrays and modules: for now a
 // list of the inputs a module offers, titled with the array's name, and the
-// module's diagnostics window; the Dante interface configuration; and a list of
-// the orientations a recognised array may stand in, each named by its reference
-// module.
+// diagnostics window of a module or a Haverstrand amplifier; the Dante interface
+// configuration; and a list of the orientations a recognised array may stand in,
+// each named by its reference module.
 class ArrayWindowsOpener : public zok::DeviceWindowOpener
 {
 public:
     bool runInputDialog(zok::node::BaseNode* array, int mode, zok::DanteDevice* preselected,
                         QWidget* parent) override;
     QWidget* openDiagnostics(zok::DanteDevice* device, QWidget* parent, zok::node::BaseNode* node) override;
+    QWidget* openHaverstrandDiagnostics(zok::HaverstrandDevice* device, QWidget* parent,
+                                        zok::Processor* processor) override;
     void runDanteConfiguration(QWidget* parent) override;
     bool runOrientationDialog(zok::SelfRecognizedArray& array, QWidget* parent) override;
 };
