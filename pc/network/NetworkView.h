@@ -89,10 +89,9 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override { settingsChanged(source); }
     void settingsChanged(juce::ChangeBroadcaster* source);
 
-public slots:
     // A new parameter queue and then a new parameter manager for every new document;
     // the old pair goes.
-    void setModel(zok::Model* model);
+    void setModel(Model* model);
 
 protected slots:
     void selectionChanged(QItemSelection selected, QItemSelection deselected);
