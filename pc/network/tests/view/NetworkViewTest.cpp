@@ -346,6 +346,7 @@ TEST_F(NetworkViewForm, RowsWhoseKeyResolvesToNoDeviceOpenNothing)
         if (each.key)
             item->setData(QLatin1String(each.key), deviceroles::key);
         view->onlineDevicesItem()->appendRow(item);
+        QTest::mouseClick(view->treeView()->viewport(), Qt::LeftButton, {}, rowRect(item).center());
         QTest::mouseDClick(view->treeView()->viewport(), Qt::LeftButton, {}, rowRect(item).center());
         const ShownMenu menu = readMenu([&] { emit view->treeView()->customContextMenuRequested(rowRect(item).center()); });
         EXPECT_FALSE(menu.shown) << each.text << ": an empty menu is not shown";
