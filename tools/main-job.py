@@ -3,10 +3,13 @@
 simulated network.
 
 Starts the simulated Dante hub and one simulated Losk loudspeaker (its hardware,
-its governor and its Dante bridge), then Sonoplexis on a copy of examples/demo
-(so that the program's backups stay out of the checkout) with a settings folder of
-its own that holds the demo product definitions, owns every demo product and
-points the discovery of the other device families at loopback. Without a
+its governor and its Dante bridge), a simulated amplifier of each of the other
+families (a Tarix KVQ7120, a Quembra KVQ7126 and a Haverstrand KVQ7113) on
+loopback, then Sonoplexis on a copy of examples/demo (so that the program's
+backups stay out of the checkout) with a settings folder of its own that holds
+the demo product definitions, owns every demo product and points the discovery
+of every device family at the simulated amplifiers, where the network view lists
+them once the user connects. Without a
 display (or with --headless) everything runs on an Xvfb display of its own: once
 the window shows, it is grabbed from outside into a PNG; then the Frequency
 Response window is opened with its key and grabbed once its curve is drawn, the
@@ -22,7 +25,9 @@ import argparse
 import configparser
 import hashlib
 import os
+import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -51,13 +56,18 @@ LOUDSPEAKER = "Loudspeaker-1"
 # The daemons keep Unix sockets below their folders, whose paths have a short limit.
 LONGEST_RUN_FOLDER = 48
 SCREEN = "1280x1024x24"
-# Where the discovery of the device families the job does not simulate looks: a
-# loopback address and the discard port, where nobody answers.
-LOOPBACK_DISCOVERY = {
-    "wexa": {"group": "127.0.0.2", "port": "9", "interfaces": "127.0.0.1"},
-    "vospa": {"targets": "127.0.0.1:9", "bindPort": "0"},
-    "haverstrand": {"targets": "127.0.0.1:9", "bindPort": "0"},
-}
+# The simulated amplifiers: the Tarix one answers on a loopback address of its own
+# under its Wexa name, the Quembra one under its device id and name, the
+# Haverstrand one under the simulator's serial with its mDNS name.
+TARIX_ADDRESS = "127.0.0.2"
+TARIX_AMPLIFIER = "address=%s;name=Amp1;modelname=KVQ7120;devname=Demo;firmware=1638;params=%%s" % TARIX_ADDRESS
+TARIX_PRODUCT = "KVQ7120"
+QUEMBRA_UID = "0102030405060708090a0b0c"
+QUEMBRA_NAME = "Delay Tower"
+QUEMBRA_DEFINITION = os.path.join(ROOT, "sim", "quembra", "fixtures", "quembra-device.xml")
+# The interface version the amplifier reports, one the program takes.
+QUEMBRA_API = "api 18"
+HAVERSTRAND_NAME = "Stage Left"
 
 
 class JobFailed(Exception):
@@ -137,6 +147,91 @@ class Road:
         return [name for name in names if self.running(name)]
 
 
+class Amplifiers:
+    """The simulated amplifiers: each a process of its own in a folder of its own
+    below the run folder, its console in console.log there. Each reads commands
+    from its input and ends when the input closes."""
+
+    def __init__(self, base):
+        self.base = base
+        self.running = {}
+
+    def start(self, name, program, ready, commands=(), timeout=30):
+        """Starts the program and waits for the ready line; its match."""
+        folder = os.path.join(self.base, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        console = os.path.join(folder, "console.log")
+        with open(console, "w") as log:
+            process = subprocess.Popen(program, cwd=folder, stdin=subprocess.PIPE, stdout=log,
+                                       stderr=subprocess.STDOUT, text=True)
+        self.running[name] = process
+        pattern = re.compile(ready, re.MULTILINE)
+        deadline = time.monotonic() + timeout
+        while True:
+            with open(console) as printed:
+                found = pattern.search(printed.read())
+            if found:
+                break
+            if process.poll() is not None or time.monotonic() > deadline:
+                with open(console) as printed:
+                    raise JobFailed("%s did not start:\n%s" % (name, printed.read().strip()))
+            time.sleep(0.05)
+        for command in commands:
+            process.stdin.write(command + "\n")
+            process.stdin.flush()
+        return found
+
+    def stop_all(self):
+        """Closes every input, the last started first; the names that would not end."""
+        processes = list(reversed(list(self.running.items())))
+        self.running = {}
+        for _, process in processes:
+            process.stdin.close()
+        left = []
+        for name, process in processes:
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    left.append(name)
+        return left
+
+
+def free_udp_port(address):
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.bind((address, 0))
+        return probe.getsockname()[1]
+
+
+def start_amplifiers(amplifiers, programs, products):
+    """The three simulated amplifiers, and the discovery settings that find them."""
+    parameters = os.path.join(amplifiers.base, "kvq7120-parameters.xml")
+    with open(parameters, "wb") as out:
+        out.write(tarix_parameters(products))
+    discovery = "--udp=%s:%d" % (TARIX_ADDRESS, free_udp_port(TARIX_ADDRESS))
+    found = amplifiers.start("tarix", [programs["tarix"], discovery, "--amp=" + TARIX_AMPLIFIER % parameters],
+                             r"^ready udp=\S+:([0-9]+)$")
+    wexa_port = found.group(1)
+    found = amplifiers.start("quembra", [programs["quembra"], "--definition=" + QUEMBRA_DEFINITION,
+                                         "--uid=" + QUEMBRA_UID, "--name=" + QUEMBRA_NAME, "--heartbeat-ms=1000"],
+                             r"^ports ([0-9]+) ", [QUEMBRA_API])
+    vospa_port = found.group(1)
+    found = amplifiers.start("haverstrand", [programs["haverstrand"], "--address=127.0.0.1", "--port=0",
+                                             "--http-port=0", "--mdns-port=0"],
+                             r"listening .* mdns ([0-9]+)$",
+                             ["mdns txt device_name=" + HAVERSTRAND_NAME])
+    return {
+        "wexa": {"group": TARIX_ADDRESS, "port": wexa_port, "interfaces": "127.0.0.1"},
+        "vospa": {"targets": "127.0.0.1:" + vospa_port, "bindPort": "0"},
+        "haverstrand": {"targets": "127.0.0.1:" + found.group(1), "bindPort": "0"},
+    }
+
+
 def png_size(path):
     with open(path, "rb") as image:
         header = image.read(24)
@@ -156,11 +251,30 @@ def package_idents(folder):
     return idents
 
 
-def write_settings(base):
-    """The program's settings folder with the demo products, away from the user's own."""
+def demo_products(base):
+    """The demo product definitions in the program's settings folder, away from the
+    user's own: the settings folder and the products' folder."""
     settings = os.path.join(base, "settings")
     products = os.path.join(settings, PRODUCT)
     subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make-demo-definitions.py"), products], check=True)
+    return settings, products
+
+
+def tarix_parameters(products):
+    """The parameter file of the demo Tovra amplifier, which its simulator answers for."""
+    for name in sorted(os.listdir(products)):
+        if not name.endswith(".zokdf"):
+            continue
+        with zipfile.ZipFile(os.path.join(products, name)) as package:
+            item = ElementTree.fromstring(package.read("definition.xml")).find("item")
+            if item.findtext("ident") == TARIX_PRODUCT:
+                return package.read(item.find("network_data").findtext("param_file_v2"))
+    raise JobFailed("no demo product %s" % TARIX_PRODUCT)
+
+
+def write_settings(base, products, discovery):
+    """The settings file: every demo product owned, the discoveries pointed at the
+    simulated amplifiers."""
     os.makedirs(os.path.join(base, "system"), exist_ok=True)
     # As after an earlier start, with every demo product owned: a first start would
     # open the design-factor and inventory dialogs in front of the window. What the
@@ -177,13 +291,12 @@ def write_settings(base):
     general.setdefault("designFactor", "10")
     owned = [entry.strip() for entry in general.get("inventory", "").split(",") if entry.strip()]
     general["inventory"] = ", ".join(owned + [ident for ident in package_idents(products) if ident not in owned])
-    for section, values in LOOPBACK_DISCOVERY.items():
+    for section, values in discovery.items():
         if not stored.has_section(section):
             stored.add_section(section)
         stored[section].update(values)
     with open(ini, "w") as out:
         stored.write(out, space_around_delimiters=False)
-    return settings, products
 
 
 def copy_demo(base):
@@ -203,6 +316,9 @@ def run_job(build, options, say):
         "bridge": os.path.join(build, "loudspeaker", "bridge", "dived"),
         "sonoplexis": os.path.join(build, "pc", "shell", "Sonoplexis"),
         "screengrab": os.path.join(build, "tools", "screengrab", "screengrab"),
+        "tarix": os.path.join(build, "sim", "tarix", "SimTarixAmp"),
+        "quembra": os.path.join(build, "sim", "quembra", "sim-quembra-amp"),
+        "haverstrand": os.path.join(build, "sim", "haverstrand", "sim-haverstrand-amp"),
     }
     missing = [path for path in programs.values() if not os.access(path, os.X_OK)]
     if missing:
@@ -213,6 +329,7 @@ def run_job(build, options, say):
     else:
         shown_run, base = run_folder(build)
     road = Road(base)
+    amplifiers = Amplifiers(base)
     headless = options.headless or not os.environ.get("DISPLAY")
     try:
         display = os.environ.get("DISPLAY", "")
@@ -234,7 +351,10 @@ def run_job(build, options, say):
                         "SONOPLEXIS_DANTE_NAME=" + LOUDSPEAKER])
         say("started the simulated loudspeaker %s: its hardware, governor and Dante bridge" % LOUDSPEAKER)
 
-        settings, products = write_settings(base)
+        settings, products = demo_products(base)
+        discovery = start_amplifiers(amplifiers, programs, products)
+        say("started a simulated Tarix, Quembra and Haverstrand amplifier on loopback")
+        write_settings(base, products, discovery)
         project = copy_demo(base)
         road.start("sonoplexis", r"Sonoplexis: set DPI = ([0-9]+)", [programs["sonoplexis"], project],
                    env=["DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + settings,
@@ -289,13 +409,12 @@ def run_job(build, options, say):
             while road.running("sonoplexis"):
                 time.sleep(0.2)
     finally:
-        names = list(road.started)
-        left = road.stop_all()
+        names = list(road.started) + list(amplifiers.running)
+        left = amplifiers.stop_all() + road.stop_all()
         if left:
             raise JobFailed("still running: %s" % ", ".join(left))
-    say("stopped the loudspeaker, the hub%s; logs:" % (" and Xvfb" if headless else ""))
-    for name in names:
-        say("  %-10s %s" % (name, shown(os.path.join(shown_run, name, "console.log"))))
+    say("stopped the amplifiers, the loudspeaker, the hub%s" % (" and Xvfb" if headless else ""))
+    say("logs of %s: %s" % (", ".join(names), shown(os.path.join(shown_run, "NAME", "console.log"))))
 
 
 def main(argv):

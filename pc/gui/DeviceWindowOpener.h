@@ -7,6 +7,9 @@ class QWidget;
 namespace zok {
 
 class DanteDevice;
+class HaverstrandDevice;
+class Processor;
+class QuembraDevice;
 class SelfRecognizedArray;
 
 namespace node {
@@ -28,6 +31,22 @@ public:
     // The diagnostics window of the device, opened or raised and re-parented; the
     // caller shows and activates it. Null when there is none for the device.
     virtual QWidget* openDiagnostics(DanteDevice* device, QWidget* parent, node::BaseNode* node) = 0;
+    // The same for an amplifier, with the design's processor bound to it (may be
+    // null). Null when the family has no window.
+    virtual QWidget* openQuembraDiagnostics(QuembraDevice* device, QWidget* parent, Processor* processor)
+    {
+        (void)device;
+        (void)parent;
+        (void)processor;
+        return nullptr;
+    }
+    virtual QWidget* openHaverstrandDiagnostics(HaverstrandDevice* device, QWidget* parent, Processor* processor)
+    {
+        (void)device;
+        (void)parent;
+        (void)processor;
+        return nullptr;
+    }
     // The configuration of this machine's Dante interfaces, run modally.
     virtual void runDanteConfiguration(QWidget* parent) { (void)parent; }
     // How a recognised array dropped on the network view stands; when the user

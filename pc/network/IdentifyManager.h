@@ -37,6 +37,8 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
     int holdTime() const { return holdTime_; }
+    // The setting as the last pass read it.
+    bool autoIdentifies() const { return autoIdentify_; }
     // The devices told to identify, by device id, and when they were last told.
     const QMap<QString, QDateTime>& identifying() const { return identifying_; }
 

@@ -59,8 +59,8 @@ constexpr double outlineWidth = 2.0;
 constexpr double cornerRadius = 2.0;
 constexpr double itemMargin = 6.0;
 constexpr double lampTop = 4.0;
-constexpr int darkestLightBase = 127;
-constexpr int darkBaseLift = 30;
+constexpr int processorLightWindow = 127;
+constexpr int processorWindowLift = 30;
 const QString titleFontFamily = QStringLiteral("Sans");
 constexpr int titlePointSize = 9;
 // Room beside a mute button for a narrow Haverstrand output.
@@ -101,10 +101,11 @@ void NetworkProcessor::setColours(const QPalette& palette)
     highlightColour = palette.color(QPalette::Highlight);
     textColour = palette.color(QPalette::WindowText);
     buttonColour = palette.color(QPalette::Button);
-    const QColor base = palette.color(QPalette::Base);
-    itemColour = base.value() < darkestLightBase
-                     ? QColor(std::min(base.red() + darkBaseLift, 255), std::min(base.green() + darkBaseLift, 255),
-                              std::min(base.blue() + darkBaseLift, 255))
+    // A light window keeps the grey of the light look; a dark one lifts its own colour.
+    const QColor window = palette.color(QPalette::Window);
+    itemColour = window.value() < processorLightWindow
+                     ? QColor(std::min(window.red() + processorWindowLift, 255), std::min(window.green() + processorWindowLift, 255),
+                              std::min(window.blue() + processorWindowLift, 255))
                      : QColor(Qt::lightGray);
 }
 

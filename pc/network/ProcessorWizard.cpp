@@ -64,13 +64,12 @@ const char* const installDanteInputs = "4 x Analog<br>2 x S/PDIF<br>4 x Dante";
 const char* const legacyInputs = "4 x Analog<br>4 x Digital AES/EBU<br>8 x Dante Optional";
 const char* const amplifierType = "Amplfier";
 
-// The power of the eight-channel install amplifier is not on its sheet.
 const Sheet sheets[] = {
     {"KVQ7126", true, nullptr, "4 x Analog<br>4 x Digital AES/EBU<br>8 x Dante", "4 Channels",
      "4 x 4000W @ 2.7 ohms<br>4 x 2600W @ 4 ohms<br>4 x 1400W @ 8 ohms", amplifierType},
     {"KVQ7111", false, installDanteInputs, installInputs, "4 Channels", "560W", amplifierType},
     {"KVQ7113", false, installDanteInputs, installInputs, "4 Channels", "3600W", amplifierType},
-    {"KVQ7217", false, installDanteInputs, installInputs, "8 Channels", nullptr, amplifierType},
+    {"KVQ7217", false, installDanteInputs, installInputs, "8 Channels", "4800W", amplifierType},
     {"KVQ7116", false, nullptr, legacyInputs, "4 Channels", "6000W", amplifierType},
     {"KVQ7120", false, nullptr, legacyInputs, "4 Channels", "10000W", amplifierType},
     {"KVQ7220", false, nullptr, legacyInputs, "8 Channels", "10000W", amplifierType},

@@ -58,6 +58,12 @@ QWidget* ArrayWindowsOpener::openDiagnostics(zok::DanteDevice* device, QWidget* 
     return zok::DiagnosticViewDialog::openForDanteDevice(parent, device, parent);
 }
 
+QWidget* ArrayWindowsOpener::openHaverstrandDiagnostics(zok::HaverstrandDevice* device, QWidget* parent,
+                                                        zok::Processor*)
+{
+    return zok::DiagnosticViewDialog::openForHaverstrandDevice(parent, device, parent);
+}
+
 void ArrayWindowsOpener::runDanteConfiguration(QWidget* parent)
 {
     zok::DanteConfigDialog dialog(parent);

@@ -135,6 +135,7 @@ void Sonoplexis::buildWorkArea()
     arrayViewDock->setWidget(arrayHolder);
 
     networkViewWidget = new zok::NetworkView(form);
+    networkViewWidget->setActionHost(toolBarMainWindow);
     networkViewWidget->setNotificationArea(notificationArea);
     networkViewWidget->setStatusBar(statusBarWidget);
     connect(this, &Sonoplexis::modelSet, zok::KestorConnectionManager::instance(),

@@ -157,6 +157,9 @@ class HeadlessMainJob(unittest.TestCase):
         for family in ("vospa", "haverstrand"):
             self.assertTrue(all(target.startswith("127.") for target in stored.get(family, "targets").split(",")),
                             family)
+        # Where the simulated amplifiers answer, not the discard port.
+        for section, key in (("wexa", "port"), ("vospa", "targets"), ("haverstrand", "targets")):
+            self.assertNotEqual(stored.get(section, key).rsplit(":", 1)[-1], "9", section)
 
     def test_it_leaves_the_checkout_as_it_was(self):
         # The program worked on a copy of the demo in the run folder, so its backups
@@ -170,7 +173,7 @@ class HeadlessMainJob(unittest.TestCase):
         while processes_below(self.folder) and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(processes_below(self.folder), [])
-        for name in ("xvfb", "hub", "hardware", "governor", "bridge", "sonoplexis"):
+        for name in ("xvfb", "hub", "hardware", "governor", "bridge", "sonoplexis", "tarix", "quembra", "haverstrand"):
             self.assertTrue(os.path.isfile(os.path.join(self.folder, name, "console.log")), name)
 
 

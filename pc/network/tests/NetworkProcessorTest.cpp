@@ -117,6 +117,8 @@ TEST_F(ProcessorItems, ADocumentPutsItsItemsWhereTheyWereSaved)
     saved->setViewMetadata(networkPositionKey, QPointF(300, 200));
     model.processors().append(saved);
     model.processors().append(createProcessor(demoTovraAmplifier, &model));
+    // Given the document again, as when it is opened: the same one changes nothing.
+    view.setModel(nullptr);
     view.setModel(&model);
     const std::vector<NetworkProcessor*> items = itemsOf(*view.scene());
     ASSERT_EQ(items.size(), 2u);

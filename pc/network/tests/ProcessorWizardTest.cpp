@@ -150,6 +150,10 @@ TEST(ProcessorWizardSheet, TheSheetKeepsAModelIdAsText)
     EXPECT_TRUE(sheet.contains("<h1>KV72&lt;b&gt;%2</h1>"));
     EXPECT_TRUE(sheet.contains("Signal Processor"));
     EXPECT_FALSE(ProcessorWizard::dataSheet(QStringLiteral("XYZ")).contains("Output Power"));
+    const QString eightChannels = ProcessorWizard::dataSheet(QStringLiteral("KVQ7217D"));
+    EXPECT_TRUE(eightChannels.contains("8 Channels"));
+    EXPECT_TRUE(eightChannels.contains("4800W"));
+    EXPECT_TRUE(eightChannels.contains("4 x Dante"));
 }
 
 } // namespace

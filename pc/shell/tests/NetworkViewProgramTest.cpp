@@ -14,8 +14,10 @@
 #include "shell/tests/TarixProgramFixture.h"
 #include "testing/ShotFolder.h"
 
+#include <QAction>
 #include <QGraphicsView>
 #include <QStackedWidget>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,31 @@ protected:
     }
 
 };
+
+TEST_F(NetworkViewInTheProgram, TheMainToolBarShowsTheViewsActionsOnlyWithTheView)
+{
+    auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("toolBarMainWindow"));
+    ASSERT_TRUE(toolBar);
+    NetworkView* view = window->networkView();
+    EXPECT_EQ(view->actionHost(), toolBar);
+    const auto shownNames = [&] {
+        QStringList names;
+        const QList<QAction*> actions = toolBar->actions();
+        const int anchor = actions.indexOf(view->anchorAction());
+        for (int i = 0; i < actions.size(); ++i) {
+            const QString name = actions[i]->objectName();
+            if (name == "actionAutoIdentify" || name == "actionUploadArrayParameters")
+                names << name + (i < anchor ? "" : " after the anchor");
+        }
+        return names;
+    };
+    trigger("actionShowDesignView");
+    EXPECT_TRUE(shownNames().isEmpty());
+    trigger("actionShowNetworkView");
+    EXPECT_EQ(shownNames(), QStringList({"actionAutoIdentify", "actionUploadArrayParameters"}));
+    trigger("actionShowDesignView");
+    EXPECT_TRUE(shownNames().isEmpty());
+}
 
 TEST_F(NetworkViewInTheProgram, TheBoundAmplifierFeedsTheMetersOnceItConnects)
 {

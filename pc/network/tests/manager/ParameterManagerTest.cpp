@@ -5,6 +5,7 @@
 
 #include "network/NetworkView.h"
 #include "network/TargetParameter.h"
+#include "resources/Resources.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -294,6 +295,7 @@ TEST_F(ParameterManagerTest, AStoppedDanteLayerTakesTheTargetsAndTheWarningAway)
 TEST_F(ParameterManagerTest, TheOldDocumentsValuesNoLongerCallAReplacedManager)
 {
     LineArray* array = loskArray(addLosk("Losk-1"));
+    initSonoplexisResources();
     QWidget window;
     auto* view = new NetworkView(&window);
     view->setModel(document.get());

@@ -9,6 +9,7 @@
 #include "network/NetworkDeviceItem.h"
 #include "network/NetworkView.h"
 #include "network/OnlineDevicesListManager.h"
+#include "resources/Resources.h"
 #include "testing/TestSupport.h"
 
 #include <QApplication>
@@ -294,6 +295,7 @@ TEST_F(DeviceList, AConMonFailureOffersTheDanteConfigurationAndOtherErrorsWarn)
 {
     int runs = 0;
     setDeviceWindowOpener(std::make_unique<ConfigurationOpener>(runs));
+    initSonoplexisResources();
     QWidget window;
     auto* view = new NetworkView(&window);
     NetworkView::OnlineDevicesListManager* list = view->devicesList();
