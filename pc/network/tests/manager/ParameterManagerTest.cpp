@@ -3,6 +3,7 @@
 // equalizer differs from the design is reported once in the notification strip.
 #include "network/tests/manager/ParameterManagerFixture.h"
 
+#include "model/Equalizer.h"
 #include "network/NetworkView.h"
 #include "network/TargetParameter.h"
 #include "resources/Resources.h"
