@@ -1,15 +1,8 @@
 #pragma once
 
-#include "devices/dante/DanteDevice.h"
-#include "model/LineArray.h"
-#include "model/LineArrayItem.h"
-#include "model/Model.h"
-#include "model/NetworkDanteDevice.h"
-#include "network/NetworkLineArray.h"
 #include "network/NetworkLineArrayItem.h"
-#include "network/NetworkScene.h"
-#include "network/NetworkView.h"
 #include "network/tests/SceneClicks.h"
+#include "shell/tests/BoundArrayInView.h"
 #include "shell/tests/DocumentWindowFixture.h"
 #include "shell/tests/LoskRoadWindow.h"
 
@@ -28,18 +21,7 @@ protected:
     // shown, and the item of that module.
     void showBoundModule(const DanteDevice& device, NetworkLineArrayItem*& module)
     {
-        auto* array = new LineArray();
-        ASSERT_TRUE(array->addItemForProduct(QStringLiteral("Losk"), -1, false, false));
-        array->setName("Left");
-        window->currentModel()->addArray(array);
-        ASSERT_TRUE(array->items().front()->networkDevice()->setDeviceFromTexts(device.id(), device.name()));
-        window->networkView()->scene()->rebuild();
-        window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
-        module = nullptr;
-        for (QGraphicsItem* item : window->networkView()->scene()->items())
-            if (auto* box = dynamic_cast<NetworkLineArray*>(item); box && box->array() == array)
-                module = box->modules().front();
-        ASSERT_TRUE(module);
+        showBoundArray(*window, device, QStringLiteral("Losk"), QStringLiteral("Left"), module);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "network/tests/SceneClicks.h"
 #include "roadharness/DemoDefinitions.h"
 #include "service/dialogs/MicSweepWidget.h"
+#include "shell/tests/BoundArrayInView.h"
 #include "shell/tests/DocumentWindowFixture.h"
 #include "sim/dante/tests/RawHubSocket.h"
 #include "sim/loudspeaker/SimNetwork.h"
@@ -110,18 +111,7 @@ protected:
     // network view, and the item of that module.
     void showBoundSubwoofer(const DanteDevice& device, NetworkLineArrayItem*& module)
     {
-        auto* array = new LineArray();
-        ASSERT_TRUE(array->addItemForProduct(QStringLiteral("DEMO-SUB18"), -1, false, false));
-        array->setName("Subs");
-        window->currentModel()->addArray(array);
-        ASSERT_TRUE(array->items().front()->networkDevice()->setDeviceFromTexts(device.id(), device.name()));
-        window->networkView()->scene()->rebuild();
-        window->findChild<QAction*>(QStringLiteral("actionShowNetworkView"))->trigger();
-        module = nullptr;
-        for (QGraphicsItem* item : window->networkView()->scene()->items())
-            if (auto* box = dynamic_cast<NetworkLineArray*>(item); box && box->array() == array)
-                module = box->modules().front();
-        ASSERT_TRUE(module);
+        testing::showBoundArray(*window, device, QStringLiteral("DEMO-SUB18"), QStringLiteral("Subs"), module);
     }
 
     QTemporaryDir base;
