@@ -3,6 +3,7 @@
 #include "session/DesignSession.h"
 #include "session/SessionResults.h"
 #include "session/SurfaceSplCalc.h"
+#include "session/tests/DemoProcessorStandIn.h"
 #include "session/tests/DemoResultsGolden.h"
 
 #include "acoustics/SplCalcThreadManager.h"
@@ -37,9 +38,12 @@ namespace zok::testing {
 // them (DemoSessionResults does).
 struct WindowlessDemo
 {
+    ~WindowlessDemo() { setProcessorFactory(nullptr); }
+
     // A copy of the committed demo, opened in the session.
     void open()
     {
+        installDemoSessionProcessorStandIns();
         const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), copy));
         // The program's own choice at its start: the normal interpolation.

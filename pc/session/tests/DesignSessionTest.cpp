@@ -10,6 +10,7 @@
 #include "model/Model.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "session/tests/DemoProcessorStandIn.h"
 #include "testing/TestSupport.h"
 
 #include <QCoreApplication>
@@ -53,11 +54,13 @@ protected:
         ASSERT_TRUE(script.waitForFinished(60000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
         ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), demoCopy()));
+        testing::installDemoSessionProcessorStandIns();
     }
 
     void TearDown() override
     {
         session.reset();
+        setProcessorFactory(nullptr);
         DefinitionLibrary::deleteInstance();
         QDir folder(productFolder());
         for (const QString& file : folder.entryList({QStringLiteral("*.zokdf")}, QDir::Files))

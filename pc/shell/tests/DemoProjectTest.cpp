@@ -131,7 +131,7 @@ TEST_F(DemoProject, ReadsBackWithoutLoadErrors)
     for (const zok::AbstractLineArray* array : model.arrays())
         arrays << QString::fromStdString(array->name())
                       + (dynamic_cast<const zok::LineArrayGroup*>(array) ? QStringLiteral(" (group)") : QString());
-    EXPECT_EQ(arrays, (QStringList{"Left", "Right", "Subs (group)"}));
+    EXPECT_EQ(arrays, (QStringList{"Left", "Right", "Subs (group)", "Losk"}));
     // One microphone on the floor, for the frequency-response window.
     ASSERT_EQ(model.venue()->spotMeasures().size(), 1u);
     const zok::SpotMeasure* microphone = model.venue()->spotMeasures().front();
@@ -146,7 +146,9 @@ TEST_F(DemoProject, TheStackedSubwoofersStandOnTheFloor)
 {
     zok::Model model;
     ASSERT_NO_FATAL_FAILURE(readCommitted(model));
-    const auto* subs = dynamic_cast<const zok::LineArrayGroup*>(model.arrays().back());
+    const zok::LineArrayGroup* subs = nullptr;
+    for (const zok::AbstractLineArray* array : model.arrays())
+        subs = subs ? subs : dynamic_cast<const zok::LineArrayGroup*>(array);
     ASSERT_NE(subs, nullptr);
     ASSERT_EQ(subs->columns().size(), 2u);
     for (const zok::LineArray* column : subs->columns()) {
