@@ -3,7 +3,7 @@
 #include "session/DesignSession.h"
 #include "session/SessionResults.h"
 #include "session/SurfaceSplCalc.h"
-#include "session/tests/DemoProcessorStandIn.h"
+#include "session/tests/DemoDesignCopy.h"
 #include "session/tests/DemoResultsGolden.h"
 
 #include "acoustics/SplCalcThreadManager.h"
@@ -38,14 +38,11 @@ namespace zok::testing {
 // them (DemoSessionResults does).
 struct WindowlessDemo
 {
-    ~WindowlessDemo() { setProcessorFactory(nullptr); }
-
-    // A copy of the committed demo, opened in the session.
+    // A copy of the committed demo's design, opened in the session.
     void open()
     {
-        installDemoSessionProcessorStandIns();
         const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), copy));
+        ASSERT_TRUE(copyDemoDesignWithoutProcessors(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), copy));
         // The program's own choice at its start: the normal interpolation.
         session.splManager().useInterpolationSweep();
         juce::File file(copy.toStdString());
