@@ -3,7 +3,6 @@
 #include "session/DesignSession.h"
 #include "session/SessionResults.h"
 #include "session/SurfaceSplCalc.h"
-#include "session/tests/DemoDesignCopy.h"
 #include "session/tests/DemoResultsGolden.h"
 
 #include "acoustics/SplCalcThreadManager.h"
@@ -20,6 +19,7 @@
 #include "model/QuadSurface.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "testing/DemoDesign.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>

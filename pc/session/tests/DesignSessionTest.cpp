@@ -10,7 +10,7 @@
 #include "model/Model.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
-#include "session/tests/DemoDesignCopy.h"
+#include "testing/DemoDesign.h"
 #include "testing/TestSupport.h"
 
 #include <QCoreApplication>

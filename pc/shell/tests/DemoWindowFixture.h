@@ -6,11 +6,11 @@
 #include "definitions/DefinitionLibrary.h"
 #include "gui/Theme.h"
 #include "resources/Resources.h"
-#include "shell/ProcessorFamilies.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/StyleSheets.h"
 #include "shell/tests/EarlierStart.h"
+#include "testing/DemoDesign.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
@@ -56,10 +56,8 @@ protected:
         script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), products});
         ASSERT_TRUE(script.waitForFinished(60000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-        // The demo's amplifiers are read by their families' classes, as at the program's start.
-        registerProcessorFamilies();
-        // A copy, since a changed project gets its backup beside it.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), project));
+        // A copy of the design, since a changed project gets its backup beside it.
+        ASSERT_TRUE(copyDemoDesignWithoutProcessors(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), project));
         window = std::make_unique<Sonoplexis>(&updater, QStringList{project});
 #ifdef DARK_THEME
         qApp->setStyleSheet(darkApplicationStyleSheet(indicatorImageSize(screenLogicalDpi)));

@@ -9,6 +9,7 @@
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/tests/EarlierStart.h"
+#include "testing/DemoDesign.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
@@ -153,7 +154,7 @@ TEST_F(ExplorerDemo, AVenuePresetChosenFromTheVenuesMenuReplacesItsSurfacesUntil
 
     // A copy of the demo, since a changed project gets its backup beside it.
     const QString copy = QDir(presets.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
-    ASSERT_TRUE(QFile::copy(project, copy));
+    ASSERT_TRUE(zok::testing::copyDemoDesignWithoutProcessors(project, copy));
     window = std::make_unique<Sonoplexis>(&updater, QStringList{copy});
     window->resize(1400, 900);
     window->show();

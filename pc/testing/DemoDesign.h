@@ -4,11 +4,22 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <juce_core/juce_core.h>
+
 namespace zok::testing {
 
-// A copy of the committed demo without its amplifiers: their families need widgets,
-// which a windowless session has not, and a design with amplifiers keeps no undo
-// history. What the session tests look at is the hall, the arrays and their models.
+// The committed demo's design without its amplifiers, for tests of the hall, the
+// arrays and their predictions: the amplifier families are classes of the program's
+// top, and a design with amplifiers keeps no undo history.
+
+// The document element as read, its processors dropped.
+inline void dropDemoProcessors(juce::XmlElement& document)
+{
+    if (juce::XmlElement* model = document.getChildByName("model"))
+        model->deleteAllChildElementsWithTagName("processor");
+}
+
+// A copy of the demo file without its processors.
 inline bool copyDemoDesignWithoutProcessors(const QString& demo, const QString& copy)
 {
     QFile source(demo);
