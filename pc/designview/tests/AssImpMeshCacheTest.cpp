@@ -204,8 +204,9 @@ TEST_F(MeshCacheTest, QuittingWaitsAMomentForTheImportsStillRunningAndNoLonger)
         EXPECT_EQ(AssImpMeshCache::existingInstance(), nullptr);
         EXPECT_LT(quitting, 20000) << "far less than the wait for the import";
         EXPECT_EQ(loadersAtQuit, c.waitedFor ? 0 : 1);
-        if (!c.waitedFor)
+        if (!c.waitedFor) {
             EXPECT_GE(quitting, AssImpMeshCache::quitWaitMs / 2) << "its moment";
+        }
 
         // A loader left behind goes once its import has ended; the mesh hears nothing.
         ASSERT_TRUE(runEventLoopUntil([] { return AssImpMeshLoader::liveLoaders() == 0; }, 5000));

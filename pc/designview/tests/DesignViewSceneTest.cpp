@@ -157,8 +157,9 @@ TEST_F(DesignViewScene, EachMicrophoneGetsItsItemAfterTheDeskAndOneCalculationCo
     DesignViewSpotMeasureCalc* calc = window->results.microphoneCalc();
     ASSERT_NE(calc, nullptr);
     for (SplCalcItem* calculated : thread->items())
-        if (auto* microphones = dynamic_cast<DesignViewSpotMeasureCalc*>(calculated))
+        if (auto* microphones = dynamic_cast<DesignViewSpotMeasureCalc*>(calculated)) {
             EXPECT_EQ(microphones, calc);
+        }
     EXPECT_EQ(calc->microphones(), (QList<SpotMeasure*>{venue->spotMeasures()[0], venue->spotMeasures()[1]}));
 
     // A microphone added later joins the scene; a removed one leaves it.

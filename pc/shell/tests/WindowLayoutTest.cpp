@@ -115,8 +115,9 @@ TEST_F(FirstStartWindow, TheToolBarsShowEveryCommandAtTheFirstStartSizeAndWider)
                 EXPECT_TRUE(button && button->isVisible() && bar->rect().contains(button->geometry()))
                     << entry->text().toStdString() << " at " << width;
                 // A face of its own keeps the button small; only "Add array" has none.
-                if (entry->objectName() != QLatin1String("actionAddLineArray"))
+                if (entry->objectName() != QLatin1String("actionAddLineArray")) {
                     EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
+                }
             }
         }
     }

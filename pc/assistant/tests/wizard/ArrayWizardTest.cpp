@@ -121,8 +121,9 @@ TEST_F(ArrayWizardTest, TheChoiceOnTheFirstPageLeadsToItsPage)
         EXPECT_FALSE(wizard->lowerPreview()->isVisible()) << c.product;
         EXPECT_TRUE(wizard->upperPreview()->isVisible());
         EXPECT_TRUE(wizard->button(QWizard::FinishButton)->isVisible());
-        if (c.page == ArraySettingsPage::CoverageGoalsPage || c.page == ArraySettingsPage::Qk5Page)
+        if (c.page == ArraySettingsPage::CoverageGoalsPage || c.page == ArraySettingsPage::Qk5Page) {
             EXPECT_TRUE(waitFor([&] { return wizard->upperPreview()->lineArray() != nullptr; })) << c.product;
+        }
         saveShot(wizard.get(), QLatin1String(c.shot));
         wizard.reset();
     }
