@@ -34,6 +34,7 @@ import sys
 import time
 import xml.etree.ElementTree as ElementTree
 import zipfile
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROAD = os.path.join(ROOT, "tools", "road-process.py")
@@ -51,6 +52,29 @@ ASSISTANT_TITLE = "Array Assistant"
 # job's screen; and the assistant's list of the products of its first type.
 ADD_ARRAY_BUTTON = "646,39"
 PRODUCT_LIST = "476,117"
+# What a user clicks to see the network view, in the window of the default size on
+# the job's screen: in the Window menu the entries of the four docks beside the
+# work area, which hides them; in the Network menu "Connect..."; in the View menu
+# "Network Configuration". Each is a menu title and the entry, both in the window.
+WINDOW_MENU = "319,9"
+DOCK_ENTRIES = ("340,31", "340,54", "340,77", "340,100")
+NETWORK_VIEW_CLICKS = [(WINDOW_MENU, entry) for entry in DOCK_ENTRIES] + [("151,9", "180,31"), ("96,9", "130,54")]
+# The tool bar's "Save" button while the network view is shown.
+NETWORK_VIEW_SAVE = "535,39"
+# The amplifiers ask whether the design and the device should take each other's
+# settings when they connect, each in a dialog of one of these titles. Its buttons stand in a row
+# at its bottom right, "Cancel" last; the job clicks the one left of "Cancel" (Pull
+# or Push), as cancelling would leave the amplifier unbound: at this distance from
+# the dialog's bottom right corner, which lies inside that button whatever its text.
+SYNC_PROMPTS = ("Out of sync: KVQ7120: Demo", "Out of sync: Delay Tower", "Out of sync: Stage Left")
+SYNC_CHOICE_FROM_CORNER = (140, 22)
+# The network view of the demo design once its bound devices are connected: the
+# Losk array's lamp and the Quembra and Haverstrand amplifiers' lamps, each a solid
+# square of Qt's dark green at least this wide. (The Tovra amplifier's link is
+# closed by the program right after its settings are pulled, so its lamp is red.)
+BOUND_DEVICES = 3
+DARK_GREEN = (0, 128, 0)
+LAMP_SIDE = 6
 # The loudspeaker's Dante module, as the simulated network names it.
 LOUDSPEAKER = "Loudspeaker-1"
 # The daemons keep Unix sockets below their folders, whose paths have a short limit.
@@ -232,6 +256,71 @@ def start_amplifiers(amplifiers, programs, products):
     }
 
 
+def png_pixels(path):
+    """Width, height and rows of RGB triples of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as image:
+        data = image.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise JobFailed("%s is no PNG" % shown(path))
+    position = 8
+    compressed = b""
+    width = height = depth = colour = 0
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            compressed += body
+        position += 12 + length
+    if depth != 8 or colour not in (2, 6):
+        raise JobFailed("%s is no 8-bit RGB PNG" % shown(path))
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
+    raw = zlib.decompress(compressed)
+    rows = []
+    previous = bytearray(stride)
+    for row in range(height):
+        kind = raw[row * (stride + 1)]
+        line = bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        if kind == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, previous))
+        elif kind != 0:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                up = previous[i]
+                corner = previous[i - channels] if i >= channels else 0
+                if kind == 1:
+                    line[i] = (line[i] + left) & 255
+                elif kind == 3:
+                    line[i] = (line[i] + (left + up) // 2) & 255
+                elif kind == 4:
+                    guess = left + up - corner
+                    nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                                  (abs(guess - corner), 2, corner))
+                    line[i] = (line[i] + nearest[2]) & 255
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
+        previous = line
+    return width, height, rows
+
+
+def dark_green_lamps(rows):
+    """The top left corners of the solid squares of dark green at least LAMP_SIDE
+    wide: the lamps of connected devices. Text of that colour is thinner."""
+    found = []
+    for y in range(len(rows) - LAMP_SIDE):
+        row = rows[y]
+        x = 0
+        while x < len(row) - LAMP_SIDE:
+            if (row[x] == DARK_GREEN and (x == 0 or row[x - 1] != DARK_GREEN)
+                    and (y == 0 or rows[y - 1][x] != DARK_GREEN)
+                    and all(rows[y + dy][x + dx] == DARK_GREEN for dy in range(LAMP_SIDE) for dx in range(LAMP_SIDE))):
+                found.append((x, y))
+                x += LAMP_SIDE
+            x += 1
+    return found
+
+
 def png_size(path):
     with open(path, "rb") as image:
         header = image.read(24)
@@ -306,6 +395,55 @@ def copy_demo(base):
     copy = os.path.join(folder, os.path.basename(DEMO_PROJECT))
     shutil.copyfile(DEMO_PROJECT, copy)
     return copy
+
+
+def answer_sync_prompts(run, scratch):
+    """Answers every open question of an amplifier whether to push or pull, by a
+    click on the button left of "Cancel"."""
+    for title in SYNC_PROMPTS:
+        if run("--timeout", "0.3", "--once", title, scratch).returncode != 0:
+            continue
+        width, height = png_size(scratch)
+        across, up = SYNC_CHOICE_FROM_CORNER
+        run("--timeout", "2", "--once", "--click", "%d,%d" % (width - across, height - up), "--in", title, title,
+            scratch)
+
+
+def show_network_view(screengrab, display, picture, timeout):
+    """Hides the docks, connects and shows the network view as a user does, through
+    the menus, answers the amplifiers' questions, and grabs the window until every
+    lamp of the bound devices is dark green; its size."""
+    environment = dict(os.environ, DISPLAY=display)
+
+    def run(*arguments):
+        return subprocess.run([screengrab] + list(arguments), env=environment, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True)
+
+    scratch = picture + ".part.png"
+    # Each click waits for the window to hold still again, its menu open or closed;
+    # the design view stands still while the network view is hidden.
+    for menu, entry in NETWORK_VIEW_CLICKS:
+        for point in (menu, entry):
+            result = run("--timeout", str(timeout), "--click", point, "--in", WINDOW_TITLE, WINDOW_TITLE, scratch)
+            if result.returncode != 0:
+                raise JobFailed(result.stdout.strip())
+    deadline = time.monotonic() + timeout
+    while True:
+        answer_sync_prompts(run, scratch)
+        # Connected, the meters and the lamps' traffic flashes never hold still.
+        result = run("--timeout", str(timeout), "--once", WINDOW_TITLE, picture)
+        if result.returncode != 0:
+            raise JobFailed(result.stdout.strip())
+        width, height, rows = png_pixels(picture)
+        lamps = dark_green_lamps(rows)
+        if len(lamps) >= BOUND_DEVICES:
+            if os.path.exists(scratch):
+                os.remove(scratch)
+            return width, height
+        if time.monotonic() > deadline:
+            raise JobFailed("the network view showed %d of %d dark-green lamps within %g s: %s"
+                            % (len(lamps), BOUND_DEVICES, timeout, shown(picture)))
+        time.sleep(0.5)
 
 
 def run_job(build, options, say):
@@ -392,9 +530,15 @@ def run_job(build, options, say):
             say("screenshot of the array assistant with its products (%d x %d): %s"
                 % (width, height, shown(os.path.join(shown_run, "array-assistant.png"))))
         if headless:
-            # Grabbed again only to be closed: with the other window gone it shows
-            # what the first picture shows.
-            grab(WINDOW_TITLE, screenshot, True)
+            network_view = os.path.join(base, "network-view.png")
+            width, height = show_network_view(programs["screengrab"], display, network_view, options.timeout)
+            say("screenshot of the network view (%d x %d): %s"
+                % (width, height, shown(os.path.join(shown_run, "network-view.png"))))
+            # The amplifiers' settings came into the design: saved, the copy closes
+            # without asking.
+            grab(WINDOW_TITLE, os.path.join(base, "network-view-saved.png"), False, "--once", "--click",
+                 NETWORK_VIEW_SAVE, "--in", WINDOW_TITLE)
+            grab(WINDOW_TITLE, os.path.join(base, "network-view-closed.png"), True, "--once")
         if options.copy_screenshot:
             os.makedirs(os.path.dirname(os.path.abspath(options.copy_screenshot)), exist_ok=True)
             shutil.copyfile(screenshot, options.copy_screenshot)

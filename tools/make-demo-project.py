@@ -6,7 +6,11 @@ audience floor, a raised rear audience riser and a stage that is no audience
 area; a left and a right flown line array, each a DEMO-FLY12 flybar carrying
 eight DEMO-LA12 cabinets; a group of two ground-stacked columns of DEMO-SUB18
 subwoofers before the stage; and one SPL model that predicts both line arrays
-together. Lengths are in millimetres, x points from the stage into the hall, z
+together. For the network view the design also holds an array of one Losk
+loudspeaker and three amplifiers (a Tovra KVQ7120, a Quembra KVQ7126 and a
+Haverstrand KVQ7113), each bound to the simulated device that the main job
+starts and placed in the network view's top left corner, the other arrays to the
+right of them. Lengths are in millimetres, x points from the stage into the hall, z
 up. Usage:
 
     make-demo-project.py OUTPUT_FOLDER
@@ -15,13 +19,28 @@ The folder receives "demo.zoksonoplexis".
 """
 
 import argparse
+import base64
 import os
+import struct
 import sys
 from xml.sax.saxutils import quoteattr
 
 PROJECT_NAME = "demo.zoksonoplexis"
 # The identities the arrays are stored under; the SPL model names them by these.
 LEFT_ID, RIGHT_ID, SUBS_ID = 1100, 1200, 1300
+# The devices the main job simulates, as the program finds them: the loudspeaker's
+# Dante module by the address the simulated hub gives the first device to join it,
+# the Tovra amplifier by its Wexa name (on loopback it reports no hardware address),
+# the Quembra amplifier by its device id and the Haverstrand amplifier by its serial.
+LOUDSPEAKER = ("02:5a:4b:00:00:01", "Loudspeaker-1")
+AMPLIFIERS = (("KVQ7120", "Amp1", "Demo"),
+              ("KVQ7126", "01:02:03:04:05:06:07:08:09:0a:0b:0c", "Delay Tower"),
+              ("KVQ7113", "2226000001", "Stage Left"))
+# Where the network view shows the items, in pixels at 96 DPI: the Losk array and
+# the amplifiers one below the other, the demo's other arrays right of them.
+LOSK_PLACE = (4, 5)
+AMPLIFIER_PLACES = ((4, 140), (4, 280), (4, 420))
+ARRAY_PLACES = {LEFT_ID: (1200, 5), RIGHT_ID: (1500, 5), SUBS_ID: (1800, 5)}
 # The splay above each DEMO-LA12 from the top, by its index: the first names the
 # flybar's 0 degree entry, the others the cabinet's 0, 1, 2, 3, 5, 7 and 10 degrees.
 SPLAYS = (0, 1, 1, 2, 3, 4, 5, 6)
@@ -33,14 +52,24 @@ class Ids:
     def __init__(self, first):
         self.next = first
 
-    def node(self, fixed=None):
+    def node(self, fixed=None, place=None):
         number = fixed if fixed is not None else self.take()
-        return '<node id="%d" movementLocked="0"/>' % number
+        if place is None:
+            return '<node id="%d" movementLocked="0"/>' % number
+        return ('<node id="%d" movementLocked="0"><viewmetadata><viewmetadataitem name="NETWORK_POSITION" val="%s"/>'
+                '</viewmetadata></node>' % (number, network_position(*place)))
 
     def take(self):
         number = self.next
         self.next += 1
         return number
+
+
+def network_position(x, y):
+    """A place in the network view as the program keeps it: a QVariant holding a
+    QPointF in Qt 5.15's data stream, in base 64."""
+    qpointf = 26
+    return base64.b64encode(struct.pack(">IBdd", qpointf, 0, x, y)).decode("ascii")
 
 
 def attributes(**values):
@@ -70,10 +99,15 @@ def venue(ids):
 
 
 # The operating mode each loudspeaker product plays in; the flybar has none.
-OPERATING_MODES = {"DEMO-LA12": "Demo Standard", "DEMO-SUB18": "Demo Sub Standard"}
+OPERATING_MODES = {"DEMO-LA12": "Demo Standard", "DEMO-SUB18": "Demo Sub Standard", "Losk": "Demo Losk Standard"}
 
 
-def item(ids, product, splay_index, hang_mode=None):
+def binding(ids, device):
+    device_id, name = device
+    return "<network_device%s>%s</network_device>" % (attributes(id=device_id, name=name, inputType=""), ids.node())
+
+
+def item(ids, product, splay_index, hang_mode=None, device=None):
     style = ""
     if hang_mode:
         style = "<hangStyle%s>%s</hangStyle>" % (attributes(curStyle=hang_mode, angle=0, curPosition=""), ids.node())
@@ -82,8 +116,9 @@ def item(ids, product, splay_index, hang_mode=None):
     if product in OPERATING_MODES:
         speaker = "<speaker%s>%s</speaker>" % (attributes(opmode=OPERATING_MODES[product], modifier="Flat"),
                                                ids.node())
-    return '<linearrayitem%s>%s%s%s</linearrayitem>' % (
-        attributes(productid=product, splayindex=splay_index), node, style, speaker)
+    bound = binding(ids, device) if device else ""
+    return '<linearrayitem%s>%s%s%s%s</linearrayitem>' % (
+        attributes(productid=product, splayindex=splay_index), node, style, speaker, bound)
 
 
 def flown_array(ids, name, fixed_id, side):
@@ -91,7 +126,7 @@ def flown_array(ids, name, fixed_id, side):
     return "<linearray%s>%s%s</linearray>" % (
         attributes(name=name, hangPointX=0, hangPointY=side * 7000, hangPointZ=9000, aimAngle=0,
                    coverageStart=3000, coverageEnd=33000),
-        ids.node(fixed_id), items)
+        ids.node(fixed_id, ARRAY_PLACES[fixed_id]), items)
 
 
 def subwoofer_group(ids):
@@ -101,14 +136,29 @@ def subwoofer_group(ids):
             ids.node(), item(ids, "DEMO-SUB18", 0, "Ground stack") + item(ids, "DEMO-SUB18", 0))
         for index, y in enumerate((-1500, 1500)))
     return "<linearraygroup%s>%s%s</linearraygroup>" % (
-        attributes(name="Subs", positionX=500, positionY=0, positionZ=0), ids.node(SUBS_ID), columns)
+        attributes(name="Subs", positionX=500, positionY=0, positionZ=0), ids.node(SUBS_ID, ARRAY_PLACES[SUBS_ID]),
+        columns)
+
+
+def losk_array(ids):
+    """One Losk flown at the side of the stage, bound to the simulated loudspeaker."""
+    return "<linearray%s>%s%s</linearray>" % (
+        attributes(name="Losk", hangPointX=-3000, hangPointY=-9000, hangPointZ=6000, aimAngle=0,
+                   coverageStart=3000, coverageEnd=20000),
+        ids.node(place=LOSK_PLACE), item(ids, "Losk", 0, "Flown", LOUDSPEAKER))
+
+
+def processors(ids):
+    return "".join("<processor%s>%s%s</processor>" % (attributes(productid=product), ids.node(place=place),
+                                                       binding(ids, (device_id, name)))
+                   for (product, device_id, name), place in zip(AMPLIFIERS, AMPLIFIER_PLACES))
 
 
 def document():
     ids = Ids(1000)
     model_node = ids.node()
     parts = [venue(ids), flown_array(ids, "Left", LEFT_ID, -1), flown_array(ids, "Right", RIGHT_ID, 1),
-             subwoofer_group(ids),
+             subwoofer_group(ids), losk_array(ids), processors(ids),
              "<linkgroups>%s</linkgroups>" % ids.node(),
              '<spl_models><spl_model name="Main arrays"><spl_array name="Left" id="%d"/>'
              '<spl_array name="Right" id="%d"/></spl_model></spl_models>' % (LEFT_ID, RIGHT_ID)]

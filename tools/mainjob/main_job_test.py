@@ -5,16 +5,15 @@ gives the program, and what it leaves running or written in the checkout. Usage:
 main_job_test.py BUILD"""
 
 import configparser
+import importlib.util
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = None
@@ -24,47 +23,15 @@ WINDOW_SIZE = (1148, 836)
 EXAMPLES = os.path.join(ROOT, "examples")
 
 
-def png_pixels(path):
-    """Width, height and rows of RGB triples of an 8-bit RGB or RGBA PNG."""
-    with open(path, "rb") as image:
-        data = image.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG"
-    position = 8
-    compressed = b""
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            compressed += body
-        position += 12 + length
-    assert depth == 8 and colour in (2, 6), "unexpected PNG format"
-    channels = 3 if colour == 2 else 4
-    stride = width * channels
-    raw = zlib.decompress(compressed)
-    rows = []
-    previous = bytearray(stride)
-    for row in range(height):
-        kind = raw[row * (stride + 1)]
-        line = bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                guess = left + up - corner
-                nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
-                line[i] = (line[i] + nearest[2]) & 255
-        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
-        previous = line
-    return width, height, rows
+def load_main_job():
+    """The main job's own module: its PNG reader and what it looks for in a picture."""
+    spec = importlib.util.spec_from_file_location("main_job", os.path.join(ROOT, "tools", "main-job.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+MAIN_JOB = load_main_job()
 
 
 def files_below(folder):
@@ -123,7 +90,7 @@ class HeadlessMainJob(unittest.TestCase):
         self.assertEqual(len(paths), 1, self.job.stdout)
         path = paths[0] if os.path.isabs(paths[0]) else os.path.join(ROOT, paths[0])
         self.assertTrue(os.path.isfile(path), path)
-        return png_pixels(path)
+        return MAIN_JOB.png_pixels(path)
 
     def test_the_screenshot_shows_the_window(self):
         width, height, rows = self.screenshot("window")
@@ -138,6 +105,17 @@ class HeadlessMainJob(unittest.TestCase):
         # And the array assistant, opened as a user opens it, with its products listed.
         _, _, assistant = self.screenshot("array assistant with its products")
         self.assertGreater(len({pixel for row in assistant[::8] for pixel in row[::8]}), 8)
+
+    def test_the_network_view_shows_the_bound_devices_connected(self):
+        width, height, rows = self.screenshot("network view")
+        self.assertEqual((width, height), WINDOW_SIZE)
+        # The lamps of the Losk module and of the Quembra and Haverstrand amplifiers, each a
+        # square of dark green, one below the other at the scene's left.
+        lamps = MAIN_JOB.dark_green_lamps(rows)
+        self.assertEqual(len(lamps), MAIN_JOB.BOUND_DEVICES, lamps)
+        for x, y in lamps:
+            self.assertEqual(rows[y + 2][x + 2], MAIN_JOB.DARK_GREEN)
+        self.assertEqual(sorted(lamps, key=lambda lamp: lamp[1]), lamps)
 
     def settings(self):
         """The settings the program ended with."""

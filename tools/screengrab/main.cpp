@@ -3,7 +3,7 @@
 // close as a window manager would. The program in the window knows nothing of it.
 // Asked to, it first gives another window the keyboard focus and types a key into
 // it, or clicks into it at a point, as a user would to open the window to be
-// grabbed.
+// grabbed. A window whose meters never hold still is grabbed once it shows.
 // Qt's headers come before Xlib's, whose macros (Bool, Status) they would clash with.
 #include <QImage>
 
@@ -54,7 +54,7 @@ std::string titleOf(Display* display, Window window)
     return title;
 }
 
-// The first viewable window of the tree below the given one with exactly this title.
+// The first viewable window of the tree below the given one with this title.
 std::optional<Window> findWindow(Display* display, Window parent, const std::string& title)
 {
     Window root = 0;
@@ -68,7 +68,9 @@ std::optional<Window> findWindow(Display* display, Window parent, const std::str
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
-        if (titleOf(display, children[i]) == title)
+        // A window whose document has unsaved changes puts "* " before its title.
+        const std::string shown = titleOf(display, children[i]);
+        if (shown == title || shown == "* " + title)
             found = children[i];
         else
             found = findWindow(display, children[i], title);
@@ -166,7 +168,7 @@ void typeKey(Display* display, Window window, const char* key)
 int usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--close] [--timeout SECONDS] [--still SECONDS] [--key KEY | --click X,Y --in TITLE] TITLE "
+                 "usage: %s [--close] [--timeout SECONDS] [--still SECONDS | --once] [--key KEY | --click X,Y --in TITLE] TITLE "
                  "OUTPUT.png\n",
                  program);
     return 2;
@@ -200,6 +202,7 @@ void clickAt(Display* display, Window window, int x, int y)
 int main(int argc, char** argv)
 {
     bool close = false;
+    bool once = false;
     double timeoutSeconds = 60;
     double stillSeconds = 0;
     const char* key = nullptr;
@@ -209,6 +212,8 @@ int main(int argc, char** argv)
     for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
         if (std::strcmp(argv[next], "--close") == 0)
             close = true;
+        else if (std::strcmp(argv[next], "--once") == 0)
+            once = true;
         else if (std::strcmp(argv[next], "--timeout") == 0 && next + 1 < argc)
             timeoutSeconds = std::atof(argv[++next]);
         else if (std::strcmp(argv[next], "--still") == 0 && next + 1 < argc)
@@ -226,11 +231,11 @@ int main(int argc, char** argv)
     int clickY = 0;
     if (click && std::sscanf(click, "%d,%d", &clickX, &clickY) != 2)
         return usage(argv[0]);
-    if (argc - next != 2 || (key && click) || !(key || click) != !inTitle)
+    if (argc - next != 2 || (key && click) || !(key || click) != !inTitle || (once && stillSeconds > 0))
         return usage(argv[0]);
     // A picture that changes while a slow calculation runs may stand still for a
     // while before; a longer stillness asks for it to stay so that long.
-    const int stillNeeded = std::max(stillGrabs, int(stillSeconds * 1000 / pollInterval.count()));
+    const int stillNeeded = once ? 1 : std::max(stillGrabs, int(stillSeconds * 1000 / pollInterval.count()));
     const std::string title = argv[next];
     const char* output = argv[next + 1];
 
@@ -268,7 +273,7 @@ int main(int argc, char** argv)
             continue;
         }
         const QImage image = grab(display, *window);
-        alike = !image.isNull() && image == last ? alike + 1 : 0;
+        alike = !image.isNull() && (once || image == last) ? alike + 1 : 0;
         last = image;
     }
     int status = 0;

@@ -6,6 +6,7 @@
 #include "model/DocumentReader.h"
 #include "model/LoadErrors.h"
 #include "model/Venue.h"
+#include "testing/DemoDesign.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -37,9 +38,18 @@ protected:
         model = std::make_unique<Model>();
         auto root = parseDocumentFile(juce::File(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"));
         ASSERT_NE(root, nullptr);
+        dropDemoProcessors(*root);
+        // The fixture's own "Losk" is another product than the demo's, without its modes.
+        juce::XmlElement* design = root->getChildByName("model");
+        for (juce::XmlElement* array = design->getChildByName("linearray"); array;) {
+            juce::XmlElement* next = array->getNextElementWithTagName("linearray");
+            if (array->getStringAttribute("name") == "Losk")
+                design->removeChildElement(array, true);
+            array = next;
+        }
         LoadErrors errors;
         ASSERT_TRUE(DocumentReader(model.get()).readDocument(*root, errors));
-        ASSERT_TRUE(errors.isEmpty());
+        ASSERT_TRUE(errors.isEmpty()) << errors.entries().front().second.toStdString();
         for (AbstractLineArray* array : model->arrays())
             if (auto* line = dynamic_cast<LineArray*>(array))
                 arrays.push_back(line);

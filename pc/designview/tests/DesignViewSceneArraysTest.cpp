@@ -20,6 +20,7 @@
 #include "model/LoadErrors.h"
 #include "model/Mesh.h"
 #include "model/Venue.h"
+#include "testing/DemoDesign.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -111,6 +112,7 @@ TEST_F(DesignViewSceneArrays, TheDemoProjectShowsTheCabinetsOfBothFlownArrays)
     ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     auto root = parseDocumentFile(juce::File(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"));
     ASSERT_NE(root, nullptr);
+    dropDemoProcessors(*root);
     LoadErrors errors;
     ASSERT_TRUE(DocumentReader(model.get()).readDocument(*root, errors));
 
@@ -138,7 +140,8 @@ TEST_F(DesignViewSceneArrays, TheDemoProjectShowsTheCabinetsOfBothFlownArrays)
         EXPECT_TRUE(colourNear(pixel, QColor::fromRgbF(0.5, 0.5, 0.5), 3)) << array->name();
         EXPECT_FALSE(colourNear(pixel, background, 3));
     }
-    EXPECT_EQ(flown, 2);
+    // Left, Right and the single Losk.
+    EXPECT_EQ(flown, 3);
     QDir folder(products);
     for (const QString& file : folder.entryList({QStringLiteral("*.zokdf")}, QDir::Files))
         folder.remove(file);

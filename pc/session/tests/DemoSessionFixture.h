@@ -19,6 +19,7 @@
 #include "model/QuadSurface.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "testing/DemoDesign.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -37,11 +38,11 @@ namespace zok::testing {
 // them (DemoSessionResults does).
 struct WindowlessDemo
 {
-    // A copy of the committed demo, opened in the session.
+    // A copy of the committed demo's design, opened in the session.
     void open()
     {
         const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), copy));
+        ASSERT_TRUE(copyDemoDesignWithoutProcessors(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), copy));
         // The program's own choice at its start: the normal interpolation.
         session.splManager().useInterpolationSweep();
         juce::File file(copy.toStdString());

@@ -10,6 +10,7 @@
 #include "model/Model.h"
 #include "model/SpotMeasure.h"
 #include "model/Venue.h"
+#include "testing/DemoDesign.h"
 #include "testing/TestSupport.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,8 @@ protected:
         script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), productFolder()});
         ASSERT_TRUE(script.waitForFinished(60000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), demoCopy()));
+        ASSERT_TRUE(
+            testing::copyDemoDesignWithoutProcessors(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), demoCopy()));
     }
 
     void TearDown() override
@@ -94,7 +96,7 @@ TEST_F(DemoSession, OpensTheDemoWithItsSplModelsAndUndoHistory)
     ASSERT_NE(session->model(), nullptr);
     ASSERT_FALSE(modelSet.isEmpty());
     EXPECT_EQ(modelSet.back().front().value<Model*>(), session->model());
-    EXPECT_EQ(arrayNames(*session->model()), (QStringList{"Left", "Right", "Subs"}));
+    EXPECT_EQ(arrayNames(*session->model()), (QStringList{"Left", "Right", "Losk", "Subs"}));
     EXPECT_EQ(fromJuceString(session->currentFile().getFullPathName()), demoCopy());
     EXPECT_FALSE(session->isModified());
     EXPECT_FALSE(session->backupTimer().isActive());

@@ -11,6 +11,7 @@
 #include "model/Venue.h"
 #include "session/SessionResults.h"
 #include "session/SurfaceSplCalc.h"
+#include "testing/DemoDesign.h"
 #include "testing/TestSupport.h"
 
 #include <QDir>
@@ -90,12 +91,14 @@ protected:
         return QString::fromStdString(settingsDirectory().getFullPathName().toStdString());
     }
 
-    // A fresh copy of the committed demo, opened in the window.
+    // A fresh copy of the committed demo's design, opened in the window: a design
+    // with amplifiers keeps no undo history, and the levels are the arrays' alone.
     bool openDemo(const QString& name = QStringLiteral("demo.zoksonoplexis"))
     {
         const QString copy = path(name);
         QFile::remove(copy);
-        return QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), copy) && open(copy);
+        return copyDemoDesignWithoutProcessors(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), copy) &&
+               open(copy);
     }
 
     // The current SPL model has nothing left to do: no change waits for its timer,

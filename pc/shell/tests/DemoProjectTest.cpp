@@ -3,6 +3,7 @@
 #include "acoustics/calc/SplCalcThread.h"
 #include "core/WorkspaceSettings.h"
 #include "definitions/DefinitionLibrary.h"
+#include "devices/processor/Processor.h"
 #include "model/AbstractLineArray.h"
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
@@ -11,9 +12,11 @@
 #include "model/LineArrayItem.h"
 #include "model/LoadErrors.h"
 #include "model/Model.h"
+#include "model/NetworkDanteDevice.h"
 #include "model/SpotMeasure.h"
 #include "model/Surface.h"
 #include "model/Venue.h"
+#include "shell/ProcessorFamilies.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +81,8 @@ protected:
     {
         zok::DefinitionLibrary::deleteInstance();
         runScript(DEMO_DEFINITIONS_SCRIPT, products);
+        // The demo's amplifiers are read by their families' classes, as at the program's start.
+        registerProcessorFamilies();
     }
     void TearDown() override
     {
@@ -131,7 +136,7 @@ TEST_F(DemoProject, ReadsBackWithoutLoadErrors)
     for (const zok::AbstractLineArray* array : model.arrays())
         arrays << QString::fromStdString(array->name())
                       + (dynamic_cast<const zok::LineArrayGroup*>(array) ? QStringLiteral(" (group)") : QString());
-    EXPECT_EQ(arrays, (QStringList{"Left", "Right", "Subs (group)"}));
+    EXPECT_EQ(arrays, (QStringList{"Left", "Right", "Losk", "Subs (group)"}));
     // One microphone on the floor, for the frequency-response window.
     ASSERT_EQ(model.venue()->spotMeasures().size(), 1u);
     const zok::SpotMeasure* microphone = model.venue()->spotMeasures().front();
@@ -142,11 +147,39 @@ TEST_F(DemoProject, ReadsBackWithoutLoadErrors)
 
 // The ground-stacked subwoofers stand on the floor, where the flown arrays' audience
 // stands too.
+// The Losk module and the three amplifiers are bound to the devices the main job
+// simulates, under the keys the program finds them by.
+TEST_F(DemoProject, TheLoskAndTheAmplifiersAreBoundToTheSimulatedDevices)
+{
+    zok::Model model;
+    ASSERT_NO_FATAL_FAILURE(readCommitted(model));
+    const zok::LineArray* losk = nullptr;
+    for (const zok::AbstractLineArray* array : model.arrays())
+        if (array->name() == "Losk")
+            losk = dynamic_cast<const zok::LineArray*>(array);
+    ASSERT_NE(losk, nullptr);
+    ASSERT_EQ(losk->items().size(), 1u);
+    const zok::NetworkDanteDevice* module = losk->items().front()->networkDevice();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->id(), "02:5a:4b:00:00:01");
+    EXPECT_EQ(module->name(), "Loudspeaker-1");
+
+    QStringList bound;
+    for (const zok::ProcessorNode* node : model.processors().processors()) {
+        const auto* processor = dynamic_cast<const zok::Processor*>(node);
+        ASSERT_TRUE(processor && processor->networkDevice());
+        bound << processor->productName() + QLatin1Char(' ') + QString::fromStdString(processor->networkDevice()->id());
+    }
+    EXPECT_EQ(bound, (QStringList{"KVQ7120 Amp1", "KVQ7126 01:02:03:04:05:06:07:08:09:0a:0b:0c", "KVQ7113 2226000001"}));
+}
+
 TEST_F(DemoProject, TheStackedSubwoofersStandOnTheFloor)
 {
     zok::Model model;
     ASSERT_NO_FATAL_FAILURE(readCommitted(model));
-    const auto* subs = dynamic_cast<const zok::LineArrayGroup*>(model.arrays().back());
+    const zok::LineArrayGroup* subs = nullptr;
+    for (const zok::AbstractLineArray* array : model.arrays())
+        subs = subs ? subs : dynamic_cast<const zok::LineArrayGroup*>(array);
     ASSERT_NE(subs, nullptr);
     ASSERT_EQ(subs->columns().size(), 2u);
     for (const zok::LineArray* column : subs->columns()) {

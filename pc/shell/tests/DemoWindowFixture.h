@@ -10,6 +10,7 @@
 #include "shell/SonoplexisUpdater.h"
 #include "shell/StyleSheets.h"
 #include "shell/tests/EarlierStart.h"
+#include "testing/DemoDesign.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
@@ -55,8 +56,8 @@ protected:
         script.start(QStringLiteral("python3"), {QStringLiteral(DEMO_DEFINITIONS_SCRIPT), products});
         ASSERT_TRUE(script.waitForFinished(60000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-        // A copy, since a changed project gets its backup beside it.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), project));
+        // A copy of the design, since a changed project gets its backup beside it.
+        ASSERT_TRUE(copyDemoDesignWithoutProcessors(QStringLiteral(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"), project));
         window = std::make_unique<Sonoplexis>(&updater, QStringList{project});
 #ifdef DARK_THEME
         qApp->setStyleSheet(darkApplicationStyleSheet(indicatorImageSize(screenLogicalDpi)));

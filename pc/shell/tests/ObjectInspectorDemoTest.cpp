@@ -9,6 +9,7 @@
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/tests/EarlierStart.h"
+#include "testing/DemoDesign.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
@@ -98,7 +99,9 @@ QStringList surfaceNames(const zok::Model* model)
 
 TEST_F(ExplorerDemo, TheExplorerListsTheVenueTheArraysAndTheDrawings)
 {
-    window = std::make_unique<Sonoplexis>(&updater, QStringList{project});
+    const QString design = QDir(home.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
+    ASSERT_TRUE(zok::testing::copyDemoDesignWithoutProcessors(project, design));
+    window = std::make_unique<Sonoplexis>(&updater, QStringList{design});
     window->resize(1400, 900);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -115,8 +118,8 @@ TEST_F(ExplorerDemo, TheExplorerListsTheVenueTheArraysAndTheDrawings)
     QTreeWidgetItem* arrays = tree->topLevelItem(1);
     for (const char* audience : {"Floor", "Rear riser"})
         EXPECT_TRUE(childTexts(venue).contains(QLatin1String(audience))) << audience;
-    EXPECT_EQ(childTexts(arrays), (QStringList{"Left", "Right", "Subs"}));
-    QTreeWidgetItem* subs = arrays->child(2);
+    EXPECT_EQ(childTexts(arrays), (QStringList{"Left", "Losk", "Right", "Subs"}));
+    QTreeWidgetItem* subs = arrays->child(3);
     EXPECT_GE(subs->childCount(), 2);
 
     // Wide enough for the item texts, as a user drags the dock's edge.
@@ -153,7 +156,7 @@ TEST_F(ExplorerDemo, AVenuePresetChosenFromTheVenuesMenuReplacesItsSurfacesUntil
 
     // A copy of the demo, since a changed project gets its backup beside it.
     const QString copy = QDir(presets.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
-    ASSERT_TRUE(QFile::copy(project, copy));
+    ASSERT_TRUE(zok::testing::copyDemoDesignWithoutProcessors(project, copy));
     window = std::make_unique<Sonoplexis>(&updater, QStringList{copy});
     window->resize(1400, 900);
     window->show();

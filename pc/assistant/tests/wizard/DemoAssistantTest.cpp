@@ -3,6 +3,7 @@
 #include "model/DocumentFile.h"
 #include "model/DocumentReader.h"
 #include "model/LoadErrors.h"
+#include "testing/DemoDesign.h"
 
 namespace zok::testing {
 namespace {
@@ -24,6 +25,7 @@ protected:
 
         auto root = parseDocumentFile(juce::File(DEMO_PROJECT_FOLDER "/demo.zoksonoplexis"));
         ASSERT_NE(root, nullptr);
+        dropDemoProcessors(*root);
         LoadErrors errors;
         ASSERT_TRUE(DocumentReader(&model).readDocument(*root, errors));
     }
