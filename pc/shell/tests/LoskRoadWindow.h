@@ -4,6 +4,10 @@
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteManager.h"
+#include "model/AbstractNetworkDevice.h"
+#include "model/LineArray.h"
+#include "model/LineArrayItem.h"
+#include "model/Model.h"
 #include "roadharness/DemoDefinitions.h"
 #include "shell/tests/DocumentWindowFixture.h"
 #include "sim/loudspeaker/SimNetwork.h"
@@ -57,6 +61,17 @@ protected:
         unsetenv("SONOPLEXIS_DANTE_HUB");
         unsetenv("SONOPLEXIS_DANTE_NAME");
         DefinitionLibrary::deleteInstance();
+    }
+
+    // The demo design binds its own Losk array to the simulated loudspeaker: a test
+    // that binds an item of its own to the loudspeaker lets that binding go first.
+    void releaseDemoBindings()
+    {
+        for (AbstractLineArray* array : this->window->currentModel()->arrays())
+            if (auto* line = dynamic_cast<LineArray*>(array))
+                for (LineArrayItem* item : line->items())
+                    if (AbstractNetworkDevice* binding = item->networkDevice())
+                        binding->clearDevice();
     }
 
     // The loudspeaker once it is listed with Losk specifics, and with their parameter

@@ -36,6 +36,7 @@ class NetworkArraysOnTheRoad : public LoskRoadWindow<DemoWindow>
 
 TEST_F(NetworkArraysOnTheRoad, TheGroupMeterFollowsItsBoundLoudspeaker)
 {
+    releaseDemoBindings();
     action("actionConnect")->trigger();
     DanteDevice* device = loudspeaker();
     ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics";

@@ -111,6 +111,7 @@ std::vector<SetMessage> setMessages(const std::vector<uint8_t>& bytes)
 TEST_F(ParameterSyncRoadWindow, UploadArrayParametersShowsTheSplModelAndSendsInMessagesOfAtMost150)
 {
     ASSERT_TRUE(openDemo());
+    releaseDemoBindings();
     window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
     DanteDevice* device = loudspeaker();
     ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics and a dictionary";

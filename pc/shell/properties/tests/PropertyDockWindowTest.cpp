@@ -26,6 +26,7 @@
 #include "shell/properties/PropertyEditor.h"
 #include "shell/properties/tests/PropertyEditorFixture.h"
 #include "shell/tests/EarlierStart.h"
+#include "testing/DemoDesign.h"
 #include "testing/TestSupport.h"
 
 #include <QAction>
@@ -106,15 +107,16 @@ protected:
     // the edit, when given, changes the project's text first.
     void openDemo(const std::function<QByteArray(QByteArray)>& edit = {})
     {
+        // Without the amplifiers: a design with amplifiers keeps no undo history.
         const QString copy = QDir(folder.path()).filePath(QStringLiteral("demo.zoksonoplexis"));
+        ASSERT_TRUE(zok::testing::copyDemoDesignWithoutProcessors(QStringLiteral(DEMO_PROJECT), copy));
         if (edit) {
-            QFile demo(QStringLiteral(DEMO_PROJECT));
+            QFile demo(copy);
             ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-            QFile edited(copy);
-            ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
-            edited.write(edit(demo.readAll()));
-        } else {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_PROJECT), copy));
+            const QByteArray edited = edit(demo.readAll());
+            demo.close();
+            ASSERT_TRUE(demo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            demo.write(edited);
         }
         window = std::make_unique<Sonoplexis>(&updater, QStringList{copy});
         window->resize(1280, 900);
