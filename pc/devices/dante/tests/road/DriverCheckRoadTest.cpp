@@ -14,6 +14,7 @@
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTemporaryDir>
 
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int listedWithinMs = 30000;
 constexpr int operationBoundMs = 20000;
+// Between tries of a store the governor refused.
+constexpr int storeRetryMs = 250;
 // The test preset loads for 5 s before the first driver, and the settings
 // from before for 5 s after the last one.
 constexpr int firstDriverWithinMs = 15000;
@@ -110,11 +113,19 @@ protected:
         QObject::connect(notifier, &OutputDriverTestNotifier::driverChanged,
                          [this](int driver) { heard.push_back(driver); });
         // The walk plays its drivers from the test preset, stored here from
-        // the loudspeaker's present settings.
-        ASSERT_EQ(road::runOnWorker(
-                      [this](DanteThreadItem* worker) { return dornet->storeSnapshot(worker, testPreset) ? 1 : 0; },
-                      operationBoundMs),
-                  1);
+        // the loudspeaker's present settings. A governor whose DSP links are still
+        // starting refuses the store, which on a loaded machine takes a while.
+        QElapsedTimer since;
+        since.start();
+        int stored = 0;
+        while (!stored && since.elapsed() < listedWithinMs) {
+            stored = road::runOnWorker(
+                [this](DanteThreadItem* worker) { return dornet->storeSnapshot(worker, testPreset) ? 1 : 0; },
+                operationBoundMs);
+            if (!stored)
+                testing::runEventLoopFor(storeRetryMs);
+        }
+        ASSERT_EQ(stored, 1);
     }
 
     void TearDown() override
