@@ -258,7 +258,7 @@ TEST_F(DeviceRequestsRoad, QueuedValuesLeaveAsTheLastOneInOneBatch)
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return !results.empty(); }, operationBoundMs));
     testing::runEventLoopFor(300);
     EXPECT_EQ(results, std::vector<bool>{true});
-    EXPECT_TRUE(fileHolds(floatBits(750.0f), 6000));
+    EXPECT_TRUE(fileHolds(floatBits(750.0f)));
     bool logged = false;
     for (const NetworkLogWindow::Line& line : window.takeLines())
         logged |= line.text.endsWith(QStringLiteral(" : Upload of 1 parameters successful"));
@@ -293,7 +293,7 @@ TEST_F(DeviceRequestsRoad, AnOfflineDeviceStaysQueuedAndARemovedNodeDropsItsBatc
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return !results.empty(); }, operationBoundMs));
     EXPECT_EQ(results.front().first, offline);
     EXPECT_TRUE(results.front().second);
-    EXPECT_TRUE(fileHolds(floatBits(600.0f), 6000));
+    EXPECT_TRUE(fileHolds(floatBits(600.0f)));
     delete offline;
 }
 
@@ -350,7 +350,7 @@ TEST_F(DeviceRequestsRoad, ValuesQueuedWhileTheWorkerIsBusyLeaveAsOneLaterBatch)
     }
     EXPECT_EQ(uploads, (QStringList{QStringLiteral("Upload of %1 parameters successful").arg(held.size()),
                                     QStringLiteral("Upload of 1 parameters successful")}));
-    EXPECT_TRUE(fileHolds(floatBits(850.0f), 6000));
+    EXPECT_TRUE(fileHolds(floatBits(850.0f)));
     delete binding;
 }
 

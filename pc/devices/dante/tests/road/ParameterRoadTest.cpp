@@ -86,7 +86,7 @@ TEST_F(ParameterRoad, UploadedSnapshotValueReachesTheCurrentStateFile)
     ASSERT_TRUE(newestApplicationWord(roadBase(), snapshotParameter, held));
     ASSERT_NE(held, 0x447A0000u);
     ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
-    EXPECT_TRUE(fileHolds(0x447A0000u, 6000))
+    EXPECT_TRUE(fileHolds(0x447A0000u))
         << "the newest current-state file holds " << (newestApplicationWord(roadBase(), snapshotParameter, held) ? held : 0u);
 }
 
@@ -105,7 +105,7 @@ TEST_F(ParameterRoad, DownloadReadsTheUploadedValueBack)
 TEST_F(ParameterRoad, OutOfRangeValueIsRefusedAndNotStored)
 {
     ASSERT_EQ(upload(1000.0f), DanteDeviceSpecificsYub::ResultSuccess);
-    ASSERT_TRUE(fileHolds(0x447A0000u, 6000));
+    ASSERT_TRUE(fileHolds(0x447A0000u));
     EXPECT_EQ(upload(30000.0f), DanteDeviceSpecificsYub::ResultNack);
     // Longer than the governor's writer needs to save a change.
     testing::runEventLoopFor(1500);
@@ -243,7 +243,7 @@ TEST_F(ParameterRoad, SilentLoudspeakerTimesOutThenServiceReturnsAfterARestart)
         },
         40000);
     EXPECT_EQ(again, DanteDeviceSpecificsYub::ResultSuccess);
-    EXPECT_TRUE(fileHolds(floatBits(500.0f), 6000));
+    EXPECT_TRUE(fileHolds(floatBits(500.0f)));
 }
 
 // The second PC's part, run only as the child of the test above: on the

@@ -103,8 +103,9 @@ QString LoskRoadSuite::loskDeviceId()
     return losk->withDevice([](const DanteDevice* device) { return device ? device->id() : QString(); });
 }
 
-bool LoskRoadSuite::fileHolds(quint32 word, int withinMs)
+bool LoskRoadSuite::fileHolds(quint32 word)
 {
+    const int withinMs = 20000;
     return testing::runEventLoopUntil(
         [&] {
             quint32 held = 0;

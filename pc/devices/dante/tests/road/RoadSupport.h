@@ -77,8 +77,10 @@ protected:
     // The id of the loudspeaker's device, empty without one.
     static QString loskDeviceId();
     // Waits until the newest current-state file holds the word for the
-    // Snapshot parameter.
-    static bool fileHolds(quint32 word, int withinMs);
+    // Snapshot parameter. The governor writes a change after a second's
+    // quiet but not within five seconds of its last write, so the bound
+    // leaves room for both on a loaded machine.
+    static bool fileHolds(quint32 word);
 
     static std::unique_ptr<RoadPc> pc;
     static QSharedPointer<DanteDeviceSpecificsLosk> losk;
