@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zok::processor_ui {
 
 namespace {
@@ -43,7 +45,8 @@ QWidget* boxBuildLine(QWidget* parent, const char* name, const char* layoutName,
     (*layout)->setContentsMargins(0, 0, 0, 0);
     *label = new QLabel(labelText, line);
     (*label)->setObjectName(QLatin1String(labelName));
-    (*label)->setMinimumWidth(boxLineLabelWidth);
+    // Never narrower than its text, which a larger font may need.
+    (*label)->setMinimumWidth(std::max(boxLineLabelWidth, (*label)->minimumSizeHint().width()));
     (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     (*layout)->addWidget(*label);
     *edit = new QLineEdit(line);

@@ -79,6 +79,7 @@ TEST_F(SablinkConfigWidgetTest, AThreeLegFileShowsItsTextsAndGridRowsThreeToFive
     EXPECT_TRUE(page->cloneButton(0)->text().isEmpty());
     EXPECT_FALSE(page->distanceField(0)->keyboardTracking());
     EXPECT_EQ(comboTexts(page->amplifierCombo(0)), QStringList({"None", "", "", "<New...>", "<Edit...>"}));
+    QCoreApplication::processEvents();
     saveShot(page, QStringLiteral("sablink-page-three-legs"));
 }
 
@@ -156,6 +157,7 @@ TEST_F(SablinkConfigWidgetTest, AnAmplifiersOwnOutputsShowItsGainAndModelOnly)
         EXPECT_EQ(comboTexts(page->amplifierCombo(row)), QStringList{"KVQ7116"});
         EXPECT_FALSE(page->amplifierCombo(row)->isEnabled());
     }
+    QCoreApplication::processEvents();
     saveShot(page, QStringLiteral("sablink-page-amplifier"));
 }
 
@@ -192,6 +194,7 @@ TEST_F(SablinkConfigWidgetTest, CloneCopiesTheLegWithoutItsOutputUpToEightLegs)
         EXPECT_FALSE(page->cloneButton(row)->isEnabled()) << "row " << row;
     page->handleCloneClicked();
     EXPECT_EQ(legs.size(), 8u);
+    QCoreApplication::processEvents();
     saveShot(dialog.get(), QStringLiteral("sablink-page-eight-legs"));
 }
 

@@ -322,8 +322,12 @@ TEST_F(SablinkDialogTest, EachPageOffersTheInputsAndOutputsTheOthersLeftFree)
     EXPECT_EQ(comboTexts(right->inputCombo()), QStringList({"None", "A", "B", "D"}));
     EXPECT_EQ(dialog.editedConfigurations()[0].inputLetter, "C");
     EXPECT_EQ(dialog.editedConfigurations()[0].legSetups[0].outputChannel, 2);
+    dialog.show();
+    dialog.pages()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
     saveShot(&dialog, QStringLiteral("sablink-dialog-page"));
     dialog.pages()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
     saveShot(&dialog, QStringLiteral("sablink-dialog-overview"));
 }
 

@@ -100,6 +100,8 @@ TEST_F(SablinkWidgetTest, TheFormShowsTheSablinkOfTheCurrentOutput)
     setChannel(map->output(0), "AmpBridge", true);
     show(widget, 0);
     EXPECT_EQ(widget.editSablinkLegs->text(), QStringLiteral("A \u2192 1-2,2")) << "output 1 bridges output 2";
+    widget.resize(widget.minimumSizeHint());
+    QCoreApplication::processEvents();
     saveShot(&widget, QStringLiteral("sablink-widget"));
 }
 
@@ -154,9 +156,11 @@ TEST_F(SablinkWidgetTest, TheProcessorWindowShowsTheBoxAboveTheLimiterOnTheSelec
     EXPECT_EQ(box->currentDataIndex(), 1);
     EXPECT_EQ(box->editSablinkName->text(), "Cab");
     EXPECT_EQ(box->editSablinkLegs->text(), QStringLiteral("B \u2192 2"));
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    saveShot(&dialog, QStringLiteral("processor-dialog-sablink"));
     dialog.selectChannel(AudioChannelInfo::output(2));
     EXPECT_TRUE(box->widgetSablinkLegs->isHidden());
-    saveShot(&dialog, QStringLiteral("processor-dialog-sablink"));
 
     // New Sablink data reloads the amplifier panel, which follows no parameter itself.
     auto* bridge = dialog.ampPanel()->ampControls->findChild<QCheckBox*>();
