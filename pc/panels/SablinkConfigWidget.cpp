@@ -465,9 +465,8 @@ void SablinkConfigWidget::amplifierChosen(int row, int index)
 void SablinkConfigWidget::addAmplifier(int row, int index)
 {
     QComboBox* combo = amplifiers[std::size_t(row)];
-    AmplifierSpec preset;
-    preset.name.clear();
-    AddEditAmpDialog editor(this, preset);
+    // An unnamed amplifier of the usual values.
+    AddEditAmpDialog editor(this, AmplifierSpec());
     editor.setGainMaximum(maxAmplifierGain());
     QStringList names;
     for (const AmplifierSpec& amp : loadAmplifierList())

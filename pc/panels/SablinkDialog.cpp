@@ -186,7 +186,8 @@ void SablinkDialog::buildChannelNames()
 SablinkConfigWidget* SablinkDialog::addPage(const CSablink& configuration)
 {
     auto* page = new SablinkConfigWidget(configuration, this);
-    tabs->addTab(page, page->sablinkName());
+    // The name comes from the file: an ampersand in it is shown, not taken as a shortcut.
+    tabs->addTab(page, QString(page->sablinkName()).replace(QLatin1Char('&'), QLatin1String("&&")));
     connect(page, &SablinkConfigWidget::outputChannelChanged, this, &SablinkDialog::handleOutputChannelChange);
     connect(page, &QObject::destroyed, this, &SablinkDialog::handleOutputChannelChange);
     connect(page, &SablinkConfigWidget::inputChannelChanged, this, &SablinkDialog::handleInputChannelChange);

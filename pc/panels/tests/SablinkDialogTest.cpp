@@ -333,7 +333,7 @@ TEST_F(SablinkDialogTest, EachPageOffersTheInputsAndOutputsTheOthersLeftFree)
 
 TEST_F(SablinkDialogTest, FileTextsShowAsTheyAreWithoutMarkup)
 {
-    CSablink hostile = configuration("<b>Big</b>", "A", {0, 7});
+    CSablink hostile = configuration("<b>Big</b> & Co", "A", {0, 7});
     hostile.notes = QStringLiteral("<img src=x>");
     hostile.focusLevel = QStringLiteral("&amp;");
     hostile.author = QStringLiteral("<i>me</i>");
@@ -341,7 +341,7 @@ TEST_F(SablinkDialogTest, FileTextsShowAsTheyAreWithoutMarkup)
     hostile.legSetups[0].legName = QStringLiteral("<u>LF</u>");
     SablinkDialog dialog(nullptr, processor.get(), {hostile}, 0);
     SablinkConfigWidget* shown = page(dialog, 1);
-    EXPECT_EQ(dialog.pages()->tabText(1), "<b>Big</b>");
+    EXPECT_EQ(dialog.pages()->tabText(1), "<b>Big</b> && Co") << "no shortcut";
     EXPECT_EQ(shown->infoLabel()->text(),
               "<b>Notes:</b> &lt;img src=x&gt;, <b>Focus Level:</b> &amp;amp;, <b>Author:</b> &lt;i&gt;me&lt;/i&gt;, "
               "<b>Rev:</b> &lt;br&gt;");
@@ -350,7 +350,7 @@ TEST_F(SablinkDialogTest, FileTextsShowAsTheyAreWithoutMarkup)
     EXPECT_EQ(shown->outputCombo(1)->currentText(), "None") << "an output beyond the names";
     QStringList texts;
     EXPECT_FALSE(clickOk(dialog, nullptr, &texts));
-    EXPECT_TRUE(texts.value(0).endsWith("<b>Big</b>")) << texts.value(0).toStdString();
+    EXPECT_TRUE(texts.value(0).endsWith("<b>Big</b> & Co")) << texts.value(0).toStdString();
 }
 
 } // namespace
