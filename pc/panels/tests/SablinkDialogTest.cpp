@@ -58,11 +58,7 @@ protected:
     // Picks the only file of the library in the picker that "Add Sablink..." opens.
     static void pickTheOnlyFile(SablinkDialog& dialog)
     {
-        whenModal<SablinkPickerDialog>([](SablinkPickerDialog* picker) {
-            for (const char* name : {"seriesList", "modelList", "sablinkList"})
-                picker->findChild<QListWidget*>(QLatin1String(name))->setCurrentRow(0);
-            picker->accept();
-        });
+        pickFirstLibrarySablink();
         QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
     }
 };

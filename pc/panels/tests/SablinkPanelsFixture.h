@@ -10,17 +10,15 @@
 #include "devices/processor/TovraParamMap.h"
 #include "devices/processor/TovraProcessor.h"
 #include "devices/processor/services/SablinkFile.h"
-#include "devices/processor/services/tests/SablinkFileWriter.h"
 #include "devices/processor/tests/TarixProductFixture.h"
 #include "devices/processor/tests/TarixProductLibrary.h"
 #include "devices/tarix/tests/StubOnlineDevice.h"
 #include "panels/tests/EQPanelFixture.h"
+#include "panels/tests/SablinkLibraryFixture.h"
 #include "panels/tests/TovraPanelsFixture.h"
 #include "resources/Resources.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -32,19 +30,6 @@ namespace zok::testing {
 inline QString sablinkAmplifierPath()
 {
     return QStringLiteral(TOVRA_PANELS_DATA "/tovra-sablink-amplifier.xml");
-}
-
-inline QString sablinkLibraryPath()
-{
-    return QString::fromStdString(settingsDirectory().getFullPathName().toStdString()) + QStringLiteral("/sablinks");
-}
-
-// A Sablink file of the library, as the maker's tools write it; its path.
-inline QString writeLibrarySablink(const QString& relative, const SampleSablink& sample)
-{
-    const QString path = sablinkLibraryPath() + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeSablinkFile(path, sablinkBytes(sample)) ? path : QString();
 }
 
 inline SampleSablink sampleWithLegs(const std::string& name, const std::vector<std::string>& legNames)

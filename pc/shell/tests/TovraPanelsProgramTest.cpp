@@ -13,7 +13,6 @@
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
 #include "panels/LimiterWidgetTovra.h"
-#include "devices/processor/services/tests/SablinkFileWriter.h"
 #include "devices/tarix/TarixMethodCode.h"
 #include "devices/tarix/tests/online/OnlineTestSupport.h"
 #include "panels/EQWidget.h"
@@ -21,8 +20,8 @@
 #include "panels/ProcessorDialog.h"
 #include "panels/SablinkConfigWidget.h"
 #include "panels/SablinkDialog.h"
-#include "panels/SablinkPickerDialog.h"
 #include "panels/SablinkWidget.h"
+#include "panels/tests/SablinkLibraryFixture.h"
 #include "panels/SignalRoutingLabel.h"
 #include "panels/SignalRoutingWidget.h"
 #include "shell/ContextActionManager.h"
@@ -37,7 +36,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -277,11 +275,8 @@ TEST_F(SablinkInTheProgram, TheProcessorWindowPutsALibrarySablinkOnAnOutput)
     SampleSablink sample;
     sample.name = "Demo sub";
     sample.legs.front().name = "Sub";
-    const QString library =
-        QString::fromStdString(settingsDirectory().getFullPathName().toStdString()) + QStringLiteral("/sablinks");
-    QDir(library).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/S1")));
-    ASSERT_TRUE(writeSablinkFile(library + QStringLiteral("/S1/ZQ3x1 SNGL.sbk2"), sablinkBytes(sample)));
+    QDir(sablinkLibraryPath()).removeRecursively();
+    ASSERT_FALSE(writeLibrarySablink(QStringLiteral("S1/ZQ3x1 SNGL.sbk2"), sample).isEmpty());
 
     TovraProcessor* amplifier = nullptr;
     ASSERT_NO_FATAL_FAILURE(connectAmplifier(QStringLiteral("KVQ7116"), amplifier));
@@ -308,11 +303,7 @@ TEST_F(SablinkInTheProgram, TheProcessorWindowPutsALibrarySablinkOnAnOutput)
         size = dialog->size();
         firstTab = dialog->pages()->tabText(0);
         firstCurrent = dialog->pages()->currentIndex();
-        whenModal<processor_ui::SablinkPickerDialog>([](processor_ui::SablinkPickerDialog* picker) {
-            for (const char* name : {"seriesList", "modelList", "sablinkList"})
-                picker->findChild<QListWidget*>(QLatin1String(name))->setCurrentRow(0);
-            picker->accept();
-        });
+        pickFirstLibrarySablink();
         QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
         auto* page = qobject_cast<processor_ui::SablinkConfigWidget*>(dialog->pages()->currentWidget());
         if (page) {
@@ -347,7 +338,7 @@ TEST_F(SablinkInTheProgram, TheProcessorWindowPutsALibrarySablinkOnAnOutput)
     runEventLoopFor(100);
     saveShot(control, QStringLiteral("sablink-program-processor"));
     EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
-    QDir(library).removeRecursively();
+    QDir(sablinkLibraryPath()).removeRecursively();
 }
 
 } // namespace

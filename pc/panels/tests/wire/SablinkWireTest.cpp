@@ -106,11 +106,7 @@ protected:
     // Adds the library's Sablink fed by input A with its leg on output 1.
     static void addSubOnOutput1(SablinkDialog* dialog)
     {
-        whenModal<SablinkPickerDialog>([](SablinkPickerDialog* picker) {
-            for (const char* name : {"seriesList", "modelList", "sablinkList"})
-                picker->findChild<QListWidget*>(QLatin1String(name))->setCurrentRow(0);
-            picker->accept();
-        });
+        pickFirstLibrarySablink();
         dialog->addButton()->click();
         auto* page = qobject_cast<SablinkConfigWidget*>(dialog->pages()->currentWidget());
         ASSERT_TRUE(page);
