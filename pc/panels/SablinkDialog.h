@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <set>
-#include <utility>
 #include <vector>
 
 class QAbstractButton;
