@@ -30,6 +30,7 @@ namespace processor_ui {
 class AmpWidgetTovra;
 class EQWidget;
 class LimiterWidgetTovra;
+class SablinkWidget;
 class SignalRoutingWidget;
 class ChannelLinkWidget;
 }
@@ -68,6 +69,8 @@ public:
     // The output panels of a Tovra processor; no amplifier panel for the KV72.
     processor_ui::AmpWidgetTovra* ampPanel() const { return procWidget; }
     processor_ui::LimiterWidgetTovra* limiterPanel() const { return limiterWidget; }
+    // For the Tovra models that carry Sablinks; null otherwise.
+    processor_ui::SablinkWidget* sablinkPanel() const { return sablinkWidget; }
     processor_ui::SignalRoutingWidget* signalRoutingPanel() const { return signalRoutingWidget; }
     // Quembra and Haverstrand processors only; null otherwise.
     processor_ui::ChannelLinkWidget* channelLinkWidget() const { return channelLink; }
@@ -100,6 +103,10 @@ public slots:
     // Selects the meter's channel.
     void meterSelected(zok::AudioLabelledMeter* meter);
 
+private slots:
+    // The amplifier panel shows what the new Sablinks made of its output.
+    void handleSablinkDataChanged();
+
 private:
     void buildMeters();
     // Follows the device the Tovra processor is bound to while it is online.
@@ -126,6 +133,7 @@ private:
     QScrollArea* outputArea = nullptr;
     QScrollArea* inputArea = nullptr;
     processor_ui::AmpWidgetTovra* procWidget = nullptr;
+    processor_ui::SablinkWidget* sablinkWidget = nullptr;
     processor_ui::LimiterWidgetTovra* limiterWidget = nullptr;
     processor_ui::SignalRoutingWidget* signalRoutingWidget = nullptr;
     processor_ui::ChannelLinkWidget* channelLink = nullptr;

@@ -3,11 +3,14 @@
 #include "assistant/EqualizerView.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/TovraProcessor.h"
+#include "devices/processor/TovraSablinkApplier.h"
 #include "definitions/ProductCodes.h"
 #include "panels/AmpWidgetTovra.h"
 #include "panels/EQWidgetTovra.h"
 #include "panels/LimiterWidgetTovra.h"
+#include "panels/ProcWidgetData.h"
 #include "panels/ProcessorInputDialogTovra.h"
+#include "panels/SablinkWidget.h"
 #include "panels/SignalRoutingWidget.h"
 
 #include <QAction>
@@ -117,6 +120,10 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
         panel->configureButtons(false, false);
         connectEqualizer(panel);
     }
+    sablinkWidget = processor_ui::createSablinkWidget(tovra, this);
+    if (sablinkWidget)
+        connect(sablinkWidget, &processor_ui::SablinkWidget::sablinkDataChanged, this,
+                &ProcessorDialog::handleSablinkDataChanged);
     limiterWidget = new processor_ui::LimiterWidgetTovra(tovra, this);
     if (productNameFromCode(tovra->productCode()) != QLatin1String(processorWithoutAmp))
         procWidget = new processor_ui::AmpWidgetTovra(tovra, this);
@@ -127,7 +134,7 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
     outputArea = fillControlArea("scrollControls1", "widgetControls1", {outputEqWidget}, topRight);
     inputArea = fillControlArea("scrollControls2", "widgetControls2", {inputEqWidget}, topRight);
     outputControlsArea =
-        fillControlArea("scrollControls3", "widgetControls3", {limiterWidget, procWidget}, topRight);
+        fillControlArea("scrollControls3", "widgetControls3", {sablinkWidget, limiterWidget, procWidget}, topRight);
     inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {signalRoutingWidget}, topRight);
     for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea}) {
         rightLayout->addWidget(area, 1);
@@ -150,6 +157,16 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
                 connect(action, &QAction::triggered, this, &ProcessorDialog::selectedUnitsChanged);
         }
     }
+    // The panels were built without the Sablinks' hold on their channels.
+    if (tovra->sablinkCount() > 0)
+        TovraSablinkApplier(*tovra).applyAll();
+}
+
+void ProcessorDialog::handleSablinkDataChanged()
+{
+    if (procWidget)
+        if (processor_ui::ProcWidgetData* data = procWidget->currentData())
+            data->refreshRows();
 }
 
 void ProcessorDialog::connectEqualizer(processor_ui::EQWidget* panel)
@@ -204,6 +221,10 @@ void ProcessorDialog::selectOutputChannel(int index)
     const AudioChannelInfo key = AudioChannelInfo::output(index);
     eqView->setEQData(processor->channelEQ(key));
     rebind(outputEqWidget, key);
+    if (sablinkWidget) {
+        sablinkWidget->setCurrentChannel(key);
+        sablinkWidget->updateSablinkInfo();
+    }
     limiterWidget->setCurrentChannel(key);
     if (procWidget)
         procWidget->setCurrentChannel(key);

@@ -60,6 +60,8 @@ SablinkOverviewWidget::SablinkOverviewWidget(const SablinkChannelNames* dialog, 
     heading_ = new QLabel(this);
     heading_->setObjectName(QStringLiteral("lblHeading"));
     heading_->setTextFormat(Qt::RichText);
+    // The hint is long: it wraps rather than widen the dialog.
+    heading_->setWordWrap(true);
     layout->addWidget(heading_);
     layout->addItem(spacer(5, 10));
     auto* row = new QHBoxLayout;

@@ -13,19 +13,31 @@
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
 #include "panels/LimiterWidgetTovra.h"
+#include "devices/tarix/TarixMethodCode.h"
+#include "devices/tarix/tests/online/OnlineTestSupport.h"
+#include "panels/EQWidget.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ProcessorDialog.h"
+#include "panels/SablinkConfigWidget.h"
+#include "panels/SablinkDialog.h"
+#include "panels/SablinkWidget.h"
+#include "panels/tests/SablinkLibraryFixture.h"
 #include "panels/SignalRoutingLabel.h"
 #include "panels/SignalRoutingWidget.h"
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 #include "shell/tests/RowMenu.h"
 #include "shell/tests/TovraAmplifierProgramFixture.h"
+#include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -41,6 +53,10 @@ constexpr int waitMs = 15000;
 const QString productFile = QStringLiteral(TOVRA_PANELS_DATA "/tovra-panels-amplifier.xml");
 // The same amplifier with level meters, whose objects for input A and output 1 these are.
 const QString meteredProductFile = QStringLiteral(TOVRA_PANELS_DATA "/tovra-meters-amplifier.xml");
+// The amplifier with the parameters of factory settings, and its settings blob object.
+const QString sablinkProductFile = QStringLiteral(TOVRA_PANELS_DATA "/tovra-sablink-amplifier.xml");
+constexpr int settingsBlobObject = 5;
+constexpr int settingsBlobMethod = 1;
 constexpr int inputALevel = 110;
 constexpr int output1Level = 510;
 
@@ -245,6 +261,84 @@ TEST_F(TovraMetersInTheProgram, TheProcessorWindowsMetersFollowTheAmplifierAndSe
     EXPECT_EQ(amp->currentDataIndex(), 0);
     runEventLoopFor(100);
     saveShot(control, QStringLiteral("tovra-processor-meters"));
+}
+
+class SablinkInTheProgram : public TovraPanelsInTheProgram
+{
+protected:
+    QString parametersPath() const override { return sablinkProductFile; }
+};
+
+TEST_F(SablinkInTheProgram, TheProcessorWindowPutsALibrarySablinkOnAnOutput)
+{
+    // The library of factory files in the test settings folder.
+    SampleSablink sample;
+    sample.name = "Demo sub";
+    sample.legs.front().name = "Sub";
+    QDir(sablinkLibraryPath()).removeRecursively();
+    ASSERT_FALSE(writeLibrarySablink(QStringLiteral("S1/ZQ3x1 SNGL.sbk2"), sample).isEmpty());
+
+    TovraProcessor* amplifier = nullptr;
+    ASSERT_NO_FATAL_FAILURE(connectAmplifier(QStringLiteral("KVQ7116"), amplifier));
+    QTreeWidgetItem* row = explorerRow(amplifier);
+    ASSERT_TRUE(row);
+    chooseFromRow(row, QStringLiteral("Processing"));
+    ProcessorDialog* control = ProcessorDialog::openDialogFor(amplifier);
+    ASSERT_TRUE(control && control->isVisible());
+    SelectionManager::instance()->select(nullptr, false);
+    SelectionManager::instance()->select(amplifier, true);
+    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(0)));
+    processor_ui::SablinkWidget* box = control->sablinkPanel();
+    ASSERT_TRUE(box && box->isVisible());
+    EXPECT_EQ(box->lblTitle->text(), QStringLiteral("Sablink"));
+
+    // The program's own closer of dialogs stays away while these are worked.
+    dialogs.stop();
+    QString title;
+    QSize size;
+    QString firstTab;
+    int firstCurrent = -1;
+    whenModal<processor_ui::SablinkDialog>([&](processor_ui::SablinkDialog* dialog) {
+        title = dialog->windowTitle();
+        size = dialog->size();
+        firstTab = dialog->pages()->tabText(0);
+        firstCurrent = dialog->pages()->currentIndex();
+        pickFirstLibrarySablink();
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        auto* page = qobject_cast<processor_ui::SablinkConfigWidget*>(dialog->pages()->currentWidget());
+        if (page) {
+            page->inputCombo()->setCurrentIndex(page->inputCombo()->findData(1));
+            page->outputCombo(0)->setCurrentIndex(page->outputCombo(0)->findData(0));
+        }
+        runEventLoopFor(50);
+        saveShot(dialog, QStringLiteral("sablink-program-dialog"));
+        dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(box->btnConfigureSablink, Qt::LeftButton);
+    dialogs.start();
+    EXPECT_EQ(title, QStringLiteral("Sablink Configuration"));
+    EXPECT_EQ(size, QSize(600, 400));
+    EXPECT_EQ(firstTab, QStringLiteral("Overview"));
+    EXPECT_EQ(firstCurrent, 0);
+
+    ASSERT_EQ(amplifier->sablinks().size(), 1u);
+    EXPECT_EQ(box->editSablinkName->text(), QStringLiteral("ZQ3x1 SNGL"));
+    EXPECT_EQ(box->editSablinkLegs->text(), QStringLiteral("A \u2192 1"));
+    QStringList outputRows;
+    for (const processor_ui::EQRow& eqRow : control->outputEqualizer()->channel()->rows)
+        if (eqRow.control && eqRow.control->label && eqRow.control->rowWidget->isVisibleTo(control))
+            outputRows << eqRow.control->label->text();
+    EXPECT_TRUE(outputRows.contains(QStringLiteral("Delta Gain"))) << outputRows.join(", ").toStdString();
+    EXPECT_TRUE(tarix->waitFor(
+        [&] { return countAtSim(*tarix, tarix::MethodCode::SetParam, settingsBlobObject, settingsBlobMethod) > 0; },
+        waitMs))
+        << "the settings blob reaches the amplifier";
+    runEventLoopFor(100);
+    saveShot(control, QStringLiteral("sablink-program-processor"));
+    EXPECT_TRUE(dialogTitles.isEmpty()) << dialogTitles.join(", ").toStdString();
+    QDir(sablinkLibraryPath()).removeRecursively();
 }
 
 } // namespace
