@@ -122,14 +122,18 @@ void meters_TakeReferenceExtra(uint32_t number, uint32_t value)
 }
 
 // The platform's: each DSP's values go into its own part of the two tables.
+// With the status tables the DSPs after the first share the second part, so
+// the one that reported last is kept.
 void meters_TakePerDspExtra(uint32_t dsp, uint32_t number, uint32_t value)
 {
-    const uint32_t pairFirst = GOVERNOR_Meters()->lastDefined + 1;
+    const GovernorMeterLayout* layout = GOVERNOR_Meters();
+    const uint32_t pairFirst = layout->lastDefined + 1;
     const uint32_t tripleFirst = pairFirst + meters_PairValues;
+    const uint32_t part = layout->extras == GOVERNOR_METER_EXTRAS_STATUS && dsp > 0 ? 1 : dsp;
     if (number >= pairFirst && number < tripleFirst)
-        meters_state.pairs[dsp * meters_PairValues + number - pairFirst] = value;
+        meters_state.pairs[part * meters_PairValues + number - pairFirst] = value;
     else if (number >= tripleFirst && number < tripleFirst + meters_TripleValues)
-        meters_state.triples[dsp * meters_TripleValues + number - tripleFirst] = value;
+        meters_state.triples[part * meters_TripleValues + number - tripleFirst] = value;
 }
 
 // A frame of the first DSP ends with a meter message to every open
@@ -142,9 +146,12 @@ void meters_FrameEnd(PortDesc* dsp, uint32_t value)
     meters_state.rateStamp[index] = meters_state.rate;
     if (index != 0)
         return;
-    g_PortBrooklyn.meters.countdown = g_PortBrooklyn.meters.rate + MANDOLIN_METER_TIMEOUT_SLACK_MS;
+    PortMetering* brooklyn = &g_PortBrooklyn.meters;
+    brooklyn->countdown = brooklyn->rate + MANDOLIN_METER_TIMEOUT_SLACK_MS;
     for (PortDesc* port : meters_reportingPorts)
         MANDOLIN_SendDspParameterSetIfOpen(port);
+    if (GOVERNOR_Meters()->timing == GOVERNOR_METER_TIMING_PERIOD)
+        brooklyn->countdown = brooklyn->rate + MANDOLIN_METER_TIMEOUT_SLACK_MS;
 }
 
 // The words of the message between the meters and the temperature word.
@@ -168,6 +175,8 @@ uint32_t* meters_PutExtras(uint32_t* word)
             *word++ = meters_state.pairs[i];
         for (uint32_t i = 0; i < layout->dspPorts * meters_TripleValues; ++i)
             *word++ = meters_state.triples[i];
+        break;
+    case GOVERNOR_METER_EXTRAS_STATUS:
         break;
     }
     return word;
@@ -238,6 +247,8 @@ void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value)
         for (PortDesc* reporting : meters_reportingPorts)
             reporting->meters.current[number] = clamped;
         meters_state.current[number] = clamped;
+        if (layout->meterTaken)
+            layout->meterTaken(number, clamped);
         return;
     }
     if (number == layout->frameEnd) {
@@ -254,6 +265,7 @@ void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value)
         meters_state.words[number - layout->lastDefined - 1] = value;
         break;
     case GOVERNOR_METER_EXTRAS_PER_DSP:
+    case GOVERNOR_METER_EXTRAS_STATUS:
         meters_TakePerDspExtra(uint32_t(dsp), number, value);
         break;
     }
@@ -264,6 +276,11 @@ uint32_t MANDOLIN_GetDspParameter(uint32_t number)
     const GovernorMeterLayout* layout = GOVERNOR_Meters();
     if (number <= layout->lastDefined)
         return meters_state.current[number];
+    if (layout->extras == GOVERNOR_METER_EXTRAS_STATUS && number < layout->frameEnd) {
+        // The first DSP's part of each table.
+        uint32_t at = number - layout->lastDefined - 1;
+        return at < meters_PairValues ? meters_state.pairs[at] : meters_state.triples[at - meters_PairValues];
+    }
     if (layout->extras == GOVERNOR_METER_EXTRAS_PER_DSP) {
         // The store reads the first table whole and the second one's first
         // two words after it.
@@ -324,7 +341,8 @@ int MANDOLIN_SendDspParameterSet(PortDesc* port)
         meters->reported[number] = meters->current[number];
     }
     uint32_t* word = meters_PutExtras(payload + layout->lastDefined + 2);
-    *word++ = meters_TemperatureWord();
+    if (layout->extras != GOVERNOR_METER_EXTRAS_STATUS)
+        *word++ = meters_TemperatureWord();
     *word = meters_state.batchEnd;
 
     MandolinMsg report{};
@@ -337,9 +355,11 @@ int MANDOLIN_SendDspParameterSet(PortDesc* port)
     context.portIndex = port->portIndex;
     context.message = &report;
     int sent = MANDOLIN_ForwardMsg(&context, 0, 1);
-    // Half a period of slack after every report, and the period itself only
-    // after one that left, so that a report that found no room comes sooner.
-    meters->countdown += meters->rate / 2 + (sent ? meters->rate : 0);
+    // A report that found no room comes sooner than the next period.
+    if (layout->timing == GOVERNOR_METER_TIMING_PERIOD)
+        meters->countdown += sent ? meters->rate : meters->rate / 2;
+    else
+        meters->countdown += meters->rate / 2 + (sent ? meters->rate : 0);
     return sent;
 }
 

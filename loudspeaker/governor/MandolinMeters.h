@@ -10,7 +10,7 @@ struct PortDesc;
 
 enum {
     // The longest meter message of any build, in payload words.
-    MANDOLIN_METER_REPORT_WORDS_MAX = 128,
+    MANDOLIN_METER_REPORT_WORDS_MAX = 159,
     MANDOLIN_METER_RATE_MS = 100,
     MANDOLIN_METER_TIMEOUT_SLACK_MS = 100,
     MANDOLIN_METER_POLL_MS = 30,
