@@ -239,7 +239,8 @@ void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value)
 {
     const GovernorMeterLayout* layout = GOVERNOR_Meters();
     int dsp = PORTDESC_DspIndex(port);
-    if (dsp < 0 || uint32_t(dsp) >= layout->dspPorts || value == 0xFFFFFFFFu)
+    // Number 0 names no value.
+    if (dsp < 0 || uint32_t(dsp) >= layout->dspPorts || value == 0xFFFFFFFFu || number == 0)
         return;
     // The meter numbers are shared: the DSP that spoke last sets a meter.
     if (number <= layout->lastDefined) {
@@ -313,6 +314,22 @@ uint32_t MANDOLIN_GetDspParameter(uint32_t number)
     default:
         return 0;
     }
+}
+
+uint32_t MANDOLIN_GetDspStatus(uint32_t number, uint32_t dspIndex)
+{
+    const GovernorMeterLayout* layout = GOVERNOR_Meters();
+    if (layout->extras != GOVERNOR_METER_EXTRAS_PER_DSP && layout->extras != GOVERNOR_METER_EXTRAS_STATUS)
+        return 0;
+    if (number <= layout->lastDefined || dspIndex >= layout->dspPorts)
+        return 0;
+    const uint32_t part = layout->extras == GOVERNOR_METER_EXTRAS_STATUS && dspIndex > 0 ? 1 : dspIndex;
+    const uint32_t at = number - layout->lastDefined - 1;
+    if (at < meters_PairValues)
+        return meters_state.pairs[part * meters_PairValues + at];
+    if (at < meters_PairValues + meters_TripleValues)
+        return meters_state.triples[part * meters_TripleValues + at - meters_PairValues];
+    return 0;
 }
 
 void MANDOLIN_SetMeterTrigger(PortDesc* port, uint32_t value)
