@@ -149,7 +149,8 @@ void health_RequestReport(uint32_t dsp)
     PortDesc* port = PORTDESC_DspPort(dsp);
     if (!port || !port->active || !DORNET_LinkUp(health_Link(dsp)))
         return;
-    uint32_t payload[3] = {MANDOLIN_CUSTOM_DIAGNOSTIC, health_Report, 0};
+    // The framing puts its check in the word after the payload.
+    uint32_t payload[4] = {MANDOLIN_CUSTOM_DIAGNOSTIC, health_Report, 0};
     MandolinMsg request{};
     request.id = MANDOLIN_MSG_CUSTOM;
     request.length = 3;

@@ -50,6 +50,3 @@ int32_t DORNET_handle_GET_APPLICATION_STRING(PortDesc* port, MandolinContext* co
 // Files the answer to one of the governor's own requests; a positive code
 // logs the error line. The DSP firmware upgrade sees the answer first.
 int32_t DORNET_handle_REPLY(PortDesc* port, MandolinContext* context);
-// True once a DSP has answered a read of its values.
-bool DORNET_DspValueReplyArrived(void);
-void DORNET_ReplyInit(void);

@@ -119,7 +119,6 @@ int DORNET_Start(int argc, char** argv)
     PRM_Init();
     MANDOLIN_Init();
     DORNET_HEALTH_Init();
-    DORNET_ReplyInit();
     GPIO_BanksInit();
     GPIO_ContactsInit();
     DORNET_FrontPanelStart();

@@ -36,7 +36,6 @@ bool startDornet()
     DORNET_LoopInit();
     MANDOLIN_Init();
     DORNET_HEALTH_Init();
-    DORNET_ReplyInit();
     return true;
 }
 

@@ -33,7 +33,6 @@ protected:
         DORNET_LoopInit();
         MANDOLIN_Init();
         DORNET_HEALTH_Init();
-        DORNET_ReplyInit();
     }
     void TearDown() override
     {

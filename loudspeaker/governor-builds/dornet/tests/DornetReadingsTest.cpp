@@ -4,6 +4,7 @@
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinMeters.h"
+#include "governor/MandolinReply.h"
 #include "governor/ParamStore.h"
 
 #include <cfloat>
@@ -350,7 +351,7 @@ TEST_F(DornetReadings, ParameterAnswersFileHalfUnitBytesAndStopAtTheFirstBadNumb
     fromDsp(1, 3, MANDOLIN_MSG_GET_APPLICATION_PARAMETER, ack, {1, 0x100, skipAll});
     EXPECT_EQ(g_PortBrooklyn.meters.current[1], floatBits(10.0f));
     EXPECT_EQ(g_PortBrooklyn.meters.current[2], floatBits(-40.0f));
-    EXPECT_TRUE(DORNET_DspValueReplyArrived());
+    EXPECT_TRUE(MANDOLIN_DspValueReplyArrived());
     // 126 ends a word.
     fromDsp(1, 4, MANDOLIN_MSG_GET_APPLICATION_PARAMETER, ack, {2, 0x100, 0x7E0A0B0C, 0x7F7F7F02});
     EXPECT_EQ(g_PortBrooklyn.meters.current[2], floatBits(6.0f));
@@ -362,7 +363,7 @@ TEST_F(DornetReadings, ParameterAnswersFileHalfUnitBytesAndStopAtTheFirstBadNumb
         const char* error;
     } table[] = {
         {{164, 0x100, 0x01010101}, "INVALID_ID"},
-        {{162, 0x100, 0x01010101}, "INVALID_ID"},
+        {{163, 0x100, 1, 2}, "INVALID_ID"},
         {{1, 0x101, 0}, "INVALID_FLAGS"},
         {{1, 0x400, 0}, "INVALID_FLAGS"},
         {{0, 0x200, 0}, "INVALID_ID"},
@@ -378,8 +379,14 @@ TEST_F(DornetReadings, ParameterAnswersFileHalfUnitBytesAndStopAtTheFirstBadNumb
         EXPECT_NE(added.find(c.error), std::string::npos) << added;
         EXPECT_NE(added.find(" REPLY\r\n"), std::string::npos) << added;
     }
-    // Values filed before the bad number stay.
-    EXPECT_EQ(MANDOLIN_GetDspStatus(162, 0), 0u);
+    // Values filed before the bad number stay: the readings packed, the
+    // status words whole.
+    fromDsp(1, 19, MANDOLIN_MSG_GET_APPLICATION_PARAMETER, ack, {155, 0x100, 0x7E7E0A08, 1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(g_PortBrooklyn.meters.current[155], floatBits(4.0f));
+    EXPECT_EQ(g_PortBrooklyn.meters.current[156], floatBits(5.0f));
+    EXPECT_EQ(MANDOLIN_GetDspStatus(157, 0), 1u);
+    EXPECT_EQ(MANDOLIN_GetDspStatus(161, 0), 5u);
+    EXPECT_EQ(g_PortSharc1.meters.batchEnd, 6u);
     fromDsp(1, 20, MANDOLIN_MSG_GET_APPLICATION_PARAMETER, ack, {2, 0x200, 1, 2});
     EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 2), 1u);
     EXPECT_EQ(PRM_GetTargetParameter(PRM_TARGET_GLOBAL, 3), 2u);
