@@ -349,7 +349,8 @@ int MANDOLIN_SendDspParameterSet(PortDesc* port)
     meters->flags = meters_ReportFlags;
 
     const GovernorMeterLayout* layout = GOVERNOR_Meters();
-    uint32_t payload[MANDOLIN_METER_REPORT_WORDS_MAX];
+    // The framing puts its check in the word after the payload.
+    uint32_t payload[MANDOLIN_METER_REPORT_WORDS_MAX + 1];
     payload[0] = 1;
     payload[1] = uint32_t(PRM_TARGET_METERS) << 8;
     // A report carries what was current at the previous report.
