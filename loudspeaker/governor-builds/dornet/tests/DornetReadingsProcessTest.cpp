@@ -159,4 +159,41 @@ TEST_F(DornetReadingsProcess, TheDanteModuleIsMeteredWithTheDspsReadingsAndStatu
     EXPECT_EQ(hardware_->module().meteringFrames().size(), stopped);
 }
 
+TEST_F(DornetReadingsProcess, TheDspsChannelReportsReachTheDanteModulesDiagnosticRead)
+{
+    hardware_->dsp(2).setDiagnosticBlocks(sim::SimDisplayLoudspeaker::channelBlocks(2, 1, 30));
+    // The DSPs are asked 15, 16 and 17 s after the start.
+    for (int dsp = 1; dsp <= 3; ++dsp) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        bool asked = false;
+        while (!asked && std::chrono::steady_clock::now() < end) {
+            for (const auto& message : hardware_->dsp(dsp).received())
+                asked = asked || (message.id == MANDOLIN_MSG_CUSTOM && message.words == ProcessWords{11, 1, 0});
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(asked) << dsp << governor_->printed();
+    }
+    std::vector<ProcessMessage> health;
+    for (uint8_t sequence = 1; sequence < 100; ++sequence) {
+        hardware_->module().send(sim::SimCMWrapFrame(
+            2, meteringClient, sim::SimMandolinMessage(sequence, MANDOLIN_MSG_CUSTOM, 0, {11, 1, 0})));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        health = replies(MANDOLIN_MSG_CUSTOM);
+        if (!health.empty() && health.back().words.size() == 154 && health.back().words[2 + 4 * 2 + 1] == 1)
+            break;
+    }
+    ASSERT_FALSE(health.empty());
+    const ProcessWords& words = health.back().words;
+    ASSERT_EQ(words.size(), 154u);
+    // Channel 3 is DSP 2's, channel 1 DSP 1's, channel 5 DSP 3's.
+    EXPECT_EQ(words[2 + 4 * 2], 3u);
+    EXPECT_EQ(words[2 + 4 * 2 + 1], 1u);
+    EXPECT_EQ((words[2 + 4 * 2 + 2] >> 16) & 0xFF, 30u);
+    EXPECT_EQ(words[2 + 1], 0u);
+    EXPECT_EQ((words[2 + 2] >> 16) & 0xFF, 25u);
+    EXPECT_EQ((words[2 + 4 * 4 + 2] >> 16) & 0xFF, 25u);
+    // The last channel of DSP 3.
+    EXPECT_EQ((words[2 + 4 * 35 + 2] >> 16) & 0xFF, 25u);
+}
+
 } // namespace
