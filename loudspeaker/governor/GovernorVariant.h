@@ -69,7 +69,21 @@ enum GovernorMeterExtras {
     GOVERNOR_METER_EXTRAS_WORDS,
     // Two tables, each with every DSP's values in turn: two values per DSP,
     // then three.
-    GOVERNOR_METER_EXTRAS_PER_DSP
+    GOVERNOR_METER_EXTRAS_PER_DSP,
+    // The same two tables with two places only: the first DSP's, and one
+    // that the later DSPs share. The meter message carries none of them and
+    // no temperature word.
+    GOVERNOR_METER_EXTRAS_STATUS
+};
+
+// When the meter messages of a subscription fall due.
+enum GovernorMeterTiming {
+    // Half a period of slack after every message; the frame end's restart
+    // is counted before its messages.
+    GOVERNOR_METER_TIMING_REFERENCE,
+    // The period after a message that left, half of it after one that did
+    // not; the frame end's restart is counted from its messages.
+    GOVERNOR_METER_TIMING_PERIOD
 };
 
 // The meter relay's numbers of a build.
@@ -85,6 +99,9 @@ struct GovernorMeterLayout {
     GovernorMeterExtras extras;
     // The DSP ports whose values count: Sharc1 to Sharc n.
     uint32_t dspPorts;
+    GovernorMeterTiming timing = GOVERNOR_METER_TIMING_REFERENCE;
+    // Told of every clamped meter value taken; none: nobody is.
+    void (*meterTaken)(uint32_t number, uint32_t value) = nullptr;
 };
 
 // The health module's differences.

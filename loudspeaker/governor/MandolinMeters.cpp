@@ -122,14 +122,18 @@ void meters_TakeReferenceExtra(uint32_t number, uint32_t value)
 }
 
 // The platform's: each DSP's values go into its own part of the two tables.
+// With the status tables the DSPs after the first share the second part, so
+// the one that reported last is kept.
 void meters_TakePerDspExtra(uint32_t dsp, uint32_t number, uint32_t value)
 {
-    const uint32_t pairFirst = GOVERNOR_Meters()->lastDefined + 1;
+    const GovernorMeterLayout* layout = GOVERNOR_Meters();
+    const uint32_t pairFirst = layout->lastDefined + 1;
     const uint32_t tripleFirst = pairFirst + meters_PairValues;
+    const uint32_t part = layout->extras == GOVERNOR_METER_EXTRAS_STATUS && dsp > 0 ? 1 : dsp;
     if (number >= pairFirst && number < tripleFirst)
-        meters_state.pairs[dsp * meters_PairValues + number - pairFirst] = value;
+        meters_state.pairs[part * meters_PairValues + number - pairFirst] = value;
     else if (number >= tripleFirst && number < tripleFirst + meters_TripleValues)
-        meters_state.triples[dsp * meters_TripleValues + number - tripleFirst] = value;
+        meters_state.triples[part * meters_TripleValues + number - tripleFirst] = value;
 }
 
 // A frame of the first DSP ends with a meter message to every open
@@ -142,9 +146,12 @@ void meters_FrameEnd(PortDesc* dsp, uint32_t value)
     meters_state.rateStamp[index] = meters_state.rate;
     if (index != 0)
         return;
-    g_PortBrooklyn.meters.countdown = g_PortBrooklyn.meters.rate + MANDOLIN_METER_TIMEOUT_SLACK_MS;
+    PortMetering* brooklyn = &g_PortBrooklyn.meters;
+    brooklyn->countdown = brooklyn->rate + MANDOLIN_METER_TIMEOUT_SLACK_MS;
     for (PortDesc* port : meters_reportingPorts)
         MANDOLIN_SendDspParameterSetIfOpen(port);
+    if (GOVERNOR_Meters()->timing == GOVERNOR_METER_TIMING_PERIOD)
+        brooklyn->countdown = brooklyn->rate + MANDOLIN_METER_TIMEOUT_SLACK_MS;
 }
 
 // The words of the message between the meters and the temperature word.
@@ -168,6 +175,8 @@ uint32_t* meters_PutExtras(uint32_t* word)
             *word++ = meters_state.pairs[i];
         for (uint32_t i = 0; i < layout->dspPorts * meters_TripleValues; ++i)
             *word++ = meters_state.triples[i];
+        break;
+    case GOVERNOR_METER_EXTRAS_STATUS:
         break;
     }
     return word;
@@ -230,7 +239,8 @@ void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value)
 {
     const GovernorMeterLayout* layout = GOVERNOR_Meters();
     int dsp = PORTDESC_DspIndex(port);
-    if (dsp < 0 || uint32_t(dsp) >= layout->dspPorts || value == 0xFFFFFFFFu)
+    // Number 0 names no value.
+    if (dsp < 0 || uint32_t(dsp) >= layout->dspPorts || value == 0xFFFFFFFFu || number == 0)
         return;
     // The meter numbers are shared: the DSP that spoke last sets a meter.
     if (number <= layout->lastDefined) {
@@ -238,6 +248,8 @@ void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value)
         for (PortDesc* reporting : meters_reportingPorts)
             reporting->meters.current[number] = clamped;
         meters_state.current[number] = clamped;
+        if (layout->meterTaken)
+            layout->meterTaken(number, clamped);
         return;
     }
     if (number == layout->frameEnd) {
@@ -254,6 +266,7 @@ void MANDOLIN_SetDspParameter(PortDesc* port, uint32_t number, uint32_t value)
         meters_state.words[number - layout->lastDefined - 1] = value;
         break;
     case GOVERNOR_METER_EXTRAS_PER_DSP:
+    case GOVERNOR_METER_EXTRAS_STATUS:
         meters_TakePerDspExtra(uint32_t(dsp), number, value);
         break;
     }
@@ -264,6 +277,11 @@ uint32_t MANDOLIN_GetDspParameter(uint32_t number)
     const GovernorMeterLayout* layout = GOVERNOR_Meters();
     if (number <= layout->lastDefined)
         return meters_state.current[number];
+    if (layout->extras == GOVERNOR_METER_EXTRAS_STATUS && number < layout->frameEnd) {
+        // The first DSP's part of each table.
+        uint32_t at = number - layout->lastDefined - 1;
+        return at < meters_PairValues ? meters_state.pairs[at] : meters_state.triples[at - meters_PairValues];
+    }
     if (layout->extras == GOVERNOR_METER_EXTRAS_PER_DSP) {
         // The store reads the first table whole and the second one's first
         // two words after it.
@@ -298,6 +316,22 @@ uint32_t MANDOLIN_GetDspParameter(uint32_t number)
     }
 }
 
+uint32_t MANDOLIN_GetDspStatus(uint32_t number, uint32_t dspIndex)
+{
+    const GovernorMeterLayout* layout = GOVERNOR_Meters();
+    if (layout->extras != GOVERNOR_METER_EXTRAS_PER_DSP && layout->extras != GOVERNOR_METER_EXTRAS_STATUS)
+        return 0;
+    if (number <= layout->lastDefined || dspIndex >= layout->dspPorts)
+        return 0;
+    const uint32_t part = layout->extras == GOVERNOR_METER_EXTRAS_STATUS && dspIndex > 0 ? 1 : dspIndex;
+    const uint32_t at = number - layout->lastDefined - 1;
+    if (at < meters_PairValues)
+        return meters_state.pairs[part * meters_PairValues + at];
+    if (at < meters_PairValues + meters_TripleValues)
+        return meters_state.triples[part * meters_TripleValues + at - meters_PairValues];
+    return 0;
+}
+
 void MANDOLIN_SetMeterTrigger(PortDesc* port, uint32_t value)
 {
     if (!port)
@@ -315,7 +349,8 @@ int MANDOLIN_SendDspParameterSet(PortDesc* port)
     meters->flags = meters_ReportFlags;
 
     const GovernorMeterLayout* layout = GOVERNOR_Meters();
-    uint32_t payload[MANDOLIN_METER_REPORT_WORDS_MAX];
+    // The framing puts its check in the word after the payload.
+    uint32_t payload[MANDOLIN_METER_REPORT_WORDS_MAX + 1];
     payload[0] = 1;
     payload[1] = uint32_t(PRM_TARGET_METERS) << 8;
     // A report carries what was current at the previous report.
@@ -324,7 +359,8 @@ int MANDOLIN_SendDspParameterSet(PortDesc* port)
         meters->reported[number] = meters->current[number];
     }
     uint32_t* word = meters_PutExtras(payload + layout->lastDefined + 2);
-    *word++ = meters_TemperatureWord();
+    if (layout->extras != GOVERNOR_METER_EXTRAS_STATUS)
+        *word++ = meters_TemperatureWord();
     *word = meters_state.batchEnd;
 
     MandolinMsg report{};
@@ -337,9 +373,11 @@ int MANDOLIN_SendDspParameterSet(PortDesc* port)
     context.portIndex = port->portIndex;
     context.message = &report;
     int sent = MANDOLIN_ForwardMsg(&context, 0, 1);
-    // Half a period of slack after every report, and the period itself only
-    // after one that left, so that a report that found no room comes sooner.
-    meters->countdown += meters->rate / 2 + (sent ? meters->rate : 0);
+    // A report that found no room comes sooner than the next period.
+    if (layout->timing == GOVERNOR_METER_TIMING_PERIOD)
+        meters->countdown += sent ? meters->rate : meters->rate / 2;
+    else
+        meters->countdown += meters->rate / 2 + (sent ? meters->rate : 0);
     return sent;
 }
 

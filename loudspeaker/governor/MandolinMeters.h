@@ -10,7 +10,7 @@ struct PortDesc;
 
 enum {
     // The longest meter message of any build, in payload words.
-    MANDOLIN_METER_REPORT_WORDS_MAX = 128,
+    MANDOLIN_METER_REPORT_WORDS_MAX = 159,
     MANDOLIN_METER_RATE_MS = 100,
     MANDOLIN_METER_TIMEOUT_SLACK_MS = 100,
     MANDOLIN_METER_POLL_MS = 30,
@@ -42,6 +42,9 @@ int MANDOLIN_GetMeterDefinition(uint32_t number, float* minimum, float* maximum,
 // The DSP's value of a number as it last reported it; the packed words come
 // back as they arrived. 0 for a number the DSP does not send.
 uint32_t MANDOLIN_GetDspParameter(uint32_t number);
+// A value between the meters and the frame end as the DSP of that index
+// left it in its part of the per-DSP tables; 0 for any other number.
+uint32_t MANDOLIN_GetDspStatus(uint32_t number, uint32_t dspIndex);
 void MANDOLIN_SetMeterTrigger(PortDesc* port, uint32_t value);
 int MANDOLIN_SendDspParameterSet(PortDesc* port);
 int MANDOLIN_SendDspParameterSetIfOpen(PortDesc* port);

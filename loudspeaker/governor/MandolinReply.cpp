@@ -164,7 +164,11 @@ int32_t mandolin_ParameterReply(PortDesc* port, const MandolinMsg* message)
     for (uint32_t at = mandolin_valuesFirstWord; at < message->length; ++at) {
         if (number < 1 || number >= count)
             return MANDOLIN_ERROR_INVALID_ID;
-        PRM_SetTargetParameter(target, number, message->payload[at]);
+        // A build that stores values its own way files them so too.
+        if (governor_variant->storeParameter)
+            governor_variant->storeParameter(target, number, message->payload[at]);
+        else
+            PRM_SetTargetParameter(target, number, message->payload[at]);
         number = mandolin_Step(number, downwards);
     }
     return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
@@ -212,23 +216,12 @@ int32_t mandolin_ReplyById(PortDesc* port, MandolinContext* context)
     }
 }
 
-// Only the boot loader's answers belong to a running DSP upgrade; the DSP's
-// other replies (the REBOOT acknowledgements among them) are handled as ever.
-bool mandolin_ForDspUpgrade(PortDesc* port, const MandolinMsg* message)
-{
-    if (PORTDESC_DspIndex(port) < 0)
-        return false;
-    if (message->id != MANDOLIN_MSG_GET_SOFTWARE_INFO && message->id != MANDOLIN_MSG_CUSTOM)
-        return false;
-    return UPSM_handle_REPLY(port, message) != 0;
-}
-
 } // namespace
 
 int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context)
 {
     int32_t result = MANDOLIN_NO_ERROR;
-    if (mandolin_ForDspUpgrade(port, context->message))
+    if (MANDOLIN_ReplyTakenByDspUpgrade(port, context->message))
         result = MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
     else
         result = mandolin_ReplyById(port, context);
@@ -243,4 +236,15 @@ int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context)
 bool MANDOLIN_DspValueReplyArrived(void)
 {
     return mandolin_dspValuesArrived;
+}
+
+// The DSP's other replies (the REBOOT acknowledgements among them) are
+// handled as ever.
+bool MANDOLIN_ReplyTakenByDspUpgrade(PortDesc* port, const MandolinMsg* message)
+{
+    if (PORTDESC_DspIndex(port) < 0)
+        return false;
+    if (message->id != MANDOLIN_MSG_GET_SOFTWARE_INFO && message->id != MANDOLIN_MSG_CUSTOM)
+        return false;
+    return UPSM_handle_REPLY(port, message) != 0;
 }

@@ -11,3 +11,6 @@ struct PortDesc;
 int32_t MANDOLIN_handle_REPLY(PortDesc* port, MandolinContext* context);
 // True once the DSP has answered a request for its own values.
 bool MANDOLIN_DspValueReplyArrived(void);
+// Whether a DSP upgrade running on the port took the reply: only the boot
+// loader's answers belong to it.
+bool MANDOLIN_ReplyTakenByDspUpgrade(PortDesc* port, const MandolinMsg* message);

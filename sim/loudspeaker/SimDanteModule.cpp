@@ -1,5 +1,6 @@
 #include "sim/loudspeaker/SimDanteModule.h"
 
+#include "sim/loudspeaker/SimFrames.h"
 #include "sim/loudspeaker/SimPinController.h"
 
 #include <algorithm>
@@ -10,6 +11,14 @@ namespace sim {
 namespace {
 
 const uint8_t letters[4] = {'D', 'N', 'T', 'E'};
+// A CMWrap frame: start byte, kind, payload words (big-endian), the client,
+// then the payload.
+const uint8_t frameStart = 0xAC;
+const uint8_t frameMetering = 4;
+const uint8_t frameRequest = 2;
+const size_t frameHeaderBytes = 16;
+const uint8_t subscribeId = 21;
+const uint32_t subscribeListForm = 0x10000100;
 
 } // namespace
 
@@ -71,6 +80,31 @@ std::vector<uint8_t> SimDanteModule::received() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
+}
+
+std::vector<std::vector<uint8_t>> SimDanteModule::meteringFrames() const
+{
+    const std::vector<uint8_t> stream = received();
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t at = 0; at + frameHeaderBytes <= stream.size();) {
+        if (stream[at] != frameStart) {
+            ++at;
+            continue;
+        }
+        const size_t bytes = frameHeaderBytes + 4u * (size_t(stream[at + 2]) << 8 | stream[at + 3]);
+        if (at + bytes > stream.size())
+            break;
+        if (stream[at + 1] & frameMetering)
+            frames.emplace_back(stream.begin() + long(at), stream.begin() + long(at + bytes));
+        at += bytes;
+    }
+    return frames;
+}
+
+void SimDanteModule::subscribeMeters(uint64_t client, uint8_t sequence, uint32_t listId, uint32_t rateMs)
+{
+    send(SimCMWrapFrame(frameRequest, client,
+                        SimMandolinMessage(sequence, subscribeId, 0, {listId, subscribeListForm, rateMs << 16})));
 }
 
 bool SimDanteModule::waitForReceived(size_t count, int timeoutMs) const

@@ -58,6 +58,12 @@ public:
 
     // The payloads of the governor's packets, in order.
     std::vector<uint8_t> received() const;
+    // The CMWrap frames of the payloads that the governor marked as metering,
+    // whole, in order; a frame still arriving is not among them.
+    std::vector<std::vector<uint8_t>> meteringFrames() const;
+    // Queues the request for meter messages every rate milliseconds (0
+    // stops them) as the PC program's client sends it.
+    void subscribeMeters(uint64_t client, uint8_t sequence, uint32_t listId, uint32_t rateMs);
     bool waitForReceived(size_t count, int timeoutMs) const;
     // Waits until the payloads from the given offset on hold the bytes.
     bool waitForBytes(const std::vector<uint8_t>& bytes, size_t from, int timeoutMs) const;

@@ -31,6 +31,24 @@ std::string simRead(const std::string& path)
 
 const int SimDisplayLoudspeaker::DSP_RESET_GPIOS[3] = {44, 45, 49};
 const int SimDisplayLoudspeaker::DSP_READY_PINS[3] = {8, 9, 15};
+const uint8_t SimDisplayLoudspeaker::DSP_CHANNEL_GROUPS[3][DSP_CHANNELS] = {
+    {1, 2, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+    {3, 4, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26},
+    {5, 6, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36},
+};
+
+std::vector<uint32_t> SimDisplayLoudspeaker::channelBlocks(int dsp, uint32_t status, int degrees)
+{
+    const uint32_t byte = uint8_t(int8_t(degrees));
+    std::vector<uint32_t> words;
+    for (uint8_t channel : DSP_CHANNEL_GROUPS[dsp >= 1 && dsp <= 3 ? dsp - 1 : 0]) {
+        words.push_back(channel);
+        words.push_back(status);
+        words.push_back(byte | byte << 8 | byte << 16);
+        words.push_back(0);
+    }
+    return words;
+}
 
 SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sensor)
     : root_(root),
@@ -52,6 +70,8 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
 {
     lcd_.attach(pins_);
     bus_.attach(UART_ADDRESS, uart_);
+    for (int dsp = 1; dsp <= 3; ++dsp)
+        dsps_[dsp - 1].setDiagnosticBlocks(channelBlocks(dsp, 0, CHANNEL_DEGREES_AT_START));
     // A cabinet hangs level with its X axis straight down.
     adxl345_.setGravity(1000.0, 0.0, 0.0);
     cma3000_.setGravity(1000.0, 0.0, 0.0);

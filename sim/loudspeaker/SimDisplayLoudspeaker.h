@@ -10,7 +10,9 @@
 #include "sim/loudspeaker/SimPinController.h"
 #include "sim/loudspeaker/SimSharcDsp.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -32,6 +34,12 @@ public:
     static const int DSP_RESET_GPIOS[3];
     enum { DSP_READY_BANK = 1 };
     static const int DSP_READY_PINS[3];
+    // The amplifier channels each DSP reports in its DIAGNOSTIC answers.
+    enum { DSP_CHANNELS = 12 };
+    static const uint8_t DSP_CHANNEL_GROUPS[3][DSP_CHANNELS];
+    // What every channel reports at start: no status flag, the channel at
+    // 25 degrees and its second value 0.
+    enum { CHANNEL_DEGREES_AT_START = 25 };
     // The converter readings at start: 25 degrees on the board, and die
     // sensors that give 25 degrees.
     enum { BOARD_AT_START = 1660, DIE8_AT_START = 0, DIE9_AT_START = 1178 };
@@ -49,6 +57,10 @@ public:
     SimDanteModule& module() { return module_; }
     // DSP 1 to 3; DSP 1 for any other number.
     SimSharcDsp& dsp(int number);
+    // The DIAGNOSTIC blocks of a DSP's channel group (DSP 1 to 3), every
+    // channel with the status and value A (its temperature: low, high and
+    // now alike).
+    static std::vector<uint32_t> channelBlocks(int dsp, uint32_t status, int degrees);
     SimPinController& pins() { return pins_; }
     // The front panel's LCD on the pins, mirrored to "<root>/lcd.frame".
     SimLcdPanel& lcd() { return lcd_; }

@@ -356,6 +356,13 @@ void SimSharcDsp::sendMeterFrame(const std::map<uint32_t, float>& levels, uint32
     sendRequest(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, {frameEnd, sharc_metersTarget << 8, 0});
 }
 
+void SimSharcDsp::sendWords(uint32_t first, const std::vector<uint32_t>& words)
+{
+    std::vector<uint32_t> set = {first, sharc_metersTarget << 8};
+    set.insert(set.end(), words.begin(), words.end());
+    sendRequest(MANDOLIN_MSG_SET_APPLICATION_PARAMETER, set);
+}
+
 void SimSharcDsp::setDiagnosticBlocks(const std::vector<uint32_t>& words)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -79,6 +79,11 @@ public:
     // numbers between them left as they were), then the frame's end number,
     // on which the governor passes the levels on.
     void sendMeterFrame(const std::map<uint32_t, float>& levels, uint32_t frameEnd);
+    // Whole words of the DSP's own from the number on, as the display
+    // line's DSPs report their status words 157 to 161 and the status 162
+    // that ends a frame: one SET, as the first number of a SET must lie below
+    // the governor's count of DSP values.
+    void sendWords(uint32_t first, const std::vector<uint32_t>& words);
 
     std::vector<Message> received() const;
     // Waits up to the time-out for a received message with the id.

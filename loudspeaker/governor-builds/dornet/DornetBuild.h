@@ -109,8 +109,6 @@ int MAIN_FileTransferOwnerSet(uint32_t owner);
 // logs' start has made.
 void DORNET_PortTableApply(void);
 enum { DORNET_DSP_VALUE_NUMBERS = 156 };
-// DSP parameter n's range (1 to 156): 1, else 0.
-int MANDOLIN_GetDspParameterLimits(uint32_t number, float* minimum, float* maximum);
 // The TEST message that announces an output-check step: 1, or 0 without a
 // payload buffer.
 int MANDOLIN_BuildTestMsg(MandolinMsg* message, uint8_t sequence, uint32_t argument);

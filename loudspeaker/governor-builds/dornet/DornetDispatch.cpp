@@ -1,5 +1,7 @@
 #include "governor-builds/dornet/DornetDispatch.h"
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetHealth.h"
+#include "governor-builds/dornet/DornetReadings.h"
 
 #include "governor/MandolinDispatch.h"
 #include "governor/MandolinFiles.h"
@@ -54,8 +56,16 @@ int32_t dornet_Ping(PortDesc* port, MandolinContext* context)
     return MANDOLIN_handle_PING(port, context);
 }
 
+// CUSTOM carries only the DIAGNOSTIC requests here.
+int32_t dornet_Custom(PortDesc* port, MandolinContext* context)
+{
+    if (HEALTH_HandleDiagnostic(port, context))
+        return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
+    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
+}
+
 // The handler of a request id, or none for an id the build refuses as
-// unimplemented (CUSTOM and the parameter and string reads among them).
+// unimplemented.
 MandolinHandler dornet_HandlerFor(uint32_t id)
 {
     switch (id) {
@@ -93,6 +103,12 @@ MandolinHandler dornet_HandlerFor(uint32_t id)
         return MANDOLIN_handle_SUBSCRIBE_SYSTEM_STATE;
     case MANDOLIN_MSG_SET_APPLICATION_PARAMETER:
         return MANDOLIN_handle_SET_APPLICATION_PARAMETER;
+    case MANDOLIN_MSG_GET_APPLICATION_PARAMETER:
+        return MANDOLIN_handle_GET_APPLICATION_PARAMETER;
+    case MANDOLIN_MSG_GET_APPLICATION_STRING:
+        return DORNET_handle_GET_APPLICATION_STRING;
+    case MANDOLIN_MSG_CUSTOM:
+        return dornet_Custom;
     case MANDOLIN_MSG_RESET_APPLICATION_PARAMETER:
         return MANDOLIN_handle_RESET_APPLICATION_PARAMETER;
     case MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER:
@@ -125,9 +141,10 @@ int DORNET_handle_MSG(PortDesc* port, MandolinContext* context)
         else
             dornet_StartDsp(port);
     }
-    // Replies are the reply handler's, which has yet to come.
-    if (message->flags & MANDOLIN_FLAG_REPLY)
+    if (message->flags & MANDOLIN_FLAG_REPLY) {
+        DORNET_handle_REPLY(port, context);
         return 0;
+    }
 
     const uint32_t subId = MANDOLIN_SubId(message);
     MandolinHandler handler = dornet_HandlerFor(message->id);

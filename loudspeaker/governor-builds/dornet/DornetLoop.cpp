@@ -1,5 +1,7 @@
 #include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetBoard.h"
+#include "governor-builds/dornet/DornetHealth.h"
+#include "governor-builds/dornet/DornetReadings.h"
 
 #include "governor/I2cInterface.h"
 #include "governor/Main.h"
@@ -208,6 +210,8 @@ const MainService dornet_services[] = {
     {dornet_Tilt, dornet_TiltNextDueMs},
     {dornet_SendStates, dornet_SendStatesNextDueMs},
     {PRM_ProcessMSec, PRM_NextDueMs},
+    {DORNET_AutoMeterProcessMSec, DORNET_AutoMeterNextDueMs},
+    {DORNET_HEALTH_ProcessMSec, DORNET_HEALTH_NextDueMs},
     {I2CI_ReportErrors, I2CI_ReportErrorsNextDueMs},
     {dornet_FrontPanelService, dornet_FrontPanelNextDueMs},
 };

@@ -39,6 +39,9 @@ struct DornetTables {
         snapshot[DORNET_SNAPSHOT_LEVEL] = prm_FloatRow(-100.0f, 20.0f, 0.0f);
         snapshot[DORNET_SNAPSHOT_DELAY] = prm_FloatRow(0.0f, 1200.0f, 0.0f);
         prm_PlaceholderMeterRows(dsp, DORNET_DSP_DEFINED);
+        // The output levels that the panel's meter shows.
+        for (int n = 1; n <= 3; ++n)
+            dsp[n] = prm_FloatRow(-40.0f, 24.0f, -40.0f);
         globalRows();
     }
 

@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetReadings.h"
 
 #include "governor/PortDesc.h"
 #include "mandolin/MandolinIds.h"
@@ -22,11 +23,6 @@ const DornetPortSize dornet_portSizes[] = {
     {&g_PortSharc3, 420},   {&g_PortSocket0, 820}, {&g_PortSocket1, 820},
 };
 
-// Placeholder ranges in place of the product's DSP parameter definitions,
-// each with its minimum as its default.
-const float dornet_dspMinimum = 0.0f;
-const float dornet_dspMaximum = 1.0f;
-
 uint32_t dornet_FloatBits(float value)
 {
     uint32_t bits;
@@ -35,15 +31,6 @@ uint32_t dornet_FloatBits(float value)
 }
 
 } // namespace
-
-int MANDOLIN_GetDspParameterLimits(uint32_t number, float* minimum, float* maximum)
-{
-    if (number < 1 || number > DORNET_DSP_VALUE_NUMBERS)
-        return 0;
-    *minimum = dornet_dspMinimum;
-    *maximum = dornet_dspMaximum;
-    return 1;
-}
 
 void DORNET_PortTableApply(void)
 {
@@ -54,7 +41,8 @@ void DORNET_PortTableApply(void)
         for (uint32_t number = 1; number <= DORNET_DSP_VALUE_NUMBERS; ++number) {
             float minimum = 0.0f;
             float maximum = 0.0f;
-            MANDOLIN_GetDspParameterLimits(number, &minimum, &maximum);
+            float fallback = 0.0f;
+            MANDOLIN_GetDspParameterLimits(number, &minimum, &maximum, &fallback);
             port->meters.current[number] = dornet_FloatBits(minimum);
             port->meters.reported[number] = port->meters.current[number];
         }

@@ -1,4 +1,6 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetHealth.h"
+#include "governor-builds/dornet/DornetReadings.h"
 #include "governor-builds/dornet/DornetDispatch.h"
 #include "governor-builds/dornet/DornetBoard.h"
 #include "governor-builds/dornet/DornetParams.h"
@@ -115,6 +117,8 @@ int DORNET_Start(int argc, char** argv)
     DORNET_PortTableApply();
     I2CI_Open();
     PRM_Init();
+    MANDOLIN_Init();
+    DORNET_HEALTH_Init();
     GPIO_BanksInit();
     GPIO_ContactsInit();
     DORNET_FrontPanelStart();

@@ -1,5 +1,6 @@
 #include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetParams.h"
+#include "governor-builds/dornet/DornetReadings.h"
 
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsg.h"
@@ -16,10 +17,17 @@ const MandolinSubIdName dornet_subIdNames[] = {
     {MANDOLIN_MSG_SET_SYSTEM_STATE, 5, " - SYSTEM_PORT_STATUS"},
 };
 
-// The DSPs' readings 1 to 156, packed in a SET; what follows them is not
-// kept yet.
-const GovernorMeterLayout dornet_meters = {DORNET_DSP_VALUE_NUMBERS, DORNET_DSP_VALUE_NUMBERS, DORNET_DSP_VALUE_NUMBERS,
-                                           159, GOVERNOR_METER_EXTRAS_WORDS, 3};
+// The DSPs' readings 1 to 156, packed in a SET, their status words 157 to
+// 161 and the status report 162 that ends a frame; one meter message
+// carries the readings and the report.
+const GovernorMeterLayout dornet_meters = {DORNET_DSP_VALUE_NUMBERS,
+                                           DORNET_DSP_ANSWER_LAST,
+                                           DORNET_DSP_STATUS_REPORT,
+                                           159,
+                                           GOVERNOR_METER_EXTRAS_STATUS,
+                                           3,
+                                           GOVERNOR_METER_TIMING_PERIOD,
+                                           DORNET_MeterTaken};
 
 bool dornet_DspLinkUp(uint32_t dspIndex)
 {

@@ -3,9 +3,13 @@
 // receive rings, in chunks, each followed by a pass of the build's loop. The first
 // byte picks the port by its lowest two bits (0 the Dante module, 1 to 3 the DSP of
 // that number) and the chunk size by the rest (1 to 64 bytes). The daemon works in
-// a root folder of its own on the manual clock.
+// a root folder of its own on the manual clock, with its readings, reply filing
+// and health records started, so that the reads, the subscriptions, the DSPs'
+// reports and answers and the DIAGNOSTIC requests reach their handlers.
 
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetHealth.h"
+#include "governor-builds/dornet/DornetReadings.h"
 #include "governor/fuzz/FuzzedGovernor.h"
 #include "governor/PortDesc.h"
 #include "platform/PlatClock.h"
@@ -30,6 +34,8 @@ bool startDornet()
         return false;
     DORNET_PortTableApply();
     DORNET_LoopInit();
+    MANDOLIN_Init();
+    DORNET_HEALTH_Init();
     return true;
 }
 

@@ -48,6 +48,9 @@ void UI_SetInputSource(uint32_t code);
 void UI_SetLevel(float level);
 void UI_SetDelay(float delay);
 void UI_SetMeterLevel(int level);
+// A fault of the health monitor: source the DSP, severity 1 a warning and 2
+// an error.
+void UI_SetHealthItem(int source, int severity, const char* title, const char* fault, const char* detail);
 void UI_SetMacAddress(const uint8_t mac[6]);
 void UI_SetDanteMacAddress(const uint8_t mac[6]);
 // The address with its first number in bits 31-24.

@@ -35,7 +35,6 @@ VelmaricStatusScreen::VelmaricStatusScreen(ScreenManager* owner) : UIPlainScreen
 AlertScreen::AlertScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 HWErrorScreen::HWErrorScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 QCTestScreen::QCTestScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-HealthScreen::HealthScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 InputDialogScreen::InputDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 ConfirmDialogScreen::ConfirmDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 SingleInputDialogScreen::SingleInputDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons)

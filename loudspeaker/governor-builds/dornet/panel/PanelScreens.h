@@ -4,6 +4,7 @@
 #include "governor-builds/dornet/panel/PanelPage.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ScreenManager;
@@ -330,9 +331,52 @@ public:
     explicit QCTestScreen(ScreenManager* owner);
 };
 
-class HealthScreen : public UIPlainScreen {
+// One fault as the health monitor reports it: severity 1 a warning, 2 an
+// error, any other neither.
+struct HealthItem {
+    int source;
+    int severity;
+    std::string title;
+    std::string fault;
+    std::string detail;
+};
+
+// The summary page, then each fault in turn, a page every 2 s; the whole
+// screen takes the colour of the worst severity.
+class HealthScreen : public UIPageScreen {
 public:
+    enum { AUTO_PERIOD_MS = 2000, MANUAL_PERIOD_MS = 5000 };
     explicit HealthScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+    void UpdateEv() override;
+    void EnterEv() override { UpdateEv(); }
+    void ExitEv() override;
+
+    // Replaces every item of the source, or adds one when there is none;
+    // the next page change shows it.
+    void SetItem(int source, int severity, const char* title, const char* fault, const char* detail);
+
+    const std::vector<HealthItem>& Items() const { return items_; }
+    int Index() const { return index_; }
+    GuiObject* Verdict() const { return verdict_; }
+    GuiObject* Line(int n) const { return lines_[n - 1]; }
+    GuiObject* Back() const { return back_; }
+
+private:
+    void ShowSummary();
+    void ShowItem(const HealthItem& item);
+    void ShowLines(const char* first, const char* second, const char* third);
+    void ShowSources(const char* verdict, const GuiColorScheme* scheme, int severity);
+
+    std::vector<HealthItem> items_;
+    int index_ = -1;
+    uint32_t lastUpdate_ = 0;
+    uint32_t period_ = AUTO_PERIOD_MS;
+    GuiObject* verdict_;
+    GuiObject* lines_[3];
+    GuiObject* back_;
 };
 
 class InputDialogScreen : public UIPlainScreen {

@@ -3,6 +3,7 @@
 #include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetDispatch.h"
 #include "governor-builds/dornet/DornetParams.h"
+#include "governor-builds/dornet/DornetReadings.h"
 #include "governor-builds/dornet/gui/GuiObject.h"
 #include "governor-builds/dornet/panel/DisplayManager.h"
 #include "governor-builds/dornet/panel/OutputCheck.h"
@@ -27,6 +28,8 @@ void ui_ShowSelfScreen(void)
 {
     UI_SwitchTo(SCREEN_SELF);
 }
+
+const DornetShowHooks ui_showHooks = {UI_SetMeterLevel, UI_SetMacAddress, UI_SetDanteMacAddress, UI_SetHealthItem};
 
 const DornetOutputCheckHooks ui_outputCheckHooks = {ui_ShowSelfScreen,    OUTPUTCHECK_Start,
                                                     OUTPUTCHECK_Stop,     OUTPUTCHECK_Next,
@@ -67,6 +70,7 @@ void UI_Start(void)
     OUTPUTCHECK_Reset();
     DORNET_SetFrontPanelService(OUTPUTCHECK_ProcessMSec);
     DORNET_SetOutputCheckHooks(&ui_outputCheckHooks);
+    DORNET_SetShowHooks(&ui_showHooks);
 }
 
 void UI_SwitchTo(int id)

@@ -145,6 +145,12 @@ void UI_SetMeterLevel(int level)
         manager->idle.SetMeterLevel(float(level));
 }
 
+void UI_SetHealthItem(int source, int severity, const char* title, const char* fault, const char* detail)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->health.SetItem(source, severity, title, fault, detail);
+}
+
 void UI_SetMacAddress(const uint8_t mac[6])
 {
     ScreenManager* manager = UI_Manager();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetHealth.h"
+#include "governor-builds/dornet/DornetReadings.h"
 #include "governor/DebugLog.h"
 #include "governor/MainLoop.h"
 #include "governor/MandolinSend.h"
@@ -29,6 +31,8 @@ protected:
         setLevels(DEBUGLOG_DEFAULT_LEVEL, DEBUGLOG_DEFAULT_LEVEL);
         initPorts();
         DORNET_LoopInit();
+        MANDOLIN_Init();
+        DORNET_HEALTH_Init();
     }
     void TearDown() override
     {

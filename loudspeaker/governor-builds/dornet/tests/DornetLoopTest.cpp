@@ -174,6 +174,7 @@ protected:
     {
         initPorts();
         DORNET_LoopInit();
+        DORNET_HEALTH_Init();
         std::vector<DornetLoopSent> sent;
         *passCount = 0;
         *printed = printedBy([&] {

@@ -1,3 +1,4 @@
+#include "governor-builds/dornet/DornetReadings.h"
 #include "governor-builds/dornet/tests/DornetHarness.h"
 
 #include "mandolin/MandolinNames.h"
@@ -84,17 +85,27 @@ TEST_F(DornetPorts, TheStartMakesTheSixPortsOfTheTable)
         EXPECT_EQ(port->maxMessageWords, row.maxWords) << row.type << ":" << row.index;
         float minimum = -1.0f;
         float maximum = -1.0f;
-        ASSERT_EQ(MANDOLIN_GetDspParameterLimits(156, &minimum, &maximum), 1);
+        float fallback = -1.0f;
         uint32_t bits;
+        ASSERT_EQ(MANDOLIN_GetDspParameterLimits(1, &minimum, &maximum, &fallback), 1);
         std::memcpy(&bits, &minimum, sizeof bits);
         EXPECT_EQ(port->meters.current[1], bits);
+        ASSERT_EQ(MANDOLIN_GetDspParameterLimits(156, &minimum, &maximum, &fallback), 1);
+        std::memcpy(&bits, &minimum, sizeof bits);
         EXPECT_EQ(port->meters.reported[156], bits);
     }
     EXPECT_EQ(PORTDESC_FindPort(MANDOLIN_PORT_SHARC, 3), nullptr);
-    float minimum;
-    float maximum;
-    EXPECT_EQ(MANDOLIN_GetDspParameterLimits(157, &minimum, &maximum), 0);
-    EXPECT_EQ(MANDOLIN_GetDspParameterLimits(0, &minimum, &maximum), 0);
+    float minimum = 1.0f;
+    float maximum = 1.0f;
+    float fallback = 1.0f;
+    EXPECT_EQ(MANDOLIN_GetDspParameterLimits(157, &minimum, &maximum, &fallback), 0);
+    EXPECT_EQ(minimum + maximum + fallback, 0.0f);
+    // The readings' first definitions are the output levels.
+    EXPECT_EQ(MANDOLIN_GetDspParameterLimits(1, &minimum, &maximum, &fallback), 1);
+    EXPECT_EQ(minimum, -40.0f);
+    EXPECT_EQ(maximum, 24.0f);
+    EXPECT_EQ(fallback, -40.0f);
+    EXPECT_EQ(MANDOLIN_GetDspParameterLimits(0, &minimum, &maximum, &fallback), 1);
 }
 
 TEST_F(DornetPorts, SixUnansweredRequestsMarkTheDspLinkAndAReplyStartsTheCountAgain)
