@@ -70,9 +70,11 @@ bool SimPinController::setInput(int bank, int pin, bool high)
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
     unsigned offset = DIN + BANK_STRIDE * unsigned(bank);
-    uint32_t value = readRegister(offset);
-    value = high ? value | (1u << pin) : value & ~(1u << pin);
-    return writeRegister(offset, value);
+    const uint32_t was = readRegister(offset);
+    const uint32_t value = high ? was | (1u << pin) : was & ~(1u << pin);
+    // Each write tells the daemon's waiting threads to read their lines
+    // again: a level that stays is not written.
+    return value == was || writeRegister(offset, value);
 }
 
 uint32_t SimPinController::output(int bank) const
