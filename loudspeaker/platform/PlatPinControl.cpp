@@ -215,4 +215,3 @@ int PLAT_PinControlWatch(void)
     }
     return watch;
 }
-

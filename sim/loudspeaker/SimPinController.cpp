@@ -44,7 +44,8 @@ SimPinController::SimPinController(const std::string& root)
     std::filesystem::create_directories(root + "/dev", ignored);
     file_ = open((root + "/dev/mem").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file_ >= 0 && ftruncate(file_, off_t(REGISTERS_ADDRESS) + REGISTERS_BYTES) == 0) {
-        void* mapped = mmap(nullptr, REGISTERS_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED, file_, off_t(REGISTERS_ADDRESS));
+        void* mapped =
+            mmap(nullptr, REGISTERS_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED, file_, off_t(REGISTERS_ADDRESS));
         if (mapped != MAP_FAILED)
             registers_ = static_cast<uint32_t*>(mapped);
     }
@@ -159,14 +160,15 @@ void SimPinController::apply(const PlatSimPinStore& store)
 
 uint32_t SimPinController::readRegister(unsigned offset) const
 {
-    return __atomic_load_n(&registers_[offset / sizeof(uint32_t)], __ATOMIC_ACQUIRE);
+    return registers_ ? __atomic_load_n(&registers_[offset / sizeof(uint32_t)], __ATOMIC_ACQUIRE) : 0;
 }
 
 // The daemon's own stores are mirrored through the mapping, which tells
 // nobody: a screen drawn over the pins does not wake what waits for a line.
 void SimPinController::writeRegister(unsigned offset, uint32_t value)
 {
-    __atomic_store_n(&registers_[offset / sizeof(uint32_t)], value, __ATOMIC_RELEASE);
+    if (registers_)
+        __atomic_store_n(&registers_[offset / sizeof(uint32_t)], value, __ATOMIC_RELEASE);
 }
 
 // An input level is written into the file, which a watch on it sees.
