@@ -74,7 +74,7 @@ SimPinController::~SimPinController()
 
 bool SimPinController::setInput(int bank, int pin, bool high)
 {
-    if (bank < 0 || bank >= BANKS || pin < 0 || pin > 31)
+    if (bank < 0 || bank >= BANKS || pin < 0 || pin > 31 || !registers_)
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
     unsigned offset = DIN + BANK_STRIDE * unsigned(bank);
