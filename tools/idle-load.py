@@ -7,9 +7,13 @@ reads the processor time each daemon's threads spent over the measuring window
 from /proc and prints it as a share of one core. Nothing talks to the
 loudspeaker meanwhile. Exits 1 when a daemon is above the limit. With
 --line display the loudspeaker is one of the display line, with its governor
-build. Usage:
+build. With --threads each thread of a daemon is listed too, in the order the
+threads were started (the main thread first), with its share of a core, how
+often it was woken and what a wake cost on average, from the scheduler's own
+run time, which is finer than the clock ticks of the totals. Usage:
 
-    idle-load.py BUILD [--line losk|display] [--seconds S] [--settle S] [--limit PERCENT] [--run-folder PATH]
+    idle-load.py BUILD [--line losk|display] [--seconds S] [--settle S] [--limit PERCENT] [--threads]
+                 [--run-folder PATH]
 """
 
 import argparse
@@ -39,6 +43,38 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def thread_times(pid):
+    """Per thread, in the order of their ids: run time in seconds and times run."""
+    times = []
+    folder = "/proc/%d/task" % pid
+    for tid in sorted(os.listdir(folder), key=int):
+        try:
+            with open(os.path.join(folder, tid, "schedstat")) as schedstat:
+                run_ns, _, slices = schedstat.read().split()[:3]
+        except OSError:
+            continue
+        times.append((int(tid), int(run_ns) / 1e9, int(slices)))
+    return times
+
+
+def thread_shares(before, after, elapsed):
+    """Each thread that ran: its place, share of a core in percent, wakes a second
+    and microseconds a wake."""
+    earlier = {tid: (run, slices) for tid, run, slices in before}
+    shares = []
+    for place, (tid, run, slices) in enumerate(after):
+        run0, slices0 = earlier.get(tid, (0.0, 0))
+        wakes = slices - slices0
+        if wakes > 0:
+            shares.append((place, 100.0 * (run - run0) / elapsed, wakes / elapsed, 1e6 * (run - run0) / wakes))
+    return shares
+
+
+def load_average():
+    with open("/proc/loadavg") as average:
+        return " ".join(average.read().split()[:3])
 
 
 GOVERNORS = {
@@ -73,15 +109,21 @@ def measure(build, base, seconds, settle, say, line="losk"):
         say("started the hub and the simulated loudspeaker; settling for %g s" % settle)
         time.sleep(settle)
         pids = {name: road.pid(name)[0] for name in DAEMONS}
+        say("load average before: %s" % load_average())
         before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+        threads_before = {name: thread_times(pid) for name, pid in pids.items()}
         start = time.monotonic()
         time.sleep(seconds)
         after = {name: cpu_seconds(pid) for name, pid in pids.items()}
+        threads_after = {name: thread_times(pid) for name, pid in pids.items()}
         elapsed = time.monotonic() - start
+        say("load average after: %s" % load_average())
         for name in DAEMONS:
             if not road.running(name):
                 raise job.JobFailed("the %s ended while it was measured" % name)
-        return {name: 100.0 * (after[name] - before[name]) / elapsed for name in DAEMONS}, elapsed
+        load = {name: 100.0 * (after[name] - before[name]) / elapsed for name in DAEMONS}
+        threads = {name: thread_shares(threads_before[name], threads_after[name], elapsed) for name in DAEMONS}
+        return load, threads, elapsed
     finally:
         road.stop_all()
 
@@ -93,6 +135,7 @@ def main(argv):
     parser.add_argument("--seconds", type=float, default=30.0)
     parser.add_argument("--settle", type=float, default=5.0)
     parser.add_argument("--limit", type=float, default=0.5, help="percent of one core")
+    parser.add_argument("--threads", action="store_true", help="list each thread of a daemon too")
     parser.add_argument("--run-folder")
     options = parser.parse_args(argv)
     build = os.path.abspath(options.build)
@@ -103,13 +146,16 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="idle-load-") as scratch:
         base = os.path.abspath(options.run_folder) if options.run_folder else scratch
         try:
-            load, elapsed = measure(build, base, options.seconds, options.settle, say, options.line)
+            load, threads, elapsed = measure(build, base, options.seconds, options.settle, say, options.line)
         except JOB.JobFailed as failure:
             print(failure, file=sys.stderr)
             return 2
     over = False
     for name in DAEMONS:
         say("%s: %.2f %% of a core over %.1f s" % (name, load[name], elapsed))
+        if options.threads:
+            for place, share, wakes, cost in threads[name]:
+                say("  thread %d: %.3f %%, %.0f wakes/s, %.1f us a wake" % (place, share, wakes, cost))
         over = over or load[name] > options.limit
     return 1 if over else 0
 

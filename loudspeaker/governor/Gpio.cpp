@@ -213,18 +213,5 @@ int GPIO_WatchSysfsValue(int gpio)
 
 int GPIO_WatchTake(int watch)
 {
-    alignas(struct inotify_event) char events[4096];
-    bool watching = true;
-    ssize_t got;
-    while ((got = read(watch, events, sizeof events)) > 0) {
-        for (ssize_t at = 0; at < got;) {
-            const struct inotify_event* event = reinterpret_cast<const struct inotify_event*>(events + at);
-            if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
-                watching = false;
-            at += ssize_t(sizeof *event + event->len);
-        }
-    }
-    if (!watching)
-        close(watch);
-    return watching ? 1 : 0;
+    return PLAT_WatchTake(watch);
 }

@@ -488,19 +488,21 @@ int MAIN_ServicesNextDueMs(const MainService* services, size_t count)
     return earliest;
 }
 
-// The signals are taken before the services are asked: each thread changes
-// what it hands over before it signals, so a signal taken here is seen in
-// their answers, and one that comes later ends the wait. Handed-over input,
-// like a loop whose event could not be opened, keeps the build's pause; else
-// the wait lasts until the earliest service is due, counted from the last
-// pass on which services ran, and at least the build's pause.
+// A signal stays in the event until a wait finds it: the wait then ends at
+// once and takes it, and the next pass sees what was handed over before the
+// signal, while a signal that comes later ends the next wait. An idle pass so
+// reads the event only when it was signalled. Handed-over input, like a loop
+// whose event could not be opened, keeps the build's pause (the pass after it
+// reads the input, so the signals so far are taken first); else the wait
+// lasts until the earliest service is due, counted from the last pass on
+// which services ran, and at least the build's pause.
 void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), const struct timeval& lastService)
 {
-    MAIN_WakeDrain();
     const unsigned pauseUs = governor_variant->loopPauseUs;
     int dueMs = nextDueMs();
     int wake = MAIN_WakeDescriptor();
     if (wake < 0 || inputWaiting()) {
+        MAIN_WakeDrain();
         sleepMicroseconds(pauseUs);
         return;
     }
@@ -513,7 +515,8 @@ void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), con
     if (waitUs < int64_t(pauseUs) || sinceUs < 0)
         waitUs = pauseUs;
     struct pollfd event = {wake, POLLIN, 0};
-    PLAT_ClockPoll(&event, 1, unsigned(waitUs));
+    if (PLAT_ClockPoll(&event, 1, unsigned(waitUs)) > 0 && (event.revents & POLLIN))
+        MAIN_WakeDrain();
 }
 
 int MAIN_NextDueMs(void)

@@ -8,6 +8,7 @@
 #include "governor/SpiDevice.h"
 #include "platform/PlatClock.h"
 #include "platform/PlatDevice.h"
+#include "platform/PlatPinControl.h"
 #include "platform/PlatRoot.h"
 
 #include <cstdio>
@@ -213,14 +214,28 @@ bool spisharc_PollDue(SharcLink* link)
     return true;
 }
 
+// A watch on the DSP's ready line: its value file, or the pin controller
+// that shows a line of a bank.
+int spisharc_WatchReady(int dspIndex)
+{
+    if (governor_variant->dsps[dspIndex].readyBank >= 0)
+        return PLAT_PinControlWatch();
+    return GPIO_WatchSysfsValue(spisharc_ReadyGpio(dspIndex));
+}
+
 // Between exchanges the thread sleeps until the main loop queues bytes for
 // the DSP, the DSP's ready line changes or the forced poll is due: each of
 // them wakes it at once, where reading the line over and over kept a core
 // busy. While the line cannot be watched it is read every millisecond.
 void spisharc_Wait(SharcLink* link, int dspIndex)
 {
-    if (link->readyWatch < 0 && governor_variant->dsps[dspIndex].readyBank < 0)
-        link->readyWatch = GPIO_WatchSysfsValue(spisharc_ReadyGpio(dspIndex));
+    if (link->readyWatch < 0) {
+        link->readyWatch = spisharc_WatchReady(dspIndex);
+        // The line was read before the watch began: a change since is seen
+        // only by reading it again.
+        if (link->readyWatch >= 0)
+            return;
+    }
     long long waitUs = spisharc_PollDueInUs(link);
     if (link->readyWatch < 0 && waitUs > SPISHARC_UNWATCHED_WAIT_US)
         waitUs = SPISHARC_UNWATCHED_WAIT_US;
@@ -231,7 +246,7 @@ void spisharc_Wait(SharcLink* link, int dspIndex)
     eventfd_t queued;
     if (waits[0].revents & POLLIN)
         eventfd_read(link->txWake, &queued);
-    if (count == 2 && (waits[1].revents & POLLIN) && !GPIO_WatchTake(link->readyWatch))
+    if (count == 2 && (waits[1].revents & POLLIN) && !PLAT_WatchTake(link->readyWatch))
         link->readyWatch = -1;
 }
 

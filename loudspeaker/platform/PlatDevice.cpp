@@ -10,6 +10,7 @@
 #include <linux/rtc.h>
 #include <linux/spi/spidev.h>
 #include <mutex>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -339,4 +340,22 @@ int PLAT_Close(int descriptor)
         }
     }
     return close(descriptor);
+}
+
+int PLAT_WatchTake(int watch)
+{
+    alignas(struct inotify_event) char events[4096];
+    bool watching = true;
+    ssize_t got;
+    while ((got = read(watch, events, sizeof events)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const struct inotify_event* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
+                watching = false;
+            at += ssize_t(sizeof *event + event->len);
+        }
+    }
+    if (!watching)
+        close(watch);
+    return watching ? 1 : 0;
 }

@@ -23,3 +23,7 @@ FILE* PLAT_SimFileOpen(const char* hostPath, const char* mode);
 
 int PLAT_Ioctl(int descriptor, unsigned long request, void* argument);
 int PLAT_Close(int descriptor);
+// Takes what a watch on a file (an inotify descriptor) has seen, so that the
+// next wait on it blocks again: 1, or 0 when the file watched has gone and
+// the watch was closed.
+int PLAT_WatchTake(int watch);

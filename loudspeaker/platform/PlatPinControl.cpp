@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <mutex>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -22,6 +23,7 @@ namespace {
 // loads stop waiting for it until it catches up again.
 const long plat_journalPatienceNs = 1000000000L;
 const long plat_journalWaitSliceNs = 20000000L;
+const char plat_memoryPath[] = "/dev/mem";
 
 struct PlatPinMapping {
     volatile uint32_t* registers = nullptr;
@@ -128,7 +130,7 @@ int PLAT_PinControlMap(uint32_t physicalAddress, uint32_t bytes)
     std::lock_guard<std::mutex> lock(plat_pinMutex);
     if (plat_pins.registers)
         return 0;
-    int memory = PLAT_Open("/dev/mem", O_RDWR | O_SYNC | O_CLOEXEC);
+    int memory = PLAT_Open(plat_memoryPath, O_RDWR | O_SYNC | O_CLOEXEC);
     if (memory < 0)
         return -1;
     if (!plat_FileReaches(memory, uint64_t(physicalAddress) + bytes)) {
@@ -192,4 +194,24 @@ void PLAT_PinControlStoreByte(uint32_t offset, uint8_t value)
         plat_JournalAppend(offset, PLAT_SIM_PIN_STORE_BYTE, value);
     else
         reinterpret_cast<volatile uint8_t*>(plat_pins.registers)[offset] = value;
+}
+
+int PLAT_PinControlWatch(void)
+{
+    {
+        std::lock_guard<std::mutex> lock(plat_pinMutex);
+        if (!plat_pins.registers || !plat_pins.journal)
+            return -1;
+    }
+    char host[PLAT_PATH_MAX];
+    if (!PLAT_Path(plat_memoryPath, host, sizeof host))
+        return -1;
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0)
+        return -1;
+    if (inotify_add_watch(watch, host, IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+        close(watch);
+        return -1;
+    }
+    return watch;
 }

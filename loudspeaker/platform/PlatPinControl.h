@@ -22,3 +22,11 @@ void PLAT_PinControlUnmap(void);
 uint32_t PLAT_PinControlLoad(uint32_t offset);
 void PLAT_PinControlStoreWord(uint32_t offset, uint32_t value);
 void PLAT_PinControlStoreByte(uint32_t offset, uint8_t value);
+// A descriptor that becomes readable when the levels the registers show may
+// have changed, so that a line can be waited for instead of read over and
+// over: under a simulated root, a watch on the memory file that the model
+// writes the input levels into (each level written makes it readable, also
+// one of a line that nobody waits for). -1 while nothing is mapped, and for
+// the hardware's own registers, which give no notice. The caller closes it
+// and empties it with PLAT_WatchTake (PlatDevice.h).
+int PLAT_PinControlWatch(void);

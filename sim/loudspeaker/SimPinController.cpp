@@ -43,7 +43,13 @@ SimPinController::SimPinController(const std::string& root)
     std::error_code ignored;
     std::filesystem::create_directories(root + "/dev", ignored);
     file_ = open((root + "/dev/mem").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (file_ >= 0 && ftruncate(file_, off_t(REGISTERS_ADDRESS) + REGISTERS_BYTES) != 0) {
+    if (file_ >= 0 && ftruncate(file_, off_t(REGISTERS_ADDRESS) + REGISTERS_BYTES) == 0) {
+        void* mapped =
+            mmap(nullptr, REGISTERS_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED, file_, off_t(REGISTERS_ADDRESS));
+        if (mapped != MAP_FAILED)
+            registers_ = static_cast<uint32_t*>(mapped);
+    }
+    if (file_ >= 0 && !registers_) {
         close(file_);
         file_ = -1;
     }
@@ -60,19 +66,23 @@ SimPinController::~SimPinController()
         taker_.join();
         munmap(journal_, sizeof(PlatSimPinJournal));
     }
+    if (registers_)
+        munmap(registers_, REGISTERS_BYTES);
     if (file_ >= 0)
         close(file_);
 }
 
 bool SimPinController::setInput(int bank, int pin, bool high)
 {
-    if (bank < 0 || bank >= BANKS || pin < 0 || pin > 31)
+    if (bank < 0 || bank >= BANKS || pin < 0 || pin > 31 || !registers_)
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
     unsigned offset = DIN + BANK_STRIDE * unsigned(bank);
-    uint32_t value = readRegister(offset);
-    value = high ? value | (1u << pin) : value & ~(1u << pin);
-    return writeRegister(offset, value);
+    const uint32_t was = readRegister(offset);
+    const uint32_t value = high ? was | (1u << pin) : was & ~(1u << pin);
+    // Each input written tells the daemon's waiting threads to read their
+    // lines again: a level that stays is not written.
+    return value == was || writeInput(offset, value);
 }
 
 uint32_t SimPinController::output(int bank) const
@@ -150,13 +160,19 @@ void SimPinController::apply(const PlatSimPinStore& store)
 
 uint32_t SimPinController::readRegister(unsigned offset) const
 {
-    uint32_t value = 0;
-    if (pread(file_, &value, sizeof value, off_t(REGISTERS_ADDRESS) + offset) != sizeof value)
-        return 0;
-    return value;
+    return registers_ ? __atomic_load_n(&registers_[offset / sizeof(uint32_t)], __ATOMIC_ACQUIRE) : 0;
 }
 
-bool SimPinController::writeRegister(unsigned offset, uint32_t value)
+// The daemon's own stores are mirrored through the mapping, which tells
+// nobody: a screen drawn over the pins does not wake what waits for a line.
+void SimPinController::writeRegister(unsigned offset, uint32_t value)
+{
+    if (registers_)
+        __atomic_store_n(&registers_[offset / sizeof(uint32_t)], value, __ATOMIC_RELEASE);
+}
+
+// An input level is written into the file, which a watch on it sees.
+bool SimPinController::writeInput(unsigned offset, uint32_t value)
 {
     return pwrite(file_, &value, sizeof value, off_t(REGISTERS_ADDRESS) + offset) == sizeof value;
 }

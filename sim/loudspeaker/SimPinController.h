@@ -19,7 +19,9 @@ namespace sim {
 // through the pin journal beside it, in order, and the model applies each as
 // the hardware would: the set and clear registers change single output pins,
 // byte stores replace the low byte of the output level or of the output
-// enable. What the model holds is mirrored into the file, so a load sees it.
+// enable. What the model holds is mirrored into the file, so a load sees it;
+// only the inputs are written with a write call, so that a watch on the file
+// hears of an input that changed and of nothing else.
 class SimPinController {
 public:
     static constexpr int BANKS = 5;
@@ -65,9 +67,11 @@ private:
     void run();
     void apply(const PlatSimPinStore& store);
     uint32_t readRegister(unsigned offset) const;
-    bool writeRegister(unsigned offset, uint32_t value);
+    void writeRegister(unsigned offset, uint32_t value);
+    bool writeInput(unsigned offset, uint32_t value);
 
     int file_ = -1;
+    uint32_t* registers_ = nullptr;
     PlatSimPinJournal* journal_ = nullptr;
     mutable std::mutex mutex_;
     uint32_t output_[BANKS] = {};

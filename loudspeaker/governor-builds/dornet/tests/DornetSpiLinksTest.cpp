@@ -1,6 +1,11 @@
 #include "governor-builds/dornet/tests/DornetBoardHarness.h"
 
 #include "governor/SpiDriverSharc.h"
+#include "platform/PlatDevice.h"
+#include "platform/PlatPinControl.h"
+
+#include <poll.h>
+#include <unistd.h>
 
 // The display build's three DSP links against the display line's three DSPs,
 // their ready lines on the pin controller.
@@ -99,6 +104,34 @@ TEST_F(DornetSpiLinks, TenPendingBytesGoInAPaddedPacketAndAnIdleLinkPollsEvery10
     service(1);
     EXPECT_EQ(dsp(1).reads(), (std::vector<uint32_t>{372, 372}));
     EXPECT_EQ(dsp(1).writes()[1].counter, 1);
+}
+
+// What an idle link's thread waits on: the pin controller tells of the DSP
+// raising its ready line, so the line need not be read every millisecond.
+TEST_F(DornetSpiLinks, AWaitingLinkHearsItsDspRaiseTheReadyLine)
+{
+    int watch = PLAT_PinControlWatch();
+    ASSERT_GE(watch, 0);
+    const auto readable = [watch] {
+        pollfd wait = {watch, POLLIN, 0};
+        return poll(&wait, 1, 0) == 1;
+    };
+    PLAT_WatchTake(watch);
+    EXPECT_FALSE(readable());
+    dsp(3).sendRequest(MANDOLIN_MSG_PING, {});
+    EXPECT_TRUE(readable());
+    EXPECT_EQ(PLAT_WatchTake(watch), 1);
+    EXPECT_FALSE(readable());
+    // A second message keeps the line high: nothing to tell.
+    dsp(3).sendRequest(MANDOLIN_MSG_PING, {});
+    EXPECT_FALSE(readable());
+
+    service(3);
+    Bytes both = sim::SimMandolinMessage(1, MANDOLIN_MSG_PING, 0, {});
+    const Bytes second = sim::SimMandolinMessage(2, MANDOLIN_MSG_PING, 0, {});
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(unread(port(3)), both);
+    close(watch);
 }
 
 TEST_F(DornetSpiLinks, ALateSplitOrOverlongAnswerIsTakenAndABadHeaderPassedOver)
