@@ -231,8 +231,14 @@ TEST_F(MicSweepRoad, CancelStopsARunningSweepAndTheButtonsReturn)
         setChecked(*table, channel, false);
     QTest::mouseClick(&panel.measure, Qt::LeftButton);
     ASSERT_TRUE(table->isRunning());
-    // Long enough for the first channel's sweep to be under way.
-    testing::runEventLoopFor(1500);
+    // The first channel's sweep under way (its bar moved, or it already
+    // passed) leaves the other two to run while the cancel comes.
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] {
+            const QProgressBar* bar = barOf(*table, 1);
+            return !bar || bar->value() >= 0;
+        },
+        20000));
     ASSERT_TRUE(table->isRunning()) << "the sweep ended before it could be cancelled";
     QElapsedTimer clock;
     clock.start();
