@@ -144,6 +144,8 @@ void SimDualUart::write(uint8_t subAddress, uint8_t value)
             channel.efcr = value;
             // A burst still waiting leaves before the receiver hears again.
             if (!(value & EFCR_RX_DISABLE)) {
+                enter(channel, std::vector<uint8_t>(channel.returning.begin(), channel.returning.end()));
+                channel.returning.clear();
                 bytes = takeBurst(channel, &output);
                 if (!bytes.empty())
                     sending = &channel;
@@ -209,16 +211,29 @@ void SimDualUart::setOutput(int channel, Output output)
     sent_.wait(lock, [&replaced] { return replaced.sending == 0; });
 }
 
+void SimDualUart::enter(Channel& channel, const std::vector<uint8_t>& bytes)
+{
+    for (uint8_t byte : bytes) {
+        if (channel.rx.size() < FIFO_BYTES)
+            channel.rx.push_back(byte);
+    }
+}
+
 void SimDualUart::receive(int channel, const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (channels_[channel].efcr & EFCR_RX_DISABLE)
-        return;
-    std::deque<uint8_t>& fifo = channels_[channel].rx;
-    for (uint8_t byte : bytes) {
-        if (fifo.size() < FIFO_BYTES)
-            fifo.push_back(byte);
-    }
+    if (!(channels_[channel].efcr & EFCR_RX_DISABLE))
+        enter(channels_[channel], bytes);
+}
+
+void SimDualUart::receiveReturning(int channel, const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Channel& target = channels_[channel];
+    if (target.efcr & EFCR_RX_DISABLE)
+        target.returning.insert(target.returning.end(), bytes.begin(), bytes.end());
+    else
+        enter(target, bytes);
 }
 
 void SimDualUart::setStuckReceiver(int channel, bool stuck, uint8_t byte)

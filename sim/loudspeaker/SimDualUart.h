@@ -81,6 +81,9 @@ public:
     // Bytes arriving at the channel's receiver; what the FIFO cannot hold
     // is lost, as on the chip.
     void receive(int channel, const std::vector<uint8_t>& bytes);
+    // The channel's own bytes coming back, as from a mirror: while its
+    // receiver is off they wait and arrive as it goes on again.
+    void receiveReturning(int channel, const std::vector<uint8_t>& bytes);
     // A receiver that always reports data: RXLVL 64, LSR bit 0 set, and
     // every RHR read gives the byte without the FIFO emptying.
     void setStuckReceiver(int channel, bool stuck, uint8_t byte = 0xA5);
@@ -105,6 +108,7 @@ private:
         uint8_t efcr = 0;
         std::deque<uint8_t> rx;
         std::deque<uint8_t> tx;
+        std::deque<uint8_t> returning;
         bool stuck = false;
         uint8_t stuckByte = 0;
         size_t rhrReads = 0;
@@ -114,6 +118,7 @@ private:
     };
 
     static bool latchOpen(const Channel& channel);
+    static void enter(Channel& channel, const std::vector<uint8_t>& bytes);
     static bool channelRegister(uint8_t reg);
     uint8_t value(const Channel& channel, uint8_t reg) const;
     // The bytes that leave now, taken under the lock; none when the channel

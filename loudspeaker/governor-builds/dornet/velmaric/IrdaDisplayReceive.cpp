@@ -110,7 +110,10 @@ void irdaReceive_Request(int port, const MandolinMsg* request)
         irdamgr_PortState[port].beaconStart = MAIN_TickGet();
         break;
     case CUSTOM_IRDA_VELMARIC:
-        irdamgr_ProcessVelmaricMsg(port, request);
+        if (request->length < IRDADSP_RECORD_WORDS)
+            irdaReceive_Filtered(port, request);
+        else
+            irdamgr_ProcessVelmaricMsg(port, request);
         break;
     default:
         break;
