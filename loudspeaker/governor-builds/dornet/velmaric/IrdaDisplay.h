@@ -142,6 +142,8 @@ extern IrdaPortTest irdamgr_PortTest[IRDADSP_PORTS];
 extern RingBuffer irdamgr_RxRing[IRDADSP_PORTS];
 extern RingBuffer irdamgr_TxRing[IRDADSP_PORTS];
 
+// Both ports' rings empty, no neighbour there, the beacons from now.
+void irdamgr_PortsReset(void);
 // One round of the pump thread, without its pause.
 void IRDAMGR_RunRound(void);
 // The pump thread's body: rounds until the run flag is cleared.

@@ -226,22 +226,9 @@ void IRDAMGR_Init(void)
     irctlr_board = &IRCTLR_BOARD_DORNET;
     UI_SetVelmaricStatusRefresh(IRDAMGR_UpdateStatusScreen);
     IRCTLR_StartThreads();
-    const uint32_t now = MAIN_TickGet();
-    for (int port = 0; port < IRDADSP_PORTS; ++port) {
+    for (int port = 0; port < IRDADSP_PORTS; ++port)
         IRCTLR_init(port);
-        RingBuffer_Init(&irdamgr_RxRing[port], IRDADSP_RING_BYTES, irdaDisplay_rxStorage[port]);
-        RingBuffer_Init(&irdamgr_TxRing[port], IRDADSP_RING_BYTES, irdaDisplay_txStorage[port]);
-        IrdaPortState* state = &irdamgr_PortState[port];
-        state->beaconStart = now;
-        state->beaconInterval =
-            irdaDisplay_beaconFirstMs + uint32_t(double(irda_rand()) / 2147483648.0 * irdaDisplay_beaconSpanMs);
-        irdamgr_DelayedSlot[port].busy = 0;
-        state->present = 0;
-        state->lastReceive = 0;
-        state->lastTransmit = 0;
-        state->waitReply = 0;
-        irdamgr_PortTest[port] = IrdaPortTest{};
-    }
+    irdamgr_PortsReset();
     irdaDisplay_ForgetNeighbours();
     std::printf("IRDAMGR_Init: Results for IRDA chip test\n");
     VelmaricArrayState* array = IRDAMGR_VelmaricArray();
@@ -256,6 +243,25 @@ void IRDAMGR_Init(void)
     array->discoveryWindow = 15000;
     array->foundCount = 1;
     array->settings.input = VELMARIC_NO_INPUT;
+}
+
+void irdamgr_PortsReset(void)
+{
+    const uint32_t now = MAIN_TickGet();
+    for (int port = 0; port < IRDADSP_PORTS; ++port) {
+        RingBuffer_Init(&irdamgr_RxRing[port], IRDADSP_RING_BYTES, irdaDisplay_rxStorage[port]);
+        RingBuffer_Init(&irdamgr_TxRing[port], IRDADSP_RING_BYTES, irdaDisplay_txStorage[port]);
+        IrdaPortState* state = &irdamgr_PortState[port];
+        state->beaconStart = now;
+        state->beaconInterval =
+            irdaDisplay_beaconFirstMs + uint32_t(double(irda_rand()) / 2147483648.0 * irdaDisplay_beaconSpanMs);
+        irdamgr_DelayedSlot[port].busy = 0;
+        state->present = 0;
+        state->lastReceive = 0;
+        state->lastTransmit = 0;
+        state->waitReply = 0;
+        irdamgr_PortTest[port] = IrdaPortTest{};
+    }
 }
 
 void IRDAMGR_StartThread(void)
