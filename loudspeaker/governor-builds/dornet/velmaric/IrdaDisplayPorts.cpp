@@ -53,27 +53,26 @@ void irdaDisplay_Receive(int port)
 }
 
 // One message of the port's ring to its UART, if one is complete and fits.
-// False when the UART had no room at all.
-bool irdaDisplay_Transmit(int port)
+void irdaDisplay_Transmit(int port)
 {
     const int space = IRCTLR_GetTxFreeSpace(port);
     if (space < 1) {
         std::printf("IRDAMGR_Run no space in Ctrl %d\n", space);
-        return false;
+        return;
     }
     RingBuffer* ring = &irdamgr_TxRing[port];
     MandolinReadError error;
     const int length = 4 * int(MANDOLIN_ReadFrame(ring, &error));
     if (length < 1)
-        return true;
+        return;
     if (length > space) {
         std::printf("IRDAMGR_Run has space in Ctrl %d but needs %d for msg\n", space, length);
-        return true;
+        return;
     }
     if (length > IRDADSP_LINK_BYTES_MAX) {
         RingBuffer_Skip(ring, uint32_t(length));
         std::printf("IRDAMGR_Run dumping msg. %d is bigger than %d\n", length, int(IRDADSP_LINK_BYTES_MAX));
-        return true;
+        return;
     }
     MandolinMsg message;
     uint32_t payload[IRDADSP_LINK_BYTES_MAX / 4];
@@ -81,7 +80,6 @@ bool irdaDisplay_Transmit(int port)
     uint8_t bytes[IRDADSP_LINK_BYTES_MAX];
     const uint32_t size = MANDOLIN_Serialize(bytes, &message);
     IRCTLR_sendMessage(port, bytes, int(size));
-    return true;
 }
 
 // The register test of a port's chip: a random byte through the scratch pad.
@@ -295,8 +293,7 @@ void IRDAMGR_RunRound(void)
 {
     for (int port = 0; port < IRDADSP_PORTS; ++port)
         irdaDisplay_Receive(port);
-    // A port 1 without room sleeps a round before the next one: that is the
-    // round's own pause.
+    // A UART without room waits for the next round, after the round's pause.
     for (int port = 0; port < IRDADSP_PORTS; ++port)
         irdaDisplay_Transmit(port);
 }
