@@ -409,3 +409,20 @@ void* irctrl_rxBufProducer(void* argument)
     }
     return nullptr;
 }
+
+bool IRCTLR_ScratchPadTest(int port)
+{
+    std::printf("IRDAMGR_TestPortRegister: Test Port %d\n", port);
+    uint8_t written = uint8_t(irda_rand() & 0xFF);
+    if (IRCTLR_SetScratchPadRegister(port, written) != 1) {
+        std::printf("IRDAMGR_TestPortRegister: IRCTLR_SetScratchPadRegister %d FAIL\n", port);
+        return false;
+    }
+    uint8_t read = 0;
+    if (IRCTLR_GetScratchPadRegister(port, &read) != 1) {
+        std::printf("IRDAMGR_TestPortRegister: IRCTLR_GetScratchPadRegister %d FAIL\n", port);
+        return false;
+    }
+    std::printf("IRDAMGR_TestPortRegister: Set Value %2.2x and Get Value %2.2x\n", written, read);
+    return read == written;
+}

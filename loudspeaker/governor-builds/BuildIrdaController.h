@@ -138,6 +138,9 @@ int IRCTLR_GetTxFreeSpace(int port);
 int IRCTLR_SetScratchPadRegister(int port, uint8_t value);
 int IRCTLR_GetScratchPadRegister(int port, uint8_t* value);
 int IRCTLR_StopThreads(void);
+// The register test of a port's chip that the managers run: a random byte
+// through the scratch pad and back, with their progress lines.
+bool IRCTLR_ScratchPadTest(int port);
 int IRCTLR_CancelThreads(void);
 
 // Thread bodies; the argument points at the port's number.

@@ -82,23 +82,6 @@ void irdaDisplay_Transmit(int port)
     IRCTLR_sendMessage(port, bytes, int(size));
 }
 
-// The register test of a port's chip: a random byte through the scratch pad.
-bool irdaDisplay_RegisterTest(int port)
-{
-    std::printf("IRDAMGR_TestPortRegister: Test Port %d\n", port);
-    const uint8_t written = uint8_t(irda_rand() & 0xFF);
-    if (IRCTLR_SetScratchPadRegister(port, written) != 1) {
-        std::printf("IRDAMGR_TestPortRegister: IRCTLR_SetScratchPadRegister %d FAIL\n", port);
-        return false;
-    }
-    uint8_t read = 0;
-    if (IRCTLR_GetScratchPadRegister(port, &read) != 1) {
-        std::printf("IRDAMGR_TestPortRegister: IRCTLR_GetScratchPadRegister %d FAIL\n", port);
-        return false;
-    }
-    std::printf("IRDAMGR_TestPortRegister: Set Value %2.2x and Get Value %2.2x\n", written, read);
-    return read == written;
-}
 
 void irdaDisplay_ForgetNeighbours(void)
 {
@@ -232,7 +215,7 @@ void IRDAMGR_Init(void)
     VelmaricArrayState* array = IRDAMGR_VelmaricArray();
     array->chipsPassed = 0;
     for (int port = 0; port < IRDADSP_PORTS; ++port) {
-        const bool passed = irdaDisplay_RegisterTest(port);
+        const bool passed = IRCTLR_ScratchPadTest(port);
         std::printf("IRDAMGR_Init: Port %d-%s %s\n", port, irdaDisplay_portNames[port], passed ? "PASSED" : "FAILED");
         array->chipsPassed += passed ? 1 : 0;
     }
@@ -306,7 +289,7 @@ int IRDAMGR_Close(int value)
 
 int IRDAMGR_TestPortRegister(int port)
 {
-    return irdaDisplay_RegisterTest(port) ? 1 : 0;
+    return IRCTLR_ScratchPadTest(port) ? 1 : 0;
 }
 
 void irdamgr_BuildRequest(MandolinMsg* message, uint32_t* payload, uint32_t request, int port, uint16_t words)
