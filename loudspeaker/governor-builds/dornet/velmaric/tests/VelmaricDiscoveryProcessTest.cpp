@@ -16,7 +16,8 @@
 // Three DornetGovernorApp processes in a column, each beside the display
 // line's hardware in its own root; the test carries the infra-red light
 // between cabinet k's bottom window and cabinet k + 1's top window and
-// reads the Velmaric records on the way.
+// reads the Velmaric records on the way. And the display line's
+// hardware as a process of its own, with its two windows.
 
 namespace {
 
@@ -168,6 +169,40 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
     EXPECT_TRUE(checkLeft);
     for (auto& governor : governors_)
         EXPECT_EQ(governor->printed().find("ERROR GOT MESSAGE AT WRONG TIME"), std::string::npos);
+}
+
+// The display line's hardware as a process of its own takes its two windows
+// only: a mirror or another process's window in front of the top or the
+// bottom one.
+TEST(VelmaricWindowsProcess, TheDisplayLinesHardwareProcessHasATopAndABottomWindow)
+{
+    const struct {
+        std::vector<std::string> windows;
+        bool ready;
+    } table[] = {
+        {{"--ir-reflect=0"}, true},
+        {{"--ir-window=1:OWN:PEER"}, true},
+        {{"--ir-reflect=2"}, false},
+        {{"--ir-window=2:OWN:PEER"}, false},
+    };
+    for (const auto& row : table) {
+        TempRoot root;
+        std::vector<std::string> arguments = {"--governor-root=" + root.at("/unit"), "--pipe=" + root.at("/unit.pipe"),
+                                              "--line=display"};
+        for (std::string window : row.windows) {
+            for (const char* name : {"OWN", "PEER"}) {
+                const size_t at = window.find(name);
+                if (at != std::string::npos)
+                    window.replace(at, std::strlen(name), root.at(std::string("/") + name + ".socket"));
+            }
+            arguments.push_back(window);
+        }
+        sim::DaemonProcess hardware(SIM_LOUDSPEAKER_HARDWARE, root.path(), arguments);
+        if (row.ready)
+            EXPECT_TRUE(hardware.waitFor("loudspeaker hardware ready")) << row.windows[0] << hardware.printed();
+        else
+            EXPECT_EQ(hardware.exitStatus(), 1) << row.windows[0];
+    }
 }
 
 } // namespace
