@@ -1,6 +1,8 @@
 #include "governor-builds/dornet/velmaric/tests/IrdaDisplayHarness.h"
 
 #include "governor-builds/dornet/gui/GuiDraw.h"
+#include "governor-builds/dornet/panel/DisplayManager.h"
+#include "governor-builds/dornet/panel/MenuOptions.h"
 #include "governor-builds/dornet/panel/PanelPage.h"
 #include "sim/loudspeaker/SimLcdPanel.h"
 
@@ -91,6 +93,41 @@ TEST_F(VelmaricStatusScreenTest, AReadyLoneCabinetShowsItsPlaceInGreenUnderTheTi
     manager().EncoderSW();
     EXPECT_EQ(manager().GetCurrentId(), int(SCREEN_IDLE));
     EXPECT_EQ(Gui_GetDefaultColorScheme(), &UI_SchemeNormal);
+}
+
+// The value texts of the status lines: names from the option lists, the
+// preset's number, lengths in the units the display settings choose.
+TEST_F(VelmaricStatusScreenTest, TheLinesNameTheirValuesAsTheMenuDoes)
+{
+    const struct {
+        void (*show)(void);
+        int line;
+        const char* name;
+        const char* value;
+    } table[] = {
+        {[] { UI_VelmaricShowPreset(0); }, 3, "Preset", "None"},
+        {[] { UI_VelmaricShowPreset(3); }, 3, "Preset", "3"},
+        {[] { UI_VelmaricShowPreset(5); }, 3, "Preset", "None"},
+        {[] { UI_VelmaricShowInput(6); }, 3, "Input", "Analog Aux"},
+        {[] { UI_VelmaricShowInput(9); }, 3, "Input", ""},
+        {[] { UI_VelmaricShowVoicing(4); }, 4, "Voicing", "Sapphire"},
+        {[] { UI_VelmaricShowEarHeight(2); }, 8, "Ear Height", "Standing"},
+        {[] { UI_VelmaricShowStart(5.0f); }, 6, "Start", "5.0m"},
+        {[] { UI_VelmaricShowPosition(3, 15); }, 2, "Position", "3 of 15"},
+        {[] { UI_VelmaricSetRow9("Nine", "9"); }, 9, "Nine", "9"},
+    };
+    for (const auto& row : table) {
+        row.show();
+        EXPECT_STREQ(name(row.line), row.name) << row.value;
+        EXPECT_STREQ(value(row.line), row.value) << row.name;
+    }
+    UI_GetDisplaySettings()->WriteUnitsImperial(1);
+    EXPECT_TRUE(IsUnitsImperial());
+    UI_VelmaricShowEnd(13.716f);
+    EXPECT_STREQ(value(7), "45.0ft");
+    EXPECT_FLOAT_EQ(MetresToFeet(13.716f), 45.0f);
+    UI_GetDisplaySettings()->WriteUnitsImperial(0);
+    EXPECT_FALSE(IsUnitsImperial());
 }
 
 } // namespace
