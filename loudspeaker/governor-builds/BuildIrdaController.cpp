@@ -23,6 +23,13 @@ const IrctlrChannel irctlr_yubModel1Channels[] = {
 const IrctlrChannel irctlr_yubModel2Channels[] = {
     {0x48, IRCTLR_CHANNEL_A}, {0x48, IRCTLR_CHANNEL_B}, {0x49, IRCTLR_CHANNEL_B}, {0x49, IRCTLR_CHANNEL_A}};
 
+const IrctlrChannel irctlr_dornetChannels[] = {{0x48, IRCTLR_CHANNEL_A}, {0x48, IRCTLR_CHANNEL_B}};
+
+const IrctlrChannel* irctlr_DornetChannels(void)
+{
+    return irctlr_dornetChannels;
+}
+
 const IrctlrChannel* irctlr_DrupChannels(void)
 {
     return irctlr_drupChannels;
@@ -110,6 +117,20 @@ void irctlr_Pause(unsigned microseconds)
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
 }
 
+// The receiver goes on again only once the last byte has left. A chip that
+// no longer answers, or a thread asked to stop, ends the wait: the ring's
+// lock is held through it.
+void irctlr_AwaitTxEmpty(int port, IrctlrChannel channel)
+{
+    for (;;) {
+        uint8_t status = 0;
+        if (irctlr_Read(channel, IRCTLR_REG_LSR, &status, "irctlr_TxConsumer_Run") != 0
+            || (status & IRCTLR_LSR_TX_EMPTY) || !irctlr_bTxThreadRun[port].load())
+            return;
+        sleepMicroseconds(IRCTLR_TX_EMPTY_POLL_US);
+    }
+}
+
 void irctlr_PrintQueued(int port, const uint8_t* bytes, int count)
 {
     std::printf("IRCTLR_sendMessage: Port=%d, TxBytes=%d, mstick=%d\n", port, count, int(MAIN_TickGet()));
@@ -123,8 +144,10 @@ void irctlr_PrintQueued(int port, const uint8_t* bytes, int count)
 
 } // namespace
 
-const IrctlrBoard IRCTLR_BOARD_DRUP = {8, irctlr_DrupChannels, 50000, 1000, true};
-const IrctlrBoard IRCTLR_BOARD_YUB = {4, irctlr_YubChannels, 30000, 1500, false};
+const IrctlrBoard IRCTLR_BOARD_DRUP = {8, irctlr_DrupChannels, 50000, 1000, true, IRCTLR_RX_PAUSE_US, true, false};
+const IrctlrBoard IRCTLR_BOARD_YUB = {4, irctlr_YubChannels, 30000, 1500, false, IRCTLR_RX_PAUSE_US, true, false};
+const IrctlrBoard IRCTLR_BOARD_DORNET = {2,     irctlr_DornetChannels, IRCTLR_DORNET_TX_PAUSE_US, 0, false,
+                                         IRCTLR_DORNET_RX_PAUSE_US, false, true};
 const IrctlrBoard* irctlr_board = &IRCTLR_BOARD_DRUP;
 
 int IRCTLR_StartThreads(void)
@@ -312,6 +335,9 @@ unsigned irctlr_TxCycle(int port)
     uint32_t left = irctlr_Used(ring, record->txsize);
     if (left > uint32_t(IRCTLR_TX_CYCLE_BYTES))
         left = IRCTLR_TX_CYCLE_BYTES;
+    const bool quiet = irctlr_board->quietBursts && left > 0;
+    if (quiet)
+        irctlr_Write(channel, IRCTLR_REG_EFCR, IRCTLR_EFCR_RX_OFF, "irctlr_TxConsumer_Run");
     uint32_t sent = 0;
     while (left > 0) {
         uint8_t burst[IRCTLR_BURST_BYTES];
@@ -326,8 +352,14 @@ unsigned irctlr_TxCycle(int port)
         left -= count;
         sent += count;
     }
+    if (quiet) {
+        irctlr_AwaitTxEmpty(port, channel);
+        irctlr_Write(channel, IRCTLR_REG_EFCR, IRCTLR_EFCR_RX_ON, "irctlr_TxConsumer_Run");
+    }
     pthread_mutex_unlock(&record->txMutex);
     unsigned extra = ((sent + 4) / 5) * irctlr_board->txPerFiveBytesUs;
+    if (!irctlr_board->txJitter)
+        return irctlr_board->txPauseUs + extra;
     unsigned jitter =
         unsigned(double(irda_rand()) / 2147483647.0 * double(IRCTLR_JITTER_SPAN_US) + double(IRCTLR_JITTER_BASE_US));
     return irctlr_board->txPauseUs + extra + jitter;
@@ -373,7 +405,24 @@ void* irctrl_rxBufProducer(void* argument)
     std::printf("\tRx Producer #%d started.\n", port);
     while (irctlr_bRxThreadRun[port].load()) {
         irctlr_RxCycle(port);
-        irctlr_Pause(IRCTLR_RX_PAUSE_US);
+        irctlr_Pause(irctlr_board->rxPauseUs);
     }
     return nullptr;
+}
+
+bool IRCTLR_ScratchPadTest(int port)
+{
+    std::printf("IRDAMGR_TestPortRegister: Test Port %d\n", port);
+    uint8_t written = uint8_t(irda_rand() & 0xFF);
+    if (IRCTLR_SetScratchPadRegister(port, written) != 1) {
+        std::printf("IRDAMGR_TestPortRegister: IRCTLR_SetScratchPadRegister %d FAIL\n", port);
+        return false;
+    }
+    uint8_t read = 0;
+    if (IRCTLR_GetScratchPadRegister(port, &read) != 1) {
+        std::printf("IRDAMGR_TestPortRegister: IRCTLR_GetScratchPadRegister %d FAIL\n", port);
+        return false;
+    }
+    std::printf("IRDAMGR_TestPortRegister: Set Value %2.2x and Get Value %2.2x\n", written, read);
+    return read == written;
 }

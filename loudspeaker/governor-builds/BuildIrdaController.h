@@ -21,6 +21,11 @@ enum {
     // reporting data cannot hold the start.
     IRCTLR_FLUSH_READS_MAX = 64,
     IRCTLR_RX_PAUSE_US = 52000,
+    // The display build polls its receivers twice as often.
+    IRCTLR_DORNET_RX_PAUSE_US = 25000,
+    IRCTLR_DORNET_TX_PAUSE_US = 50,
+    // Between two looks at a transmitter that has not emptied yet.
+    IRCTLR_TX_EMPTY_POLL_US = 5000,
     // The random part of a transmit pause: 3000 to 9000 µs.
     IRCTLR_JITTER_BASE_US = 3000,
     IRCTLR_JITTER_SPAN_US = 6000,
@@ -40,7 +45,8 @@ enum IrctlrRegister {
     IRCTLR_REG_LCR = 3,
     IRCTLR_REG_MCR = 4,
     IRCTLR_REG_LSR = 5,
-    IRCTLR_REG_SPR = 7
+    IRCTLR_REG_SPR = 7,
+    IRCTLR_REG_EFCR = 15
 };
 
 enum {
@@ -54,7 +60,10 @@ enum {
     IRCTLR_DIVISOR_LOW = 0x01,
     IRCTLR_MCR_IRDA = 0x40,
     IRCTLR_FCR_FIFOS_RESET = 0x07,
-    IRCTLR_LSR_DATA_READY = 0x01
+    IRCTLR_LSR_DATA_READY = 0x01,
+    IRCTLR_LSR_TX_EMPTY = 0x40,
+    IRCTLR_EFCR_RX_ON = 0x00,
+    IRCTLR_EFCR_RX_OFF = 0x02
 };
 
 // A port's chip and channel.
@@ -74,10 +83,20 @@ struct IrctlrBoard {
     unsigned txPerFiveBytesUs;
     // Whether a queued message is printed byte by byte.
     bool printsSend;
+    unsigned rxPauseUs;
+    // Whether a random 3 to 9 ms is added to every transmit pause.
+    bool txJitter;
+    // Whether a cycle's bytes leave as one burst with the channel's own
+    // receiver switched off, kept off until the transmitter has emptied, so
+    // that the window does not hear itself.
+    bool quietBursts;
 };
 
 extern const IrctlrBoard IRCTLR_BOARD_DRUP;
 extern const IrctlrBoard IRCTLR_BOARD_YUB;
+// The display build: two windows on channels A (top) and B (bottom) of the
+// UART at 0x48.
+extern const IrctlrBoard IRCTLR_BOARD_DORNET;
 // The running program's board, chosen before the threads start.
 extern const IrctlrBoard* irctlr_board;
 
@@ -119,6 +138,9 @@ int IRCTLR_GetTxFreeSpace(int port);
 int IRCTLR_SetScratchPadRegister(int port, uint8_t value);
 int IRCTLR_GetScratchPadRegister(int port, uint8_t* value);
 int IRCTLR_StopThreads(void);
+// The register test of a port's chip that the managers run: a random byte
+// through the scratch pad and back, with their progress lines.
+bool IRCTLR_ScratchPadTest(int port);
 int IRCTLR_CancelThreads(void);
 
 // Thread bodies; the argument points at the port's number.

@@ -126,23 +126,6 @@ void irdamgr_ProcessMSecTimeouts(int port, int elapsedMs)
         irdamgr_Result[port] = IRDAMGR_DONE;
 }
 
-// The scratch-pad test of one port: the value written, whether it read back.
-bool irdamgr_ScratchPadTest(int port)
-{
-    std::printf("IRDAMGR_TestPortRegister: Test Port %d\n", port);
-    uint8_t written = uint8_t(irda_rand() & 0xFF);
-    if (IRCTLR_SetScratchPadRegister(port, written) != 1) {
-        std::printf("IRDAMGR_TestPortRegister: IRCTLR_SetScratchPadRegister %d FAIL\n", port);
-        return false;
-    }
-    uint8_t read = 0;
-    if (IRCTLR_GetScratchPadRegister(port, &read) != 1) {
-        std::printf("IRDAMGR_TestPortRegister: IRCTLR_GetScratchPadRegister %d FAIL\n", port);
-        return false;
-    }
-    std::printf("IRDAMGR_TestPortRegister: Set Value %2.2x and Get Value %2.2x\n", written, read);
-    return read == written;
-}
 
 } // namespace
 
@@ -172,7 +155,7 @@ void IRDAMGR_Init(void)
     for (int port = 0; port < irdamgr_Ports(); ++port) {
         char name[16];
         IRDAMGR_PositionName(name, port);
-        bool passed = irdamgr_ScratchPadTest(port);
+        bool passed = IRCTLR_ScratchPadTest(port);
         irdamgr_nPortsPresent += passed ? 1 : 0;
         std::printf("IRDAMGR_Init: Port %d-%s %s\n", port, name, passed ? "PASSED" : "FAILED");
     }
@@ -273,7 +256,7 @@ int IRDAMGR_Close(int value)
 
 int IRDAMGR_TestPortRegister(int port)
 {
-    return irdamgr_ScratchPadTest(port) ? 1 : 0;
+    return IRCTLR_ScratchPadTest(port) ? 1 : 0;
 }
 
 int IRDAMGR_PositionName(char* text, int position)

@@ -101,6 +101,15 @@ SimSharcDsp& SimDisplayLoudspeaker::dsp(int number)
     return dsps_[number >= 1 && number <= 3 ? number - 1 : 0];
 }
 
+SimInfraRedEnd SimDisplayLoudspeaker::window(int position)
+{
+    if (position == 0)
+        return SimInfraRedEnd{&uart_, SimDualUart::CHANNEL_A};
+    if (position == 1)
+        return SimInfraRedEnd{&uart_, SimDualUart::CHANNEL_B};
+    return SimInfraRedEnd{nullptr, 0};
+}
+
 SimAccelerometer& SimDisplayLoudspeaker::accelerometer()
 {
     if (sensor_ == Sensor::CMA3000)

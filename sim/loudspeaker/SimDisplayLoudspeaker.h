@@ -6,6 +6,7 @@
 #include "sim/loudspeaker/SimDualUart.h"
 #include "sim/loudspeaker/SimFrontPanel.h"
 #include "sim/loudspeaker/SimI2cBus.h"
+#include "sim/loudspeaker/SimInfraRed.h"
 #include "sim/loudspeaker/SimLcdPanel.h"
 #include "sim/loudspeaker/SimPinController.h"
 #include "sim/loudspeaker/SimSharcDsp.h"
@@ -68,6 +69,9 @@ public:
     SimFrontPanel& frontPanel() { return panel_; }
     SimI2cBus& bus() { return bus_; }
     SimDualUart& uart() { return uart_; }
+    // The infra-red window at a position: 0, the top, on the UART's channel
+    // A, 1, the bottom, on channel B; no UART for any other.
+    SimInfraRedEnd window(int position);
     // The fitted sensor's model, whose gravity a test sets; the ADXL345's
     // when none is fitted.
     SimAccelerometer& accelerometer();

@@ -23,6 +23,34 @@ bool SimDualUart::latchOpen(const Channel& channel)
     return (channel.lcr & LCR_DIVISOR_LATCH) && channel.lcr != LCR_ENHANCED;
 }
 
+bool SimDualUart::channelRegister(uint8_t reg)
+{
+    return reg < firstIoRegister || reg == REG_EFCR;
+}
+
+std::vector<uint8_t> SimDualUart::takeBurst(Channel& channel, Output* output)
+{
+    if (!(channel.mcr & MCR_IRDA) || channel.tx.empty())
+        return {};
+    std::vector<uint8_t> bytes(channel.tx.begin(), channel.tx.end());
+    channel.tx.clear();
+    *output = channel.output;
+    if (!*output)
+        return {};
+    ++channel.sending;
+    return bytes;
+}
+
+// Outside the lock: the medium takes the other end's lock, and that end may
+// be sending towards this one at the same time.
+void SimDualUart::send(Channel* channel, const Output& output, const std::vector<uint8_t>& bytes)
+{
+    output(bytes);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--channel->sending == 0)
+        sent_.notify_all();
+}
+
 uint8_t SimDualUart::value(const Channel& channel, uint8_t reg) const
 {
     switch (reg) {
@@ -49,6 +77,8 @@ uint8_t SimDualUart::value(const Channel& channel, uint8_t reg) const
         return uint8_t(FIFO_BYTES - channel.tx.size());
     case REG_RXLVL:
         return channel.stuck ? uint8_t(FIFO_BYTES) : uint8_t(channel.rx.size());
+    case REG_EFCR:
+        return channel.efcr;
     default:
         return 0;
     }
@@ -58,10 +88,11 @@ void SimDualUart::write(uint8_t subAddress, uint8_t value)
 {
     Output output;
     Channel* sending = nullptr;
+    std::vector<uint8_t> bytes;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         uint8_t reg = registerOf(subAddress);
-        if (reg >= firstIoRegister) {
+        if (!channelRegister(reg)) {
             io_[reg] = value;
             return;
         }
@@ -73,11 +104,12 @@ void SimDualUart::write(uint8_t subAddress, uint8_t value)
         case REG_THR:
             if (latchOpen(channel)) {
                 channel.dll = value;
-            } else if (channel.mcr & MCR_IRDA) {
+            } else if ((channel.mcr & MCR_IRDA) && !(channel.efcr & EFCR_RX_DISABLE)) {
                 output = channel.output;
                 if (output) {
                     sending = &channel;
                     ++channel.sending;
+                    bytes.push_back(value);
                 }
             } else if (channel.tx.size() < FIFO_BYTES) {
                 channel.tx.push_back(value);
@@ -108,36 +140,56 @@ void SimDualUart::write(uint8_t subAddress, uint8_t value)
             if (channel.lcr != LCR_ENHANCED)
                 channel.spr = value;
             break;
+        case REG_EFCR:
+            channel.efcr = value;
+            // A burst still waiting leaves before the receiver hears again.
+            if (!(value & EFCR_RX_DISABLE)) {
+                enter(channel, std::vector<uint8_t>(channel.returning.begin(), channel.returning.end()));
+                channel.returning.clear();
+                bytes = takeBurst(channel, &output);
+                if (!bytes.empty())
+                    sending = &channel;
+            }
+            break;
         default:
             break;
         }
     }
-    // Outside the lock: the medium takes the other end's lock, and that end
-    // may be sending towards this one at the same time.
-    if (!sending)
-        return;
-    output(std::vector<uint8_t>{value});
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (--sending->sending == 0)
-        sent_.notify_all();
+    if (sending)
+        send(sending, output, bytes);
 }
 
 uint8_t SimDualUart::read(uint8_t subAddress)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    uint8_t reg = registerOf(subAddress);
-    if (reg >= firstIoRegister)
-        return io_[reg];
-    int index = channelOf(subAddress);
-    if (index >= CHANNELS)
-        return 0;
-    Channel& channel = channels_[index];
-    uint8_t result = value(channel, reg);
-    if (reg == REG_RHR && !latchOpen(channel)) {
-        ++channel.rhrReads;
-        if (!channel.stuck && !channel.rx.empty())
-            channel.rx.pop_front();
+    Output output;
+    std::vector<uint8_t> bytes;
+    Channel* sending = nullptr;
+    uint8_t result = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        uint8_t reg = registerOf(subAddress);
+        if (!channelRegister(reg))
+            return io_[reg];
+        int index = channelOf(subAddress);
+        if (index >= CHANNELS)
+            return 0;
+        Channel& channel = channels_[index];
+        result = value(channel, reg);
+        if (reg == REG_RHR && !latchOpen(channel)) {
+            ++channel.rhrReads;
+            if (!channel.stuck && !channel.rx.empty())
+                channel.rx.pop_front();
+        }
+        // A gathered burst starts to leave at the first look at LSR, which
+        // still sees it in the transmitter.
+        if (reg == REG_LSR) {
+            bytes = takeBurst(channel, &output);
+            if (!bytes.empty())
+                sending = &channel;
+        }
     }
+    if (sending)
+        send(sending, output, bytes);
     return result;
 }
 
@@ -145,7 +197,7 @@ uint8_t SimDualUart::peek(uint8_t subAddress) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     uint8_t reg = registerOf(subAddress);
-    if (reg >= firstIoRegister)
+    if (!channelRegister(reg))
         return io_[reg];
     int index = channelOf(subAddress);
     return index < CHANNELS ? value(channels_[index], reg) : 0;
@@ -159,14 +211,29 @@ void SimDualUart::setOutput(int channel, Output output)
     sent_.wait(lock, [&replaced] { return replaced.sending == 0; });
 }
 
+void SimDualUart::enter(Channel& channel, const std::vector<uint8_t>& bytes)
+{
+    for (uint8_t byte : bytes) {
+        if (channel.rx.size() < FIFO_BYTES)
+            channel.rx.push_back(byte);
+    }
+}
+
 void SimDualUart::receive(int channel, const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::deque<uint8_t>& fifo = channels_[channel].rx;
-    for (uint8_t byte : bytes) {
-        if (fifo.size() < FIFO_BYTES)
-            fifo.push_back(byte);
-    }
+    if (!(channels_[channel].efcr & EFCR_RX_DISABLE))
+        enter(channels_[channel], bytes);
+}
+
+void SimDualUart::receiveReturning(int channel, const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Channel& target = channels_[channel];
+    if (target.efcr & EFCR_RX_DISABLE)
+        target.returning.insert(target.returning.end(), bytes.begin(), bytes.end());
+    else
+        enter(target, bytes);
 }
 
 void SimDualUart::setStuckReceiver(int channel, bool stuck, uint8_t byte)
@@ -198,6 +265,12 @@ size_t SimDualUart::rhrReads(int channel) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return channels_[channel].rhrReads;
+}
+
+bool SimDualUart::receiverOff(int channel) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return channels_[channel].efcr & EFCR_RX_DISABLE;
 }
 
 } // namespace sim

@@ -18,11 +18,15 @@ namespace sim {
 // Per channel: LCR; EFR while LCR holds 0xBF; DLL and DLH while LCR bit 7
 // is set (and LCR is not 0xBF); IER; FCR, whose bits 1 and 2 empty the
 // receive and transmit FIFOs; MCR, whose top bits stick only with EFR's
-// enhanced functions on; LSR (bit 0: data waiting); SPR; TXLVL and RXLVL;
-// and RHR/THR over 64-byte FIFOs. The I/O-pin registers (0x0A to 0x0F) are
-// the chip's, not a channel's. Bytes written to THR of a channel in IrDA
-// mode (MCR bit 6) leave at once to the channel's output, the medium;
-// otherwise they wait in the transmit FIFO.
+// enhanced functions on; LSR (bit 0: data waiting, bits 5 and 6: transmitter
+// empty); SPR; TXLVL and RXLVL; EFCR, whose bit 1 switches the receiver off
+// (what arrives meanwhile is lost); and RHR/THR over 64-byte FIFOs. The
+// I/O-pin registers (0x0A to 0x0E) are the chip's, not a channel's. Bytes
+// written to THR of a channel in IrDA mode (MCR bit 6) leave at once to the
+// channel's output, the medium, one by one; while the receiver is off they
+// gather instead and leave together as one burst at the next look at LSR,
+// which then still reports the transmitter busy, or when the receiver goes on
+// again. Outside IrDA mode they wait in the transmit FIFO.
 class SimDualUart : public SimI2cModel {
 public:
     enum {
@@ -58,6 +62,7 @@ public:
         FCR_RESET_TX = 0x04,
         LSR_DATA_READY = 0x01,
         LSR_THR_EMPTY = 0x60,
+        EFCR_RX_DISABLE = 0x02,
         IIR_NO_INTERRUPT = 0x01
     };
 
@@ -76,6 +81,9 @@ public:
     // Bytes arriving at the channel's receiver; what the FIFO cannot hold
     // is lost, as on the chip.
     void receive(int channel, const std::vector<uint8_t>& bytes);
+    // The channel's own bytes coming back, as from a mirror: while its
+    // receiver is off they wait and arrive as it goes on again.
+    void receiveReturning(int channel, const std::vector<uint8_t>& bytes);
     // A receiver that always reports data: RXLVL 64, LSR bit 0 set, and
     // every RHR read gives the byte without the FIFO emptying.
     void setStuckReceiver(int channel, bool stuck, uint8_t byte = 0xA5);
@@ -85,6 +93,7 @@ public:
     bool irdaMode(int channel) const;
     // How many bytes the daemon read from RHR of the channel.
     size_t rhrReads(int channel) const;
+    bool receiverOff(int channel) const;
 
 private:
     struct Channel {
@@ -96,8 +105,10 @@ private:
         uint8_t fcr = 0;
         uint8_t mcr = 0;
         uint8_t spr = 0;
+        uint8_t efcr = 0;
         std::deque<uint8_t> rx;
         std::deque<uint8_t> tx;
+        std::deque<uint8_t> returning;
         bool stuck = false;
         uint8_t stuckByte = 0;
         size_t rhrReads = 0;
@@ -107,7 +118,13 @@ private:
     };
 
     static bool latchOpen(const Channel& channel);
+    static void enter(Channel& channel, const std::vector<uint8_t>& bytes);
+    static bool channelRegister(uint8_t reg);
     uint8_t value(const Channel& channel, uint8_t reg) const;
+    // The bytes that leave now, taken under the lock; none when the channel
+    // has no output.
+    std::vector<uint8_t> takeBurst(Channel& channel, Output* output);
+    void send(Channel* channel, const Output& output, const std::vector<uint8_t>& bytes);
 
     mutable std::mutex mutex_;
     std::condition_variable sent_;

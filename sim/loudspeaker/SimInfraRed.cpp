@@ -69,7 +69,7 @@ void SimInfraRedPath::carry(int from, const std::vector<uint8_t>& bytes)
 void SimInfraRedReflect(SimInfraRedEnd end)
 {
     end.uart->setOutput(end.channel,
-                        [end](const std::vector<uint8_t>& bytes) { end.uart->receive(end.channel, bytes); });
+                        [end](const std::vector<uint8_t>& bytes) { end.uart->receiveReturning(end.channel, bytes); });
 }
 
 void SimInfraRedOpen(SimInfraRedEnd end)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@
 // the bridge daemon opens, served until SIGTERM or SIGINT. Test fixtures
 // start the daemons around it as processes of their own and wait for the
 // ready line. Each "--ir-window=POSITION:OWN:PEER" puts the infra-red window
-// at that position (0 to 3; 0 to 7 on the subwoofer line's board) in front
+// at that position (0 to 3; 0 to 7 on the subwoofer line's board; 0 top and
+// 1 bottom on the display line) in front
 // of another loudspeaker's window, whose process
 // listens at the peer path; each "--ir-reflect=POSITION" puts a mirror in
 // front of the window there. "--dsp-diagnostic-blocks=W,W,..." gives the DSP
@@ -42,8 +44,11 @@ std::string simOption(int argc, char** argv, const char* name)
     return std::string();
 }
 
+// A loudspeaker's infra-red window at a position; no UART when it has none.
+typedef std::function<sim::SimInfraRedEnd(int position)> SimWindows;
+
 // The infra-red windows the command line faces towards other processes.
-bool simInfraRedWindows(int argc, char** argv, sim::SimLoudspeaker& loudspeaker,
+bool simInfraRedWindows(int argc, char** argv, const SimWindows& windowAt,
                         std::vector<std::unique_ptr<sim::SimInfraRedSocket>>* sockets)
 {
     const char option[] = "--ir-window=";
@@ -55,7 +60,7 @@ bool simInfraRedWindows(int argc, char** argv, sim::SimLoudspeaker& loudspeaker,
         size_t second = first == std::string::npos ? first : value.find(':', first + 1);
         if (second == std::string::npos)
             return false;
-        sim::SimInfraRedEnd end = loudspeaker.window(std::atoi(value.substr(0, first).c_str()));
+        sim::SimInfraRedEnd end = windowAt(std::atoi(value.substr(0, first).c_str()));
         if (!end.uart)
             return false;
         sockets->push_back(std::make_unique<sim::SimInfraRedSocket>(end, value.substr(first + 1, second - first - 1),
@@ -67,7 +72,7 @@ bool simInfraRedWindows(int argc, char** argv, sim::SimLoudspeaker& loudspeaker,
 }
 
 // The windows the command line puts mirrors in front of.
-bool simInfraRedMirrors(int argc, char** argv, sim::SimLoudspeaker& loudspeaker)
+bool simInfraRedMirrors(int argc, char** argv, const SimWindows& windowAt)
 {
     const char option[] = "--ir-reflect=";
     for (int i = 1; i < argc; ++i) {
@@ -76,7 +81,7 @@ bool simInfraRedMirrors(int argc, char** argv, sim::SimLoudspeaker& loudspeaker)
         const char* value = argv[i] + sizeof option - 1;
         char* rest = nullptr;
         const long position = std::strtol(value, &rest, 10);
-        sim::SimInfraRedEnd end = loudspeaker.window(int(position));
+        sim::SimInfraRedEnd end = windowAt(int(position));
         if (rest == value || *rest != '\0' || !end.uart)
             return false;
         sim::SimInfraRedReflect(end);
@@ -148,11 +153,15 @@ void simReady(const std::string& governorRoot, const std::string& pipePath)
 }
 
 // The display line's hardware, served until a stop signal.
-int simDisplayLine(const std::string& governorRoot, const std::string& pipePath, sigset_t* handledSignals)
+int simDisplayLine(int argc, char** argv, const std::string& governorRoot, const std::string& pipePath,
+                   sigset_t* handledSignals)
 {
     sim::SimDisplayLoudspeaker loudspeaker(governorRoot);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
-    if (!loudspeaker.ready() || !link.ready()) {
+    std::vector<std::unique_ptr<sim::SimInfraRedSocket>> windows;
+    const SimWindows windowAt = [&loudspeaker](int position) { return loudspeaker.window(position); };
+    if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, windowAt, &windows)
+        || !simInfraRedMirrors(argc, argv, windowAt)) {
         std::printf("the simulated hardware did not come up under %s\n", governorRoot.c_str());
         return 1;
     }
@@ -185,13 +194,14 @@ int main(int argc, char** argv)
     sigset_t handledSignals;
     simBlockSignals(&handledSignals);
     if (line == "display")
-        return simDisplayLine(governorRoot, pipePath, &handledSignals);
+        return simDisplayLine(argc, argv, governorRoot, pipePath, &handledSignals);
 
     sim::SimLoudspeaker loudspeaker(governorRoot, board);
     sim::SimSpiPipeLink link(pipePath, loudspeaker.module());
     std::vector<std::unique_ptr<sim::SimInfraRedSocket>> windows;
-    if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, loudspeaker, &windows)
-        || !simInfraRedMirrors(argc, argv, loudspeaker)) {
+    const SimWindows windowAt = [&loudspeaker](int position) { return loudspeaker.window(position); };
+    if (!loudspeaker.ready() || !link.ready() || !simInfraRedWindows(argc, argv, windowAt, &windows)
+        || !simInfraRedMirrors(argc, argv, windowAt)) {
         std::printf("the simulated hardware did not come up under %s\n", governorRoot.c_str());
         return 1;
     }

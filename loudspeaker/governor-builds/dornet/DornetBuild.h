@@ -68,6 +68,18 @@ void DORNET_SetFrontPanelService(void (*service)(int elapsedMs));
 // sets one.
 void DORNET_SetFrontPanelStart(void (*start)(void));
 void DORNET_FrontPanelStart(void);
+// The infra-red links with the array function, as the program links them:
+// started as start-up steps 11 and 19 and served after the transmit
+// time-outs, unless in the DedarEvu mode; none until the program sets them.
+struct DornetInfraRed {
+    void (*init)(void);
+    void (*startThread)(void);
+    void (*receive)(void);
+    void (*service)(int elapsedMs);
+    int (*nextDueMs)(void);
+};
+void DORNET_SetInfraRed(const DornetInfraRed* links);
+const DornetInfraRed* DORNET_InfraRed(void);
 // Microseconds since start, wrapping.
 uint32_t DORNET_MicrosecondCount(void);
 

@@ -50,6 +50,7 @@ bool dornet_dedarEvu = false;
 void (*dornet_frontPanelStep)(void) = nullptr;
 void (*dornet_frontPanelService)(int elapsedMs) = nullptr;
 void (*dornet_frontPanelStart)(void) = nullptr;
+const DornetInfraRed* dornet_infraRed = nullptr;
 
 int64_t dornet_MsBetween(const struct timeval& from, const struct timeval& to)
 {
@@ -188,6 +189,24 @@ int dornet_TiltNextDueMs(void)
     return dornet_dedarEvu ? int(MAIN_DUE_NEVER) : TILTMGR_NextDueMs();
 }
 
+bool dornet_InfraRedServed(void)
+{
+    return dornet_infraRed && !dornet_dedarEvu;
+}
+
+void dornet_InfraRedService(int elapsedMs)
+{
+    if (!dornet_InfraRedServed())
+        return;
+    dornet_infraRed->receive();
+    dornet_infraRed->service(elapsedMs);
+}
+
+int dornet_InfraRedNextDueMs(void)
+{
+    return dornet_InfraRedServed() ? dornet_infraRed->nextDueMs() : int(MAIN_DUE_NEVER);
+}
+
 void dornet_FrontPanelService(int elapsedMs)
 {
     if (dornet_frontPanelService)
@@ -206,6 +225,7 @@ int dornet_FrontPanelNextDueMs(void)
 // the pass asks the same table when each is next due.
 const MainService dornet_services[] = {
     {dornet_TxTimeouts, dornet_TxTimeoutsNextDueMs},
+    {dornet_InfraRedService, dornet_InfraRedNextDueMs},
     {dornet_SuperviseLinks, dornet_SupervisionNextDueMs},
     {dornet_Tilt, dornet_TiltNextDueMs},
     {dornet_SendStates, dornet_SendStatesNextDueMs},
@@ -280,6 +300,16 @@ void DORNET_SetFrontPanelService(void (*service)(int elapsedMs))
 void DORNET_SetFrontPanelStart(void (*start)(void))
 {
     dornet_frontPanelStart = start;
+}
+
+void DORNET_SetInfraRed(const DornetInfraRed* links)
+{
+    dornet_infraRed = links;
+}
+
+const DornetInfraRed* DORNET_InfraRed(void)
+{
+    return dornet_infraRed;
 }
 
 void DORNET_FrontPanelStart(void)

@@ -122,6 +122,9 @@ int DORNET_Start(int argc, char** argv)
     GPIO_BanksInit();
     GPIO_ContactsInit();
     DORNET_FrontPanelStart();
+    const DornetInfraRed* infraRed = DORNET_DedarEvu() ? nullptr : DORNET_InfraRed();
+    if (infraRed)
+        infraRed->init();
     if (!DORNET_DedarEvu())
         TILTMGR_Init();
 
@@ -147,6 +150,8 @@ int DORNET_Start(int argc, char** argv)
     }
     PRM_CurrentStateWriterStart();
     MAIN_StartTemperatureThread();
+    if (infraRed)
+        infraRed->startThread();
     TSACCELEROMETER_Start();
 
     dornet_kernelVersion = MAIN_KernelVersionRead();

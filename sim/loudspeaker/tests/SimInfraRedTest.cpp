@@ -33,6 +33,40 @@ void irdaMode(Uart& uart, int channel)
     put(uart, channel, Uart::REG_MCR, Uart::MCR_IRDA);
 }
 
+// With its receiver switched off a channel hears nothing, and what it sends
+// leaves as one burst at the first look at LSR, which still sees the
+// transmitter busy; a mirror's light comes back once the receiver is on.
+TEST(SimDualUartTest, AQuietBurstLeavesWholeAndTheReceiverHearsOnlyAfterIt)
+{
+    Uart uart;
+    irdaMode(uart, Uart::CHANNEL_A);
+    std::vector<Bytes> bursts;
+    uart.setOutput(Uart::CHANNEL_A, [&bursts](const Bytes& bytes) { bursts.push_back(bytes); });
+    put(uart, Uart::CHANNEL_A, Uart::REG_EFCR, Uart::EFCR_RX_DISABLE);
+    EXPECT_TRUE(uart.receiverOff(Uart::CHANNEL_A));
+    EXPECT_FALSE(uart.receiverOff(Uart::CHANNEL_B));
+    uart.receive(Uart::CHANNEL_A, Bytes{9, 9});
+    EXPECT_EQ(uart.rxLevel(Uart::CHANNEL_A), 0u);
+    for (uint8_t byte : {1, 2, 3})
+        put(uart, Uart::CHANNEL_A, Uart::REG_THR, byte);
+    EXPECT_TRUE(bursts.empty());
+    EXPECT_EQ(get(uart, Uart::CHANNEL_A, Uart::REG_LSR) & 0x40, 0);
+    EXPECT_EQ(bursts, (std::vector<Bytes>{{1, 2, 3}}));
+    EXPECT_EQ(get(uart, Uart::CHANNEL_A, Uart::REG_LSR) & 0x40, 0x40);
+    EXPECT_EQ(get(uart, Uart::CHANNEL_A, Uart::REG_EFCR), Uart::EFCR_RX_DISABLE);
+
+    sim::SimInfraRedReflect(sim::SimInfraRedEnd{&uart, Uart::CHANNEL_A});
+    put(uart, Uart::CHANNEL_A, Uart::REG_THR, 7);
+    get(uart, Uart::CHANNEL_A, Uart::REG_LSR);
+    EXPECT_EQ(uart.rxLevel(Uart::CHANNEL_A), 0u);
+    put(uart, Uart::CHANNEL_A, Uart::REG_EFCR, 0);
+    EXPECT_EQ(uart.rxLevel(Uart::CHANNEL_A), 1u);
+    // With the receiver on, bytes leave one by one as before.
+    put(uart, Uart::CHANNEL_A, Uart::REG_THR, 8);
+    EXPECT_EQ(uart.rxLevel(Uart::CHANNEL_A), 2u);
+    sim::SimInfraRedOpen(sim::SimInfraRedEnd{&uart, Uart::CHANNEL_A});
+}
+
 TEST(SimDualUartTest, RegistersHideBehindTheLineControlAsTheChipsDo)
 {
     Uart uart;

@@ -67,6 +67,30 @@ void UI_OutputCheckSetStatus(const char* text);
 // store's UI_RefreshSnapshotValues comes here.
 void UI_ShowSnapshotValues(void);
 
+// The Velmaric status screen's texts, which the infra-red link manager's
+// status presentation writes; the screen asks for that presentation each
+// time it is entered.
+void UI_SetVelmaricStatusRefresh(void (*refresh)(void));
+void UI_VelmaricStatusGreen(void);
+void UI_VelmaricStatusOrange(void);
+void UI_VelmaricStatusRed(void);
+void UI_VelmaricStatusText(const char* text);
+void UI_VelmaricSetRow3(const char* name, const char* value);
+void UI_VelmaricSetRow4(const char* name, const char* value);
+void UI_VelmaricSetRow5(const char* name, const char* value);
+void UI_VelmaricSetRow6(const char* name, const char* value);
+void UI_VelmaricSetRow7(const char* name, const char* value);
+void UI_VelmaricSetRow8(const char* name, const char* value);
+void UI_VelmaricSetRow9(const char* name, const char* value);
+void UI_VelmaricShowPosition(int index, int count);
+void UI_VelmaricShowInput(int code);
+void UI_VelmaricShowPreset(int preset);
+void UI_VelmaricShowVoicing(int code);
+void UI_VelmaricShowBtmHeight(float metres);
+void UI_VelmaricShowStart(float metres);
+void UI_VelmaricShowEnd(float metres);
+void UI_VelmaricShowEarHeight(int code);
+
 // The status icons: the idle page's port icons and triangles, the other
 // pages' lamps and neighbour arrow.
 void UI_SetPageMode(int mode);

@@ -31,7 +31,6 @@ UIPlainScreen::UIPlainScreen(ScreenManager* owner, GuiObject* const* objects, vo
 }
 
 MenuScreen::MenuScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-VelmaricStatusScreen::VelmaricStatusScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 AlertScreen::AlertScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 HWErrorScreen::HWErrorScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
 QCTestScreen::QCTestScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}

@@ -311,9 +311,49 @@ public:
     explicit StatusScreen(ScreenManager* owner);
 };
 
-class VelmaricStatusScreen : public UIPlainScreen {
+// The array function's state: a coloured status line and eight lines of a
+// name and a value, which the infra-red link manager writes.
+class VelmaricStatusScreen : public UIPageScreen {
 public:
+    enum { FIRST_LINE = 2, LAST_LINE = 9, LINES = LAST_LINE - FIRST_LINE + 1 };
     explicit VelmaricStatusScreen(ScreenManager* owner);
+    void EnterEv() override;
+    void ExitEv() override;
+
+    void SetLine1(const char* text) { GuiObject_SetText(line1_, text); }
+    void SetLine1Green() { GuiObject_SetColorScheme(line1_, &UI_SchemeGreen); }
+    void SetLine1Orange() { GuiObject_SetColorScheme(line1_, &UI_SchemeOrange); }
+    void SetLine1Red() { GuiObject_SetColorScheme(line1_, &UI_SchemeRed); }
+    // Lines 2 to 9; any other line is none.
+    void SetName(int line, const char* text) { GuiObject_SetText(Name(line), text); }
+    void SetValue(int line, const char* text) { GuiObject_SetText(Value(line), text); }
+    void SetName2(const char* text) { SetName(2, text); }
+    void SetName3(const char* text) { SetName(3, text); }
+    void SetName4(const char* text) { SetName(4, text); }
+    void SetName5(const char* text) { SetName(5, text); }
+    void SetName6(const char* text) { SetName(6, text); }
+    void SetName7(const char* text) { SetName(7, text); }
+    void SetName8(const char* text) { SetName(8, text); }
+    void SetName9(const char* text) { SetName(9, text); }
+    void SetValue2(const char* text) { SetValue(2, text); }
+    void SetValue3(const char* text) { SetValue(3, text); }
+    void SetValue4(const char* text) { SetValue(4, text); }
+    void SetValue5(const char* text) { SetValue(5, text); }
+    void SetValue6(const char* text) { SetValue(6, text); }
+    void SetValue7(const char* text) { SetValue(7, text); }
+    void SetValue8(const char* text) { SetValue(8, text); }
+    void SetValue9(const char* text) { SetValue(9, text); }
+
+    GuiObject* Title() const { return title_; }
+    GuiObject* Line1() const { return line1_; }
+    GuiObject* Name(int line) const;
+    GuiObject* Value(int line) const;
+
+private:
+    GuiObject* title_;
+    GuiObject* line1_;
+    GuiObject* names_[LINES];
+    GuiObject* values_[LINES];
 };
 
 class AlertScreen : public UIPlainScreen {

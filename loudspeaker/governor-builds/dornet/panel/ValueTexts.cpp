@@ -1,6 +1,7 @@
 #include "governor-builds/dornet/panel/Panel.h"
 
 #include "governor-builds/dornet/DornetParams.h"
+#include "governor-builds/dornet/panel/MenuOptions.h"
 #include "governor-builds/dornet/panel/PanelScreens.h"
 #include "governor-builds/dornet/panel/PanelText.h"
 #include "governor/ParamStore.h"
@@ -80,6 +81,23 @@ char* ui_Ip(const char* prefix, uint32_t address)
 {
     return ui_Format("%s%d.%d.%d.%d", prefix, int(address >> 24), int((address >> 16) & 0xFF),
                      int((address >> 8) & 0xFF), int(address & 0xFF));
+}
+
+const char* const ui_velmaricPresets[] = {"None", "1", "2", "3", "4"};
+
+void ui_VelmaricRow(int line, const char* name, const char* value)
+{
+    if (ScreenManager* manager = UI_Manager()) {
+        manager->velmaricStatus.SetName(line, name);
+        manager->velmaricStatus.SetValue(line, value);
+    }
+}
+
+char* ui_VelmaricLength(float metres)
+{
+    if (IsUnitsImperial())
+        return ui_Format("%.1fft", double(MetresToFeet(metres)));
+    return ui_Format("%.1fm", double(metres));
 }
 
 } // namespace
@@ -226,4 +244,103 @@ void UI_OutputCheckSetStatus(const char* text)
 {
     if (ScreenManager* manager = UI_Manager())
         manager->self.SetStatusText(text);
+}
+
+void UI_VelmaricStatusGreen(void)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->velmaricStatus.SetLine1Green();
+}
+
+void UI_VelmaricStatusOrange(void)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->velmaricStatus.SetLine1Orange();
+}
+
+void UI_VelmaricStatusRed(void)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->velmaricStatus.SetLine1Red();
+}
+
+void UI_VelmaricStatusText(const char* text)
+{
+    if (ScreenManager* manager = UI_Manager())
+        manager->velmaricStatus.SetLine1(text);
+}
+
+void UI_VelmaricSetRow3(const char* name, const char* value)
+{
+    ui_VelmaricRow(3, name, value);
+}
+
+void UI_VelmaricSetRow4(const char* name, const char* value)
+{
+    ui_VelmaricRow(4, name, value);
+}
+
+void UI_VelmaricSetRow5(const char* name, const char* value)
+{
+    ui_VelmaricRow(5, name, value);
+}
+
+void UI_VelmaricSetRow6(const char* name, const char* value)
+{
+    ui_VelmaricRow(6, name, value);
+}
+
+void UI_VelmaricSetRow7(const char* name, const char* value)
+{
+    ui_VelmaricRow(7, name, value);
+}
+
+void UI_VelmaricSetRow8(const char* name, const char* value)
+{
+    ui_VelmaricRow(8, name, value);
+}
+
+void UI_VelmaricSetRow9(const char* name, const char* value)
+{
+    ui_VelmaricRow(9, name, value);
+}
+
+void UI_VelmaricShowPosition(int index, int count)
+{
+    ui_VelmaricRow(2, "Position", ui_Format("%d of %d", index, count));
+}
+
+void UI_VelmaricShowInput(int code)
+{
+    ui_VelmaricRow(3, "Input", MenuOption_Text(InputOptions, code));
+}
+
+void UI_VelmaricShowPreset(int preset)
+{
+    ui_VelmaricRow(3, "Preset", ui_velmaricPresets[preset >= 1 && preset <= 4 ? preset : 0]);
+}
+
+void UI_VelmaricShowVoicing(int code)
+{
+    ui_VelmaricRow(4, "Voicing", MenuOption_Text(VoicingOptions, code));
+}
+
+void UI_VelmaricShowBtmHeight(float metres)
+{
+    ui_VelmaricRow(5, "Btm Height", ui_VelmaricLength(metres));
+}
+
+void UI_VelmaricShowStart(float metres)
+{
+    ui_VelmaricRow(6, "Start", ui_VelmaricLength(metres));
+}
+
+void UI_VelmaricShowEnd(float metres)
+{
+    ui_VelmaricRow(7, "End", ui_VelmaricLength(metres));
+}
+
+void UI_VelmaricShowEarHeight(int code)
+{
+    ui_VelmaricRow(8, "Ear Height", MenuOption_Text(EarHeightOptions, code));
 }

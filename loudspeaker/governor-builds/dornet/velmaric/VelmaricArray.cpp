@@ -1,13 +1,15 @@
 #include "governor-builds/dornet/velmaric/VelmaricManager.h"
 
+#include "governor-builds/dornet/panel/Panel.h"
 #include "governor/Main.h"
 
 namespace {
 
 const uint32_t velmaricArray_discoveryWindowMs = 15000;
+const uint32_t velmaricArray_readyPeriodMs = 5000;
+const uint32_t velmaricArray_syncHopMs = 4000;
 
 VelmaricArrayState velmaricArray_state;
-uint32_t velmaricArray_statusRefreshes = 0;
 
 } // namespace
 
@@ -38,15 +40,22 @@ void irdamgr_SetPhase(uint8_t phase)
     array->periodStart = now;
     array->phase = phase;
     array->periodCount = 0;
+    array->period = 0;
+    if (phase == VELMARIC_PHASE_READY) {
+        UI_UpdateCurrentScreen();
+        array->period = velmaricArray_readyPeriodMs;
+        array->awaitUpper = array->awaitLower = 0;
+    }
+    if (phase == VELMARIC_PHASE_SYNCHRONISING) {
+        UI_UpdateCurrentScreen();
+        // Each cabinet a record passes adds its hop both ways.
+        const uint32_t count = array->settings.count;
+        array->period = count > 1 ? (count - 1) * velmaricArray_syncHopMs : 0;
+        array->timedOut = 0;
+        if (array->mismatch) {
+            array->mismatch = 0;
+            IRDAMGR_UpdateStatusScreen();
+        }
+    }
     IRDAMGR_UpdateStatusScreen();
-}
-
-void IRDAMGR_UpdateStatusScreen(void)
-{
-    ++velmaricArray_statusRefreshes;
-}
-
-uint32_t IRDAMGR_StatusRefreshCount(void)
-{
-    return velmaricArray_statusRefreshes;
 }

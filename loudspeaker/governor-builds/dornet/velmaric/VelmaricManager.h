@@ -20,7 +20,7 @@ int IRDAMGR_SetVelmaricSettingsInternal(uint8_t preset, uint8_t voicing, uint8_t
 
 // Enters the phase from now; nothing when it is the current one.
 void irdamgr_SetPhase(uint8_t phase);
-// The status presentation; until the status screen shows the array, each
-// refresh is only counted.
+// The status presentation on the Velmaric status screen; every refresh is
+// counted.
 void IRDAMGR_UpdateStatusScreen(void);
 uint32_t IRDAMGR_StatusRefreshCount(void);

@@ -77,10 +77,10 @@ TEST_F(ScreenManagerTest, TheEncoderReachesTheCurrentScreenAndTheSettingsPageIsS
     EXPECT_EQ(screens.settings.ActivePage(), SettingsScreen::DEVICE);
     EXPECT_EQ(screens.IdStack(), (Ids{1, 6}));
 
-    UI_SwitchTo(SCREEN_VELMARIC_STATUS);
-    EXPECT_EQ(screens.Current(), &screens.velmaricStatus);
+    UI_SwitchTo(SCREEN_ALERT);
+    EXPECT_EQ(screens.Current(), &screens.alert);
     UI_UpdateCurrentScreen();
-    EXPECT_EQ(screens.velmaricStatus.Calls(UIPlainScreen::SLOT_UPDATE), 1u);
+    EXPECT_EQ(screens.alert.Calls(UIPlainScreen::SLOT_UPDATE), 1u);
     UI_GoHome();
     EXPECT_EQ(screens.IdStack(), Ids{1});
 }

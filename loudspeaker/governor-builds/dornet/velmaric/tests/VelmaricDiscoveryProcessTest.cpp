@@ -1,0 +1,208 @@
+#include "platform/tests/TempRoot.h"
+#include "sim/loudspeaker/DaemonProcess.h"
+#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
+#include "sim/loudspeaker/SimFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Three DornetGovernorApp processes in a column, each beside the display
+// line's hardware in its own root; the test carries the infra-red light
+// between cabinet k's bottom window and cabinet k + 1's top window and
+// reads the Velmaric records on the way. And the display line's
+// hardware as a process of its own, with its two windows.
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+const char velmaricDiscovery_started[] = "main - starting main loop\n";
+const int velmaricDiscovery_cabinets = 3;
+// Discovery takes about 17 s; a loaded machine gets far more.
+const int velmaricDiscovery_limitMs = 60000;
+
+// The record of a Velmaric message as it went over the air, its words in
+// memory order.
+struct VelmaricDiscoveryRecord {
+    int kind;
+    int phase;
+    int position;
+    int cabinets;
+    int agreement;
+    int count;
+};
+
+// Records that went one way between two cabinets, in order.
+class VelmaricDiscoveryLink {
+public:
+    void carry(const Bytes& bytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    }
+    std::vector<VelmaricDiscoveryRecord> records()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<VelmaricDiscoveryRecord> found;
+        for (const Bytes& message : sim::SimMandolinMessages(bytes_)) {
+            // CUSTOM, nine words, infra-red sub-id 10 and Velmaric 11.
+            if (message.size() != 8 + 4 * 10 || message[5] != 112 || message[11] != 10 || message[15] != 11)
+                continue;
+            uint8_t record[16];
+            for (int word = 0; word < 4; ++word) {
+                const size_t at = 8 + 4 * (5 + size_t(word));
+                const uint32_t value = uint32_t(message[at]) << 24 | uint32_t(message[at + 1]) << 16
+                                       | uint32_t(message[at + 2]) << 8 | message[at + 3];
+                std::memcpy(record + 4 * word, &value, 4);
+            }
+            found.push_back({record[1] & 7, (record[1] >> 3) & 7, record[2] & 15, record[2] >> 4, record[4] & 15,
+                             record[4] >> 4});
+        }
+        return found;
+    }
+
+private:
+    std::mutex mutex_;
+    Bytes bytes_;
+};
+
+bool velmaricDiscovery_Has(const std::vector<VelmaricDiscoveryRecord>& records, int kind, int position, int agreement,
+                           int phase = -1)
+{
+    for (const VelmaricDiscoveryRecord& record : records) {
+        if (record.kind == kind && record.position == position && record.agreement == agreement
+            && (phase < 0 || record.phase == phase))
+            return true;
+    }
+    return false;
+}
+
+class VelmaricDiscoveryProcess : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        governors_.clear();
+        for (auto& hardware : hardware_) {
+            for (int window = 0; window < 2; ++window)
+                SimInfraRedOpen(hardware->window(window));
+        }
+        hardware_.clear();
+    }
+
+    // Cabinet k's bottom window faces cabinet k + 1's top window.
+    void column()
+    {
+        for (int k = 0; k < velmaricDiscovery_cabinets; ++k) {
+            hardware_.push_back(std::make_unique<sim::SimDisplayLoudspeaker>(roots_[k].path()));
+            ASSERT_TRUE(hardware_.back()->ready());
+        }
+        for (int k = 0; k + 1 < velmaricDiscovery_cabinets; ++k) {
+            const sim::SimInfraRedEnd upper = hardware_[size_t(k)]->window(1);
+            const sim::SimInfraRedEnd lower = hardware_[size_t(k) + 1]->window(0);
+            VelmaricDiscoveryLink* down = &down_[k];
+            VelmaricDiscoveryLink* up = &up_[k];
+            upper.uart->setOutput(upper.channel, [down, lower](const Bytes& bytes) {
+                down->carry(bytes);
+                lower.uart->receive(lower.channel, bytes);
+            });
+            lower.uart->setOutput(lower.channel, [up, upper](const Bytes& bytes) {
+                up->carry(bytes);
+                upper.uart->receive(upper.channel, bytes);
+            });
+        }
+    }
+
+    TempRoot roots_[velmaricDiscovery_cabinets];
+    std::vector<std::unique_ptr<sim::SimDisplayLoudspeaker>> hardware_;
+    std::vector<std::unique_ptr<sim::DaemonProcess>> governors_;
+    // Index k: between cabinet k and cabinet k + 1.
+    VelmaricDiscoveryLink down_[velmaricDiscovery_cabinets - 1];
+    VelmaricDiscoveryLink up_[velmaricDiscovery_cabinets - 1];
+};
+
+TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndConfirmTheCount)
+{
+    column();
+    ASSERT_FALSE(HasFatalFailure());
+    // From the bottom up, so that no cabinet is still looking for its
+    // neighbours when the top's first record reaches it.
+    for (int k = velmaricDiscovery_cabinets - 1; k >= 0; --k)
+        governors_.insert(governors_.begin(),
+                          std::make_unique<sim::DaemonProcess>(DORNET_GOVERNOR_APP, roots_[k].path(),
+                                                               std::vector<std::string>{"-S", "0"}));
+    for (auto& governor : governors_)
+        ASSERT_TRUE(governor->waitFor(velmaricDiscovery_started, 20000)) << governor->printed();
+    const auto start = std::chrono::steady_clock::now();
+
+    bool confirmed = false;
+    while (!confirmed
+           && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(velmaricDiscovery_limitMs)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (auto& governor : governors_)
+            governor->printed();
+        // The top's check back at the top: every cabinet agreed.
+        confirmed = velmaricDiscovery_Has(up_[0].records(), 1, 1, 3, 4);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("discovery confirmed after %.1f s\n", seconds);
+    ASSERT_TRUE(confirmed) << governors_[0]->printed();
+
+    // The position record down and back: positions 0, 1 going down, 2 at
+    // the bottom, 1 on the way up.
+    const std::vector<VelmaricDiscoveryRecord> topDown = down_[0].records();
+    EXPECT_TRUE(velmaricDiscovery_Has(topDown, 0, 0, 0));
+    EXPECT_TRUE(velmaricDiscovery_Has(down_[1].records(), 0, 1, 0));
+    EXPECT_TRUE(velmaricDiscovery_Has(up_[1].records(), 0, 2, 0));
+    EXPECT_TRUE(velmaricDiscovery_Has(up_[0].records(), 0, 1, 0));
+    // The top's check leaves with the count of 3.
+    bool checkLeft = false;
+    for (const VelmaricDiscoveryRecord& record : topDown)
+        checkLeft = checkLeft || (record.kind == 1 && record.count == 3 && record.agreement == 1 && record.cabinets == 1);
+    EXPECT_TRUE(checkLeft);
+    for (auto& governor : governors_)
+        EXPECT_EQ(governor->printed().find("ERROR GOT MESSAGE AT WRONG TIME"), std::string::npos);
+}
+
+// The display line's hardware as a process of its own takes its two windows
+// only: a mirror or another process's window in front of the top or the
+// bottom one.
+TEST(VelmaricWindowsProcess, TheDisplayLinesHardwareProcessHasATopAndABottomWindow)
+{
+    const struct {
+        std::vector<std::string> windows;
+        bool ready;
+    } table[] = {
+        {{"--ir-reflect=0"}, true},
+        {{"--ir-window=1:OWN:PEER"}, true},
+        {{"--ir-reflect=2"}, false},
+        {{"--ir-window=2:OWN:PEER"}, false},
+    };
+    for (const auto& row : table) {
+        TempRoot root;
+        std::vector<std::string> arguments = {"--governor-root=" + root.at("/unit"), "--pipe=" + root.at("/unit.pipe"),
+                                              "--line=display"};
+        for (std::string window : row.windows) {
+            for (const char* name : {"OWN", "PEER"}) {
+                const size_t at = window.find(name);
+                if (at != std::string::npos)
+                    window.replace(at, std::strlen(name), root.at(std::string("/") + name + ".socket"));
+            }
+            arguments.push_back(window);
+        }
+        sim::DaemonProcess hardware(SIM_LOUDSPEAKER_HARDWARE, root.path(), arguments);
+        if (row.ready)
+            EXPECT_TRUE(hardware.waitFor("loudspeaker hardware ready")) << row.windows[0] << hardware.printed();
+        else
+            EXPECT_EQ(hardware.exitStatus(), 1) << row.windows[0];
+    }
+}
+
+} // namespace
