@@ -208,7 +208,13 @@ void QuembraDevice::setDataMap(QuembraDataMap* map)
     if (QuembraParameter* name = dataMap_->getParameter(path)) {
         deviceNameParameterId_ = name->id();
         name->addListener(this);
-        takeDeviceName(name->value().toString());
+        // A map without a name (a new design, or a device whose name field is empty)
+        // takes the name the device announces rather than erasing it.
+        const QString mapped = name->value().toString();
+        if (mapped.trimmed().isEmpty() && !deviceName_.trimmed().isEmpty())
+            name->setValue(deviceName_);
+        else
+            takeDeviceName(mapped);
     }
 }
 

@@ -267,6 +267,26 @@ TEST(QuembraDeviceLevels, TheDataMapsDeviceNameNamesTheDevice)
     EXPECT_EQ(device.deviceName(), QStringLiteral("Delay tower"));
 }
 
+TEST(QuembraDeviceLevels, AMapWithoutANameTakesTheDevicesOwnInsteadOfErasingIt)
+{
+    VospaDiscoveryInfo info;
+    info.name = QByteArray("Delay Tower").leftJustified(VospaDiscoveryInfo::nameLength, '\0');
+    VospaConnection connection{info};
+    QuembraDevice device(&connection);
+    ASSERT_EQ(device.deviceName(), QStringLiteral("Delay Tower"));
+    // A new design's map, or one that took a payload whose name field is empty.
+    QuembraDataMap map(installFixtureDefinition(), nullptr);
+    QuembraParameter* name = map.getParameter(QString::fromLatin1(QuembraDataMap::deviceNamePath));
+    ASSERT_NE(name, nullptr);
+    for (const QString& empty : {QString(), QStringLiteral("   ")}) {
+        name->setValue(empty);
+        device.setDataMap(&map);
+        EXPECT_EQ(device.deviceName(), QStringLiteral("Delay Tower"));
+        EXPECT_EQ(name->value().toString(), QStringLiteral("Delay Tower"));
+        device.setDataMap(nullptr);
+    }
+}
+
 class RecordingInitSender : public QuembraDeviceInitSender
 {
 public:
