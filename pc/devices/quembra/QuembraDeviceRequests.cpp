@@ -184,14 +184,6 @@ void QuembraDevice::removePayloadListener(VospaPayloadListener* listener)
                             payloadListeners_.end());
 }
 
-void QuembraDevice::takeDeviceName(const QString& name)
-{
-    if (name == deviceName_)
-        return;
-    deviceName_ = name;
-    notifyChanged(true, false);
-}
-
 void QuembraDevice::setDataMap(QuembraDataMap* map)
 {
     if (map == dataMap_)
@@ -208,14 +200,18 @@ void QuembraDevice::setDataMap(QuembraDataMap* map)
     if (QuembraParameter* name = dataMap_->getParameter(path)) {
         deviceNameParameterId_ = name->id();
         name->addListener(this);
-        // A map without a name (a new design, or a device whose name field is empty)
-        // takes the name the device announces rather than erasing it.
-        const QString mapped = name->value().toString();
-        if (mapped.trimmed().isEmpty() && !deviceName_.trimmed().isEmpty())
-            name->setValue(deviceName_);
-        else
-            takeDeviceName(mapped);
+        takeDeviceName(name->value().toString());
     }
+}
+
+void QuembraDevice::takeDeviceName(const QString& name)
+{
+    // An empty name field (a new design's, or a device's payload that holds none) names
+    // nothing: the device keeps the name it announces.
+    if (name.trimmed().isEmpty() || name == deviceName_)
+        return;
+    deviceName_ = name;
+    notifyChanged(true, false);
 }
 
 void QuembraDevice::valueChanged(int parameterId, const QVariant& value)

@@ -267,24 +267,26 @@ TEST(QuembraDeviceLevels, TheDataMapsDeviceNameNamesTheDevice)
     EXPECT_EQ(device.deviceName(), QStringLiteral("Delay tower"));
 }
 
-TEST(QuembraDeviceLevels, AMapWithoutANameTakesTheDevicesOwnInsteadOfErasingIt)
+TEST(QuembraDeviceLevels, AnEmptyNameFieldLeavesTheNameTheDeviceAnnounces)
 {
     VospaDiscoveryInfo info;
     info.name = QByteArray("Delay Tower").leftJustified(VospaDiscoveryInfo::nameLength, '\0');
     VospaConnection connection{info};
     QuembraDevice device(&connection);
     ASSERT_EQ(device.deviceName(), QStringLiteral("Delay Tower"));
-    // A new design's map, or one that took a payload whose name field is empty.
+    // A new design's map, then a pulled payload whose name field holds nothing.
     QuembraDataMap map(installFixtureDefinition(), nullptr);
     QuembraParameter* name = map.getParameter(QString::fromLatin1(QuembraDataMap::deviceNamePath));
     ASSERT_NE(name, nullptr);
+    device.setDataMap(&map);
+    EXPECT_EQ(device.deviceName(), QStringLiteral("Delay Tower"));
     for (const QString& empty : {QString(), QStringLiteral("   ")}) {
         name->setValue(empty);
-        device.setDataMap(&map);
         EXPECT_EQ(device.deviceName(), QStringLiteral("Delay Tower"));
-        EXPECT_EQ(name->value().toString(), QStringLiteral("Delay Tower"));
-        device.setDataMap(nullptr);
     }
+    name->setValue(QStringLiteral("Front fill"));
+    EXPECT_EQ(device.deviceName(), QStringLiteral("Front fill"));
+    device.setDataMap(nullptr);
 }
 
 class RecordingInitSender : public QuembraDeviceInitSender
