@@ -134,10 +134,10 @@ protected:
     void SetUp() override
     {
         TarixProductLibrary::SetUp();
-        ASSERT_TRUE(addTovraAmpProductFile());
+        ASSERT_TRUE(addAmplifierWithoutTables());
     }
 
-    static bool addTovraAmpProductFile()
+    static bool addAmplifierWithoutTables()
     {
         return addTarixProductFile(QStringLiteral("KVQ7120"), AcousticType::Amplifier, tovraAmpProductPath(),
                                    MeterLayout(), QStringLiteral("kvq7120-parameters.xml"));
