@@ -61,18 +61,18 @@ DOCK_ENTRIES = ("340,31", "340,54", "340,77", "340,100")
 NETWORK_VIEW_CLICKS = [(WINDOW_MENU, entry) for entry in DOCK_ENTRIES] + [("151,9", "180,31"), ("96,9", "130,54")]
 # The tool bar's "Save" button while the network view is shown.
 NETWORK_VIEW_SAVE = "535,39"
-# The amplifiers ask whether the design and the device should take each other's
-# settings when they connect, each in a dialog of one of these titles. Its buttons stand in a row
+# The Quembra and Haverstrand amplifiers ask whether the design and the device should
+# take each other's settings when they connect, each in a dialog of one of these
+# titles (the demo's Tovra amplifier has no parameter tables to compare). Its buttons stand in a row
 # at its bottom right, "Cancel" last; the job clicks the one left of "Cancel" (Pull
 # or Push), as cancelling would leave the amplifier unbound: at this distance from
 # the dialog's bottom right corner, which lies inside that button whatever its text.
-SYNC_PROMPTS = ("Out of sync: KVQ7120: Demo", "Out of sync: Delay Tower", "Out of sync: Stage Left")
+SYNC_PROMPTS = ("Out of sync: Delay Tower", "Out of sync: Stage Left")
 SYNC_CHOICE_FROM_CORNER = (140, 22)
 # The network view of the demo design once its bound devices are connected: the
-# Losk array's lamp and the Quembra and Haverstrand amplifiers' lamps, each a solid
-# square of Qt's dark green at least this wide. (The Tovra amplifier's link is
-# closed by the program right after its settings are pulled, so its lamp is red.)
-BOUND_DEVICES = 3
+# Losk array's lamp and the Tovra, Quembra and Haverstrand amplifiers' lamps, each a
+# solid square of Qt's dark green at least this wide.
+BOUND_DEVICES = 4
 DARK_GREEN = (0, 128, 0)
 LAMP_SIDE = 6
 # The loudspeaker's Dante module, as the simulated network names it.

@@ -67,10 +67,6 @@ constexpr int titlePointSize = 9;
 constexpr double muteSideRoom = 4.0;
 const QColor busyColour(128, 16, 0);
 const QString busySuffix = QStringLiteral(" -- BUSY --");
-// The longest titles the families' amplifiers carry, reserved so the item does not
-// change width as names come and go.
-const QString haverstrandTitleReserve = QStringLiteral("KVQ7698D: EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE");
-const QString quembraTitleReserve = QStringLiteral("KVQ7126: EEEEEEEEEEEEEEEE");
 
 int channelCount(const MeterRange& range)
 {
@@ -311,13 +307,10 @@ void NetworkProcessor::onChildResized()
     if (!bank)
         return;
     const double margin = dpiScale(itemMargin);
-    const QFontMetrics metrics(title ? title->font() : QFont());
     double needed = 2 * margin;
-    if (processorNode && processorNode->isHaverstrand())
-        needed += metrics.horizontalAdvance(haverstrandTitleReserve);
-    else if (processorNode && processorNode->isQuembra())
-        needed += metrics.horizontalAdvance(quembraTitleReserve);
-    // The title shown, after the power indicator, is never cut by the buttons.
+    // The title shown, after the power indicator, is never cut by the buttons. Room
+    // for the longest name a family carries would leave an empty area beside a bank
+    // narrower than it; the item grows when a longer name comes instead.
     if (title)
         needed = std::max(needed, title->x() + title->boundingRect().width() + margin);
     if (edit)
@@ -344,14 +337,15 @@ void NetworkProcessor::setTitle(const QString& text, const QColor& textColour)
         return;
     title->setPlainText(text);
     title->setDefaultTextColor(textColour);
+    // A longer title, a busy mark among them, widens the item rather than running
+    // under its buttons.
+    onChildResized();
 }
 
 void NetworkProcessor::refreshTitle()
 {
-    if (title && processorNode && title->toPlainText() != processorNode->displayTitle()) {
+    if (title && processorNode && title->toPlainText() != processorNode->displayTitle())
         setTitle(processorNode->displayTitle(), textColour);
-        onChildResized();
-    }
 }
 
 void NetworkProcessor::disableForDuration(int ms)
@@ -440,6 +434,8 @@ void NetworkProcessor::meterMuteClicked(int paramId, bool muted)
 void NetworkProcessor::onlineDeviceChanged()
 {
     rebind();
+    // A processor without a name of its own is named by the device it follows.
+    refreshTitle();
 }
 
 void NetworkProcessor::rebind()

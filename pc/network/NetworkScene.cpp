@@ -58,7 +58,7 @@ QRect grown(const QRect& rect)
 QString draggedAmplifierProduct(const QString& key)
 {
     if (const TarixManager* tarix = TarixManager::existingInstance()) {
-        if (const TarixDevice* device = tarix->devices().value(key))
+        if (const TarixDevice* device = tarix->devices().value(TarixManager::deviceKey(key)))
             return device->modelName();
     }
     if (QuembraManager* quembra = QuembraManager::existingInstance()) {

@@ -156,6 +156,18 @@ bool isDeviceBoundInDesign(const Model* model, const QString& key)
     return false;
 }
 
+bool isTarixDeviceBoundInDesign(const Model* model, const QString& key)
+{
+    if (!model || key.isEmpty())
+        return false;
+    // A binding may name the MAC in either case; the manager's key form decides.
+    for (const AbstractNetworkDevice* binding : bindingsInTree(*model)) {
+        if (TarixManager::deviceKey(QString::fromStdString(binding->id())) == key)
+            return true;
+    }
+    return false;
+}
+
 NetworkView::OnlineDevicesListManager::OnlineDevicesListManager(NetworkView* view, Model* model, QStandardItem* root)
     : view(view), document(model), rootItem(root),
       defaultColour(view ? view->palette().color(QPalette::WindowText) : QColor(Qt::black))
@@ -500,7 +512,7 @@ void NetworkView::OnlineDevicesListManager::addTarixDevices(DeviceRowBuilder& ro
         TarixRowState state;
         state.responding = device->isOnline();
         state.firmwareSupported = device->isFirmwareSupported();
-        state.bound = isDeviceBoundInDesign(document, key);
+        state.bound = isTarixDeviceBoundInDesign(document, key);
         styleTarixRow(*row, state, hideWarnings, defaultColour);
         DeviceRow::insertChild(rows.root(), row, DeviceRow::Sorted, start);
         rows.adoptDanteRow(device->danteId(), row);

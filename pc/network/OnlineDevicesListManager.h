@@ -30,6 +30,8 @@ bool isTarixDiscoveryRunning();
 
 // Whether some binding of the document carries the key as its device id.
 bool isDeviceBoundInDesign(const Model* model, const QString& key);
+// Whether a binding names the Tarix device of the key, in any form of its MAC.
+bool isTarixDeviceBoundInDesign(const Model* model, const QString& key);
 
 // The walk over the neighbour links from a device: every device reached through
 // links the products allow goes into the set.

@@ -109,10 +109,11 @@ class HeadlessMainJob(unittest.TestCase):
     def test_the_network_view_shows_the_bound_devices_connected(self):
         width, height, rows = self.screenshot("network view")
         self.assertEqual((width, height), WINDOW_SIZE)
-        # The lamps of the Losk module and of the Quembra and Haverstrand amplifiers, each a
-        # square of dark green, one below the other at the scene's left.
+        # The lamps of the Losk module and of the Tovra, Quembra and Haverstrand
+        # amplifiers, each a square of dark green, one below the other at the scene's left.
         lamps = MAIN_JOB.dark_green_lamps(rows)
-        self.assertEqual(len(lamps), MAIN_JOB.BOUND_DEVICES, lamps)
+        self.assertEqual(len(lamps), 4, lamps)
+        self.assertEqual(MAIN_JOB.BOUND_DEVICES, 4)
         for x, y in lamps:
             self.assertEqual(rows[y + 2][x + 2], MAIN_JOB.DARK_GREEN)
         self.assertEqual(sorted(lamps, key=lambda lamp: lamp[1]), lamps)

@@ -104,6 +104,13 @@ void OnlineDeviceState::startRequest()
         }
     });
     timedOut_ = false;
+    // A model without parameter tables has nothing to ask: the capture is complete as it
+    // stands, where waiting for answers that cannot come would report a failure.
+    if (status_ == Requested && pending_ == 0) {
+        status_ = Synchronized;
+        emit notifyParamsSynchronized();
+        return;
+    }
     // A device that answered everything during the requests has been heard out.
     if (status_ == Requested)
         timer_->start(timeoutMs_);

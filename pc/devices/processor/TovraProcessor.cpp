@@ -149,8 +149,11 @@ Processor* TovraProcessor::clone() const
 
 QString TovraProcessor::deviceName() const
 {
+    // Without a name parameter to keep one, the device followed is all that names it.
+    if (!map || deviceNameId < 0)
+        return device ? device->deviceName() : QString();
     QVariant value;
-    if (!map || deviceNameId < 0 || !map->getParam(deviceNameId, &value, FromProgram))
+    if (!map->getParam(deviceNameId, &value, FromProgram))
         return QString();
     return value.toString();
 }

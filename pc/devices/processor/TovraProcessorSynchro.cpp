@@ -94,6 +94,15 @@ void TovraProcessor::performSynchro()
         }
         return;
     }
+    if (!map) {
+        // Without parameter tables there is nothing to compare or to move: the device is
+        // followed as it stands, where a question would only lead to unbinding it.
+        if (OnlineDevice* captured = state->device()) {
+            attachOnlineDevice(captured);
+            state->setDevice(nullptr);
+        }
+        return;
+    }
     OEMBlob blob;
     const bool blobRead = readDeviceOEMBlob(nullptr, &blob);
     int choice = SynchroMessageBox::CancelChoice;

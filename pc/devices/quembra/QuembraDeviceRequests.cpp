@@ -184,14 +184,6 @@ void QuembraDevice::removePayloadListener(VospaPayloadListener* listener)
                             payloadListeners_.end());
 }
 
-void QuembraDevice::takeDeviceName(const QString& name)
-{
-    if (name == deviceName_)
-        return;
-    deviceName_ = name;
-    notifyChanged(true, false);
-}
-
 void QuembraDevice::setDataMap(QuembraDataMap* map)
 {
     if (map == dataMap_)
@@ -210,6 +202,16 @@ void QuembraDevice::setDataMap(QuembraDataMap* map)
         name->addListener(this);
         takeDeviceName(name->value().toString());
     }
+}
+
+void QuembraDevice::takeDeviceName(const QString& name)
+{
+    // An empty name field (a new design's, or a device's payload that holds none) names
+    // nothing: the device keeps the name it announces.
+    if (name.trimmed().isEmpty() || name == deviceName_)
+        return;
+    deviceName_ = name;
+    notifyChanged(true, false);
 }
 
 void QuembraDevice::valueChanged(int parameterId, const QVariant& value)

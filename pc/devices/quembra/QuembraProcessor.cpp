@@ -142,7 +142,9 @@ QuembraParameter* QuembraProcessor::getParameter(const QString& path) const
 QString QuembraProcessor::deviceName() const
 {
     const QuembraParameter* name = getParameter(QLatin1String(QuembraDataMap::deviceNamePath));
-    return name ? name->value().toString().trimmed() : QString();
+    const QString own = name ? name->value().toString().trimmed() : QString();
+    // Without a name of its own the processor is named by the device it follows.
+    return own.isEmpty() && device_ ? device_->deviceName() : own;
 }
 
 void QuembraProcessor::setDeviceName(const QString& name)

@@ -5,6 +5,8 @@
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "devices/tarix/WexaIdentity.h"
 
+#include <QRegularExpression>
+
 #include <mutex>
 
 namespace zok {
@@ -14,6 +16,13 @@ namespace {
 std::mutex instanceMutex;
 TarixManager* theInstance = nullptr;
 
+// "00:1d:c1:0a:0b:0c": six groups of two hexadecimal digits joined by colons.
+bool tarixKeyIsMac(const QString& text)
+{
+    static const QRegularExpression mac(QStringLiteral("\\A[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}\\z"));
+    return mac.match(text).hasMatch();
+}
+
 // A MAC that the neighbour lookup could not find reads as all zeros; devices without
 // one are told apart by their discovery names instead.
 QString keyOf(const TarixDeviceT* endpoint)
@@ -21,7 +30,7 @@ QString keyOf(const TarixDeviceT* endpoint)
     const TarixConnection* connection = endpoint->connection();
     if (!connection || connection->macAddress() == 0)
         return connection ? connection->name() : QString();
-    return endpoint->macAddress().toUpper();
+    return TarixManager::deviceKey(endpoint->macAddress());
 }
 
 } // namespace
@@ -132,11 +141,22 @@ void TarixManager::tellRemoved(TarixDevice* device)
     tellListeners([device](TarixManagerListener* listener) { listener->deviceRemoved(device); });
 }
 
-TarixDevice* TarixManager::getDevice(const QString& mac)
+QString TarixManager::deviceKey(const QString& text)
 {
-    if (TarixDevice* device = deviceMap.value(mac.toUpper()))
+    return tarixKeyIsMac(text) ? text.toUpper() : text;
+}
+
+TarixDevice* TarixManager::getDevice(const QString& key)
+{
+    const QString wanted = deviceKey(key);
+    if (TarixDevice* device = deviceMap.value(wanted))
         return device;
-    return addDevice(WEXADiscoveryService::instance()->identifiedDeviceByMac(mac));
+    WEXADiscoveryService* discovery = WEXADiscoveryService::instance();
+    if (tarixKeyIsMac(wanted))
+        return addDevice(discovery->identifiedDeviceByMac(wanted));
+    // A name finds only a device that is kept under it, one whose MAC is unknown.
+    TarixDeviceT* named = discovery->identifiedDevice(wanted);
+    return named && keyOf(named) == wanted ? addDevice(named) : nullptr;
 }
 
 TarixDevice* TarixManager::findDeviceByName(const QString& name)
@@ -150,8 +170,7 @@ TarixDevice* TarixManager::findDeviceByName(const QString& name)
 
 void TarixManager::removeDevice(const QString& ident)
 {
-    // MAC keys are upper case; discovery names stand as they are.
-    removeByKey(deviceMap.contains(ident.toUpper()) ? ident.toUpper() : ident, nullptr);
+    removeByKey(deviceKey(ident), nullptr);
 }
 
 void TarixManager::removeDevice(TarixDeviceT* endpoint)

@@ -37,9 +37,13 @@ public:
     void addListener(TarixManagerListener* listener);
     void removeListener(TarixManagerListener* listener);
 
-    // The device of the MAC text (any case), made from a discovered endpoint when
-    // there is none yet; null when discovery knows no managed device of that MAC.
-    TarixDevice* getDevice(const QString& mac);
+    // The one form of a device key that the table, the lookups and the design's
+    // bindings share: a MAC text in upper case, a discovery name as written.
+    static QString deviceKey(const QString& text);
+    // The device of the key (a MAC text in any case, or the discovery name of a device
+    // whose MAC is unknown), made from a discovered endpoint when there is none yet;
+    // null when discovery knows no managed device of that key.
+    TarixDevice* getDevice(const QString& key);
     // The device of the discovery name, made from a discovered endpoint when there is
     // none yet; null when discovery knows no managed device of that name.
     TarixDevice* findDeviceByName(const QString& name);

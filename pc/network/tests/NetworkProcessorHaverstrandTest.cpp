@@ -19,6 +19,7 @@
 #include "network/NetworkMeterGroup.h"
 #include "network/NetworkProcessorButtons.h"
 #include "network/NetworkScene.h"
+#include "network/NetworkStatusItem.h"
 #include "network/NetworkView.h"
 #include "network/tests/NetworkSceneFixture.h"
 #include "network/tests/ProcessorProducts.h"
@@ -143,6 +144,30 @@ TEST_F(HaverstrandItem, TheTitleAndTheButtonsFitSideBySide)
     // A picture for a look by eye, where SONOPLEXIS_SCREENSHOTS names a folder.
     if (const QString shots = qEnvironmentVariable("SONOPLEXIS_SCREENSHOTS"); !shots.isEmpty())
         view.grab().save(QDir(shots).filePath(QStringLiteral("network-haverstrand-items.png")));
+}
+
+TEST_F(HaverstrandItem, TheItemIsAsWideAsItsMetersUnlessItsTitleNeedsMore)
+{
+    // Four zones feeding four outputs, as the simulated amplifier reports them.
+    for (int o = 0; o < 4; ++o)
+        item->valueChanged(idOf(HvChannelInfo::output(o), "SRC"), QStringLiteral("A"));
+    const double meters = item->meterBank()->rect().width();
+    EXPECT_EQ(item->rect().width(), meters) << "no empty area beside the zones";
+
+    Processor* amplifier = item->processor();
+    amplifier->setDeviceName(QString(32, QLatin1Char('E')));
+    item->refreshTitle();
+    const QRectF title = item->titleItem()->mapRectToParent(item->titleItem()->boundingRect());
+    const QGraphicsItem* firstButton = item->statusItem() ? static_cast<const QGraphicsItem*>(item->statusItem())
+                                                          : item->editButton();
+    EXPECT_GT(item->rect().width(), meters);
+    EXPECT_LE(title.right(), firstButton->mapRectToParent(firstButton->boundingRect()).left())
+        << "the longest name is not cut by the buttons";
+    EXPECT_EQ(item->meterBank()->rect().width(), meters);
+
+    amplifier->setDeviceName(QStringLiteral("Stage left"));
+    item->refreshTitle();
+    EXPECT_EQ(item->rect().width(), meters);
 }
 
 TEST_F(HaverstrandItem, ZonesGroupTheOutputsTheyFeed)

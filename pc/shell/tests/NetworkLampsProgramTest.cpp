@@ -10,6 +10,7 @@
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
 #include "network/NetworkAmplifierStatusItems.h"
+#include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
 #include "panels/ProcessorDialog.h"
@@ -17,6 +18,7 @@
 #include "testing/ShotFolder.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QTest>
 
@@ -69,7 +71,7 @@ protected:
         tovra = realTovra ? createProcessor(demoTovraAmplifier, document)
                           : new FamilyAmplifier(Processor::TarixKind, document);
         ASSERT_TRUE(tovra && tovra->networkDevice());
-        ASSERT_TRUE(tovra->networkDevice()->setDeviceFromTexts(tarixMac, QStringLiteral("Demo")));
+        ASSERT_TRUE(tovra->networkDevice()->setDeviceFromTexts(tarixBinding, QStringLiteral("Demo")));
         document->addProcessor(tovra);
         auto* delay = new FamilyAmplifier(Processor::QuembraKind, document);
         ASSERT_TRUE(delay->networkDevice()->setDeviceFromTexts(quembraUid, QStringLiteral("Delay Tower")));
@@ -99,8 +101,7 @@ protected:
     QColor shown(const NetworkStatusItem* item) const
     {
         QGraphicsView* view = window->networkView()->graphicsView();
-        // The items keep room for their longest titles, so a lamp may lie beyond the
-        // visible part of the scene.
+        // Items side by side may put a lamp beyond the visible part of the scene.
         view->ensureVisible(item->mapRectToScene(item->boundingRect()));
         const QImage image = view->viewport()->grab().toImage();
         return image.pixelColor(view->mapFromScene(item->mapToScene(QPointF(1.2, 1.2))));
@@ -160,6 +161,8 @@ protected:
     // The Tarix amplifier's processor is the demo product's own, which synchronises
     // with the amplifier and follows it, rather than a stand-in.
     bool realTovra = false;
+    // What the Tovra processor's binding names the Tarix amplifier by.
+    QString tarixBinding = tarixMac;
     Processor* tovra = nullptr;
 };
 
@@ -320,6 +323,46 @@ TEST_F(LampsOfTheDemoAmplifier, RebuildingTheSceneLeavesTheAmplifierOfAnOpenCont
     EXPECT_TRUE(device->isConnected());
     ASSERT_TRUE(lamp<NetworkOnlineStatusItem>());
     EXPECT_EQ(lamp<NetworkOnlineStatusItem>()->device(), device);
+}
+
+// The demo design's own binding: on loopback the amplifier reports no MAC, so the
+// design names it by its discovery name, and the demo product has no parameter
+// tables for its processor to compare.
+class LampsOfTheDemoAmplifierByName : public LampsOfTheDemoAmplifier
+{
+protected:
+    void SetUp() override
+    {
+        tarixBinding = QStringLiteral("Amp1");
+        LampsOfTheDemoAmplifier::SetUp();
+        win::setNeighbourTable(nullptr);
+    }
+};
+
+TEST_F(LampsOfTheDemoAmplifierByName, TheAmplifierStaysBoundAndConnectedAndNamesItsItem)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAll());
+    auto* device = dynamic_cast<TarixDevice*>(OnlineDeviceManager::instance()->findTarixDevice(QStringLiteral("Amp1")));
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->macAddress(), QStringLiteral("00:00:00:00:00:00"));
+    NetworkOnlineStatusItem* tarixLamp = lamp<NetworkOnlineStatusItem>();
+    // Traffic flashes it green.
+    const auto connectedColour = [&] {
+        return tarixLamp->lampColour() == Qt::darkGreen || tarixLamp->lampColour() == Qt::green;
+    };
+    ASSERT_TRUE(runEventLoopUntil(connectedColour, waitMs)) << tarixLamp->lampColour().name().toStdString();
+    // Longer than a capture waits for answers that do not come.
+    runEventLoopFor(7000);
+    EXPECT_TRUE(device->isConnected());
+    EXPECT_EQ(tarixLamp->device(), device);
+    EXPECT_TRUE(connectedColour()) << tarixLamp->lampColour().name().toStdString();
+    EXPECT_EQ(tovra->networkDevice()->id(), "Amp1");
+    EXPECT_FALSE(dialogTitles.contains(QStringLiteral("Failed Sync"))) << dialogTitles.join(", ").toStdString();
+    EXPECT_EQ(tovra->displayTitle(), QStringLiteral("KVQ7120: Demo"));
+    for (QGraphicsItem* each : window->networkView()->scene()->items()) {
+        if (auto* item = dynamic_cast<NetworkProcessor*>(each); item && item->processor() == tovra)
+            EXPECT_EQ(item->titleItem()->toPlainText(), QStringLiteral("KVQ7120: Demo"));
+    }
 }
 
 } // namespace

@@ -111,6 +111,24 @@ TEST_F(DeviceState, ADeviceThatAnswersDuringTheRequestsLeavesNoTimer)
     EXPECT_EQ(timedOut.count(), 0);
 }
 
+TEST_F(DeviceState, NothingToAskIsACompleteCaptureNotATimeOut)
+{
+    // A model without parameter tables captures no entries.
+    state->setChannelCounts(0, 0);
+    amp->connected = false;
+    QSignalSpy synchronized(state.get(), &OnlineDeviceState::notifyParamsSynchronized);
+    QSignalSpy timedOut(state.get(), &OnlineDeviceState::notifySyncTimeout);
+    state->startRequest();
+    EXPECT_EQ(amp->connects, 1);
+    EXPECT_TRUE(amp->requests.isEmpty());
+    EXPECT_EQ(synchronized.count(), 1);
+    EXPECT_EQ(state->status(), OnlineDeviceState::Synchronized);
+    EXPECT_FALSE(state->timer()->isActive());
+    runEventLoopFor(2 * state->timeoutMs());
+    EXPECT_EQ(timedOut.count(), 0);
+    EXPECT_FALSE(state->isTimedOut());
+}
+
 TEST_F(DeviceState, ATimeOutForgetsTheLevelsAndKeepsTheValues)
 {
     QSignalSpy timedOut(state.get(), &OnlineDeviceState::notifySyncTimeout);

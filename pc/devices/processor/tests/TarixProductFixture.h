@@ -15,11 +15,15 @@
 
 namespace zok::testing {
 
+// The parameter-file key of the models whose parameters the Tovra maps know.
+inline const QString tovraTablesKey = QStringLiteral("Roded");
+
 // A Tarix product under the ident, of the acoustic type when one is given,
 // answering for the parameters of the text, added to the library; false when the
 // text does not load. With meters, the product's one operating mode shows them.
+// Under another parameter-file key the program has no tables for the product.
 inline bool addTarixProduct(const QString& ident, std::optional<AcousticType> type, const QString& parameters,
-                            const MeterLayout& meters = MeterLayout())
+                            const MeterLayout& meters = MeterLayout(), const QString& parameterFile = tovraTablesKey)
 {
     ZokDefinitionFile definition;
     definition.ident = ident;
@@ -33,8 +37,7 @@ inline bool addTarixProduct(const QString& ident, std::optional<AcousticType> ty
     }
     definition.networkData = std::make_unique<NetworkData>();
     definition.networkData->setDeviceType(NetworkDeviceType::Tarix);
-    // The parameter-file key of the models whose parameters the Tovra maps know.
-    definition.networkData->param_file = QStringLiteral("Roded");
+    definition.networkData->param_file = parameterFile;
     if (!definition.networkData->tarixParameters.load(parameters))
         return false;
     DefinitionLibrary::instance()->addDefinition(definition);
@@ -43,10 +46,11 @@ inline bool addTarixProduct(const QString& ident, std::optional<AcousticType> ty
 
 // The same with the parameters of a file; false when it cannot be read.
 inline bool addTarixProductFile(const QString& ident, AcousticType type, const QString& path,
-                                const MeterLayout& meters = MeterLayout())
+                                const MeterLayout& meters = MeterLayout(), const QString& parameterFile = tovraTablesKey)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && addTarixProduct(ident, type, QString::fromUtf8(file.readAll()), meters);
+    return file.open(QIODevice::ReadOnly) &&
+           addTarixProduct(ident, type, QString::fromUtf8(file.readAll()), meters, parameterFile);
 }
 
 } // namespace zok::testing

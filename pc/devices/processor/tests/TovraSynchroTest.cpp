@@ -126,6 +126,47 @@ TEST_F(TovraSynchro, AHeldMouseButtonPutsTheDecisionOffUntilItIsReleased)
     EXPECT_EQ(processor.onlineDevice(), &device);
 }
 
+// The demo amplifier under a parameter-file key the program has no tables for: its
+// processor has no parameter map and captures nothing.
+class TovraWithoutTables : public TarixProductLibrary
+{
+protected:
+    void SetUp() override
+    {
+        TarixProductLibrary::SetUp();
+        ASSERT_TRUE(addAmplifierWithoutTables());
+    }
+
+    static bool addAmplifierWithoutTables()
+    {
+        return addTarixProductFile(QStringLiteral("KVQ7120"), AcousticType::Amplifier, tovraAmpProductPath(),
+                                   MeterLayout(), QStringLiteral("kvq7120-parameters.xml"));
+    }
+
+    ScriptedOnlineDevice device;
+};
+
+TEST_F(TovraWithoutTables, TheDeviceIsFollowedWithoutAQuestionAndKeepsItsBinding)
+{
+    TovraProcessor processor(nullptr, QStringLiteral("KVQ7120"));
+    ASSERT_EQ(processor.paramMap(), nullptr);
+    ModalCloser closer;
+    device.name = QStringLiteral("Demo");
+    EXPECT_EQ(processor.displayTitle(), QStringLiteral("KVQ7120: "));
+    processor.networkDevice()->setDevice("Amp1", "Demo");
+    processor.goOnline();
+    processor.startSynchro(&device);
+    for (int i = 0; i < 20; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(closer.titles.isEmpty()) << closer.titles.join(", ").toStdString();
+    EXPECT_EQ(processor.onlineDevice(), &device);
+    EXPECT_EQ(processor.networkDevice()->id(), "Amp1");
+    EXPECT_EQ(processor.deviceState()->device(), nullptr);
+    EXPECT_TRUE(device.requests.isEmpty());
+    // With no name parameter of its own, the device it follows names it.
+    EXPECT_EQ(processor.displayTitle(), QStringLiteral("KVQ7120: Demo"));
+}
+
 OEMSection pullVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
 {
     OEMSection version;

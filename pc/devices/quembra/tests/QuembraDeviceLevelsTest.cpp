@@ -267,6 +267,28 @@ TEST(QuembraDeviceLevels, TheDataMapsDeviceNameNamesTheDevice)
     EXPECT_EQ(device.deviceName(), QStringLiteral("Delay tower"));
 }
 
+TEST(QuembraDeviceLevels, AnEmptyNameFieldLeavesTheNameTheDeviceAnnounces)
+{
+    VospaDiscoveryInfo info;
+    info.name = QByteArray("Delay Tower").leftJustified(VospaDiscoveryInfo::nameLength, '\0');
+    VospaConnection connection{info};
+    QuembraDevice device(&connection);
+    ASSERT_EQ(device.deviceName(), QStringLiteral("Delay Tower"));
+    // A new design's map, then a pulled payload whose name field holds nothing.
+    QuembraDataMap map(installFixtureDefinition(), nullptr);
+    QuembraParameter* name = map.getParameter(QString::fromLatin1(QuembraDataMap::deviceNamePath));
+    ASSERT_NE(name, nullptr);
+    device.setDataMap(&map);
+    EXPECT_EQ(device.deviceName(), QStringLiteral("Delay Tower"));
+    for (const QString& empty : {QString(), QStringLiteral("   ")}) {
+        name->setValue(empty);
+        EXPECT_EQ(device.deviceName(), QStringLiteral("Delay Tower"));
+    }
+    name->setValue(QStringLiteral("Front fill"));
+    EXPECT_EQ(device.deviceName(), QStringLiteral("Front fill"));
+    device.setDataMap(nullptr);
+}
+
 class RecordingInitSender : public QuembraDeviceInitSender
 {
 public:

@@ -1,4 +1,5 @@
 #include "devices/quembra/QuembraChannelMap.h"
+#include "devices/quembra/QuembraDevice.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraMeters.h"
 #include "devices/quembra/QuembraParameter.h"
@@ -6,6 +7,7 @@
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/quembra/QuembraSystemRecords.h"
 #include "devices/quembra/services/QuembraSpeakerPresets.h"
+#include "devices/quembra/vospa/VospaConnection.h"
 
 #include "QuembraFixtureDefinition.h"
 
@@ -361,6 +363,24 @@ TEST_F(QuembraProcessorModel, NamesAndParametersByIndex)
     EXPECT_EQ(amp->deviceName(), QStringLiteral("Front"));
     amp->removeParamListener(nullptr);
     amp->removeListener(&notices);
+}
+
+TEST_F(QuembraProcessorModel, WithoutANameOfItsOwnTheDeviceItFollowsNamesIt)
+{
+    VospaDiscoveryInfo info;
+    info.name = QByteArray("Delay Tower").leftJustified(VospaDiscoveryInfo::nameLength, '\0');
+    VospaConnection connection{info};
+    QuembraDevice device(&connection);
+    QuembraParameter& name = member(QLatin1String(QuembraDataMap::deviceNamePath));
+    ASSERT_TRUE(name.value().toString().trimmed().isEmpty());
+    EXPECT_TRUE(amp->deviceName().isEmpty());
+    amp->setDevice(&device);
+    EXPECT_EQ(amp->deviceName(), QStringLiteral("Delay Tower"));
+    name.setValue(QStringLiteral("Left"));
+    EXPECT_EQ(amp->deviceName(), QStringLiteral("Left"));
+    amp->setDevice(nullptr);
+    name.setValue(QString());
+    EXPECT_TRUE(amp->deviceName().isEmpty());
 }
 
 TEST_F(QuembraProcessorModel, ChannelQueriesAndFilters)

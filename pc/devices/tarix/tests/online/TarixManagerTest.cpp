@@ -118,6 +118,50 @@ TEST_F(TarixManagerOnNetwork, ManagedModelsBecomeDevicesKeyedByTheirMac)
     EXPECT_EQ(recorder.log.first(), "connecting A");
 }
 
+TEST_F(TarixManagerOnNetwork, TheKeyADeviceIsKeptUnderFindsItAgainAsTheTreeHandsItOut)
+{
+    // Amp1 has no MAC on the network; A has one.
+    SimTarixProcess sim({"address=127.0.0.5;name=Amp1;model=3547;firmware=1638",
+                         "address=127.0.0.2;name=A;model=3547;firmware=1638"});
+    makeManager();
+    discoverAmps(sim, {"Amp1", "A"});
+    ASSERT_TRUE(sim.waitFor([&] { return manager->devices().size() == 2; }));
+    const TarixManager::DeviceMap devices = manager->devices();
+    ASSERT_TRUE(devices.contains("Amp1"));
+    ASSERT_TRUE(devices.contains(macA));
+    struct Lookup
+    {
+        QString key;
+        QString found;
+    };
+    // As a design's binding holds it, in the form the tree's drag gave it or typed.
+    const Lookup lookups[] = {
+        {"Amp1", "Amp1"},           {macA, "A"}, {macA.toLower(), "A"}, {"00:1d:C1:0a:0B:02", "A"},
+        {"AMP1", QString()},        {"amp1", QString()}, {"A", QString()}, {QString(), QString()},
+        {"00:00:00:00:00:00", "Amp1"},
+    };
+    for (const Lookup& lookup : lookups) {
+        TarixDevice* device = manager->getDevice(lookup.key);
+        EXPECT_EQ(device ? device->discoveryName() : QString(), lookup.found) << lookup.key.toStdString();
+    }
+    for (auto entry = devices.cbegin(); entry != devices.cend(); ++entry)
+        EXPECT_EQ(TarixManager::deviceKey(entry.key()), entry.key());
+    EXPECT_EQ(TarixManager::deviceKey(macA.toLower()), macA);
+    EXPECT_EQ(TarixManager::deviceKey("Amp1"), "Amp1");
+    EXPECT_EQ(manager->devices().size(), 2);
+
+    // A device that went from the table is made again under its name, once.
+    name(devices["Amp1"]);
+    recorder.log.clear();
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager, "removeDevice", Q_ARG(QString, QStringLiteral("Amp1"))));
+    EXPECT_EQ(recorder.log, QStringList{"removed Amp1"});
+    TarixDevice* again = manager->getDevice("Amp1");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(manager->devices().value("Amp1"), again);
+    EXPECT_EQ(manager->getDevice("Amp1"), again);
+    EXPECT_EQ(recorder.log, (QStringList{"removed Amp1", "added Amp1"}));
+}
+
 TEST_F(TarixManagerOnNetwork, DevicesAreMadeOnDemandAndAnnounced)
 {
     SimTarixProcess sim({"address=127.0.0.2;name=A;model=3547;firmware=1638",
