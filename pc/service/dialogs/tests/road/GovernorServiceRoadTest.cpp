@@ -6,6 +6,7 @@
 #include "core/WorkspaceSettings.h"
 #include "service/dialogs/LogWidget.h"
 #include "service/dialogs/MaintenanceWidget.h"
+#include "resources/Resources.h"
 #include "service/tests/LogRecordBytes.h"
 #include "service/tests/road/LoskRoadFixture.h"
 #include "testing/ModalWindows.h"
@@ -75,7 +76,8 @@ protected:
         LoskRoad::SetUp();
         if (HasFatalFailure())
             return;
-        dialog = qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(nullptr, device, nullptr));
+        initSonoplexisResources();
+        dialog = qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(device, nullptr, nullptr));
         ASSERT_TRUE(dialog);
         tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
         ASSERT_TRUE(tabs);
