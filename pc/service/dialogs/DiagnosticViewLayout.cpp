@@ -31,12 +31,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace zok {
 
 namespace {
+
+enum : int { WindowWidth = 1180, WindowHeight = 780 };
 
 const char* const ledBoxes[] = {"checkBoxLEDGlobal", "checkBoxLEDPowerOn", "checkBoxLEDIdentify",
                                 "checkBoxLEDLimit",  "checkBoxLEDFault",   "checkBoxLEDClip"};
@@ -94,6 +97,20 @@ void DiagnosticViewDialog::setUpLayout()
     if (notesEditor)
         notesEditor->installEventFilter(this);
     setUpLedControls();
+    fitSidebar();
+    // Room for the tables' columns beside the identity and the notes.
+    resize(WindowWidth, WindowHeight);
+}
+
+void DiagnosticViewDialog::fitSidebar()
+{
+    auto* sidebar = formChild<QScrollArea>("scrollAreaSidebar");
+    QWidget* contents = sidebar ? sidebar->widget() : nullptr;
+    if (!contents)
+        return;
+    // Its buttons never scroll sideways: the bar is as wide as they need.
+    const int scrollBar = sidebar->verticalScrollBar()->sizeHint().width();
+    sidebar->setMinimumWidth(contents->sizeHint().width() + scrollBar + 2 * sidebar->frameWidth());
 }
 
 void DiagnosticViewDialog::removeTab(QWidget*& tab)
@@ -105,8 +122,7 @@ void DiagnosticViewDialog::removeTab(QWidget*& tab)
         if (index >= 0)
             tabs->removeTab(index);
     }
-    tab->hide();
-    tab->deleteLater();
+    delete tab;
     tab = nullptr;
 }
 
