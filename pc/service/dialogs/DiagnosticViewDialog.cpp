@@ -60,6 +60,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, DanteDevice* danteDe
     setUpLayout();
     refresh();
     updateButtonStates();
+    fitWindow();
 }
 
 DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, QuembraDevice* amplifier)
@@ -74,6 +75,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, QuembraDevice* ampli
     setUpLayout();
     refresh();
     updateButtonStates();
+    fitWindow();
 }
 
 DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* amplifier)
@@ -86,6 +88,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* a
     setUpLayout();
     refresh();
     updateButtonStates();
+    fitWindow();
 }
 
 void DiagnosticViewDialog::loadFormWidget()
@@ -303,7 +306,12 @@ void DiagnosticViewDialog::enableButtons(bool on)
 void DiagnosticViewDialog::onQuembraDoNotDisturb(int milliseconds)
 {
     enableButtons(false);
-    QTimer::singleShot(milliseconds, this, qOverload<>(&DiagnosticViewDialog::enableButtons));
+    auto* quiet = new QTimer(this);
+    quiet->setObjectName(QStringLiteral("quietTimer"));
+    quiet->setSingleShot(true);
+    connect(quiet, &QTimer::timeout, this, qOverload<>(&DiagnosticViewDialog::enableButtons));
+    connect(quiet, &QTimer::timeout, quiet, &QObject::deleteLater);
+    quiet->start(milliseconds);
 }
 
 } // namespace zok

@@ -113,6 +113,7 @@ private:
     void setUpAcousticTab();
     void setUpLedControls();
     void fitSidebar();
+    void fitWindow();
     // Places the button beside the one at the grid's cell, which then spans one column.
     QPushButton* addSideButton(QPushButton* beside, const QString& text, const char* name);
     void removeTab(QWidget*& tab);

@@ -98,8 +98,16 @@ void DiagnosticViewDialog::setUpLayout()
         notesEditor->installEventFilter(this);
     setUpLedControls();
     fitSidebar();
-    // Room for the tables' columns beside the identity and the notes.
-    resize(WindowWidth, WindowHeight);
+}
+
+void DiagnosticViewDialog::fitWindow()
+{
+    // Room for the tables' columns beside the identity and the notes; a window
+    // without pages is as large as its texts.
+    if (tabs && tabs->count() > 0)
+        resize(WindowWidth, WindowHeight);
+    else
+        adjustSize();
 }
 
 void DiagnosticViewDialog::fitSidebar()
