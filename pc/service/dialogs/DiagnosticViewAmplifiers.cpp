@@ -53,9 +53,11 @@ void DiagnosticViewDialog::refreshQuembra()
         if (auto* widget = formChild<QWidget>(name))
             widget->hide();
     QuembraDevice* amplifier = quembraDevice;
-    const SystemFirmwareRev* revision = amplifier->firmwareRevision();
-    const SystemDeviceId* identity = amplifier->deviceId();
-    const auto* network = amplifier->systemInfo().record<SystemNetConfig>(QStringLiteral("system/network"));
+    // A record that failed its checks, or has not come yet, leaves its rows empty.
+    const auto checked = [](auto* record) { return record && record->valid ? record : nullptr; };
+    const SystemFirmwareRev* revision = checked(amplifier->firmwareRevision());
+    const SystemDeviceId* identity = checked(amplifier->deviceId());
+    const auto* network = checked(amplifier->systemInfo().record<SystemNetConfig>(QStringLiteral("system/network")));
     const bool internal = isInternalMode();
     const vospa::UID& uid = amplifier->uid();
     const QString kind = amplifier->isAmplifier() ? QStringLiteral("Amplifier")

@@ -70,6 +70,11 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, QuembraDevice* ampli
     loadFormWidget();
     amplifier->addListener(this);
     connect(amplifier, &QuembraDevice::doNotDisturb, this, &DiagnosticViewDialog::onQuembraDoNotDisturb);
+    // The system records of a window opened before the amplifier's handshake.
+    connect(amplifier, &QuembraDevice::handshakeCompleted, this, [this] {
+        refresh();
+        updateButtonStates();
+    });
     // The manager may delete its device without a notice of its own.
     connect(amplifier, &QObject::destroyed, this, &QObject::deleteLater);
     setUpLayout();

@@ -49,6 +49,8 @@ protected:
                         QStringLiteral("--uid=0102030405060708090a0b0c"), QStringLiteral("--name=Delay <b>Tower</b>")});
         ASSERT_TRUE(sim->running());
         ASSERT_TRUE(sim->command(QStringLiteral("api 20")));
+        // Address 192.168.1.10, netmask 255.255.255.0, gateway 192.168.1.1.
+        ASSERT_TRUE(sim->command(QStringLiteral("store system/network 01c0a8010affffff00c0a80101")));
         QSettings* settings = WorkspaceSettings::instance()->settings;
         settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(sim->primaryPort));
         settings->setValue(QStringLiteral("vospa/bindPort"), 0);
@@ -77,6 +79,17 @@ protected:
     Widget* child(const char* name) const
     {
         return window->findChild<Widget*>(QLatin1String(name));
+    }
+
+    // The link held open for the user's work, once discovery's own visit, which
+    // fetches the records and leaves, has ended.
+    bool connectForWork()
+    {
+        if (!runEventLoopUntil([&] { return device->deviceId() && !device->isConnected(); }, answeredWithinMs))
+            return false;
+        device->netConnect();
+        return runEventLoopUntil([&] { return device->isConnected() && !device->isHandshaking(); },
+                                 answeredWithinMs);
     }
 
     bool received(const char* pattern) const
@@ -115,6 +128,16 @@ TEST_F(QuembraDiagnostics, ShowsItsStatusPageAndPowerButtonsWithoutRebootOrNotes
     saveShot(window, QStringLiteral("diagnostics-quembra"));
 }
 
+TEST_F(QuembraDiagnostics, TheAddressRowsReadTheFirstOctetFirstOnceTheRecordsCame)
+{
+    ASSERT_TRUE(runEventLoopUntil([&] { return child<QLabel>("labelRXLatencyVal")->text() == "192.168.1.10"; },
+                                  answeredWithinMs));
+    EXPECT_EQ(child<QLabel>("labelRXLatency")->text(), "IP Address");
+    EXPECT_EQ(child<QLabel>("labelTXChannelsVal")->text(), "255.255.255.0");
+    EXPECT_EQ(child<QLabel>("labelTXLatencyVal")->text(), "192.168.1.1");
+    EXPECT_EQ(QHostAddress(device->networkAddress()).toString(), "192.168.1.10") << "as the Firmware Manager shows it";
+}
+
 TEST_F(QuembraDiagnostics, OpeningFromAnotherParentMovesTheOpenWindowUnderIt)
 {
     const Qt::WindowFlags flags = window->windowFlags();
@@ -129,9 +152,7 @@ TEST_F(QuembraDiagnostics, OpeningFromAnotherParentMovesTheOpenWindowUnderIt)
 
 TEST_F(QuembraDiagnostics, PowerButtonsPutThePowerSwitch)
 {
-    // As the status page holds the amplifier's link while the user works with it.
-    device->netConnect();
-    ASSERT_TRUE(runEventLoopUntil([&] { return device->isConnected(); }, answeredWithinMs));
+    ASSERT_TRUE(connectForWork());
     ASSERT_TRUE(runEventLoopUntil([&] { return child<QPushButton>("pushButtonPowerOff")->isEnabled(); }, 5000));
     QTest::mouseClick(child<QPushButton>("pushButtonCalibrateTilt"), Qt::LeftButton);
     EXPECT_TRUE(received("^rx primary type=0 code=3 .*path=ampli/pwron_cmd payload=01$"));
