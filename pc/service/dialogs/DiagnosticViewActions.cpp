@@ -31,11 +31,11 @@ enum : int { TiltTareBothAxes = 0, ResponsiveUpTo = 1, Qk5LedBit = 64, AllLogs =
 
 const char* const uprightFirmware = "1.0.24.0";
 
-const std::pair<const char*, int> ledMaskBits[] = {{"checkBoxLEDGlobal", 1},   {"checkBoxLEDPowerOn", 2},
+const std::pair<const char*, int> diagnosticLedMaskBits[] = {{"checkBoxLEDGlobal", 1},   {"checkBoxLEDPowerOn", 2},
                                                    {"checkBoxLEDIdentify", 4}, {"checkBoxLEDFault", 8},
                                                    {"checkBoxLEDLimit", 16},   {"checkBoxLEDClip", 32}};
 
-DanteDeviceSpecificsYub* governorOf(DanteDevice* device)
+DanteDeviceSpecificsYub* diagnosticGovernorOf(DanteDevice* device)
 {
     return device ? dynamic_cast<DanteDeviceSpecificsYub*>(device->specifics()) : nullptr;
 }
@@ -48,7 +48,7 @@ void DiagnosticViewDialog::calibrateTiltSensor()
         quembraDevice->sendCommand(QuembraDevice::PowerOn, QVariant());
         return;
     }
-    DanteDeviceSpecificsYub* governor = governorOf(device);
+    DanteDeviceSpecificsYub* governor = diagnosticGovernorOf(device);
     if (!governor)
         return;
     if (auto* dornet = dynamic_cast<DanteDeviceSpecificsDornetHP*>(governor)) {
@@ -62,32 +62,32 @@ void DiagnosticViewDialog::calibrateTiltSensor()
             return;
     }
     // The box may have outlived the device.
-    if (DanteDeviceSpecificsYub* still = governorOf(device))
+    if (DanteDeviceSpecificsYub* still = diagnosticGovernorOf(device))
         still->calibrateTiltTare(TiltTareBothAxes);
 }
 
 void DiagnosticViewDialog::clearTiltSensor()
 {
-    if (!governorOf(device))
+    if (!diagnosticGovernorOf(device))
         return;
     if (showThemedMessageBox(QMessageBox::Information, tr("Clear Tilt Calibration"),
                              tr("Clearing the tilt calibration requires a reboot which will cause the module to "
                                 "become unresponsive for a short period of time."),
                              QMessageBox::Ok, this) != QMessageBox::Ok)
         return;
-    if (DanteDeviceSpecificsYub* governor = governorOf(device))
+    if (DanteDeviceSpecificsYub* governor = diagnosticGovernorOf(device))
         governor->resetTiltTare();
 }
 
 void DiagnosticViewDialog::updateLEDOptions(bool)
 {
-    DanteDeviceSpecificsYub* governor = governorOf(device);
+    DanteDeviceSpecificsYub* governor = diagnosticGovernorOf(device);
     if (!governor)
         return;
     auto* global = formChild<QCheckBox>("checkBoxLEDGlobal");
     const bool enable = device && governor->governorSilentCount() <= ResponsiveUpTo && global && global->isChecked();
     int mask = 0;
-    for (const auto& bit : ledMaskBits) {
+    for (const auto& bit : diagnosticLedMaskBits) {
         auto* box = formChild<QCheckBox>(bit.first);
         if (!box)
             continue;
@@ -105,13 +105,13 @@ void DiagnosticViewDialog::updateLEDOptions(bool)
 
 void DiagnosticViewDialog::updateVelmaricAPI(bool on)
 {
-    if (DanteDeviceSpecificsYub* governor = governorOf(device))
+    if (DanteDeviceSpecificsYub* governor = diagnosticGovernorOf(device))
         governor->switchVelmaricApi(on);
 }
 
 void DiagnosticViewDialog::updateDryContactInterface()
 {
-    if (DanteDeviceSpecificsYub* governor = governorOf(device)) {
+    if (DanteDeviceSpecificsYub* governor = diagnosticGovernorOf(device)) {
         auto* overrideBox = formChild<QCheckBox>("checkBoxDCInputOverrideEnable");
         auto* source = formChild<QComboBox>("comboBoxDCOverrideSource");
         auto* presetBox = formChild<QCheckBox>("checkBoxDCPresetSelectEnable");
@@ -153,12 +153,12 @@ void DiagnosticViewDialog::clearLogs()
             quembraDevice->sendCommand(QuembraDevice::FactoryReset, QVariant());
         return;
     }
-    if (!governorOf(device))
+    if (!diagnosticGovernorOf(device))
         return;
     ClearLogsDialog question(this);
     if (question.exec() != QDialog::Accepted || question.clearMode == ClearLogsDialog::Cancelled)
         return;
-    DanteDeviceSpecificsYub* governor = governorOf(device);
+    DanteDeviceSpecificsYub* governor = diagnosticGovernorOf(device);
     if (!governor)
         return;
     governor->clearLogs(AllLogs);

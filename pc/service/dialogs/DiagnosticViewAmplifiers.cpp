@@ -20,20 +20,20 @@ namespace zok {
 namespace {
 
 // The fifteen label pairs of the information grid, in the form's order.
-const char* const infoRows[] = {"Product",       "ProductVersion", "SoftwareVersion", "FirmwareVersion",
+const char* const diagnosticInfoRows[] = {"Product",       "ProductVersion", "SoftwareVersion", "FirmwareVersion",
                                 "DanteVersion",  "IPAddressHost",  "MACAddressHost",  "IPAddress",
                                 "MACAddress",    "RXChannels",     "RXLatency",       "TXChannels",
                                 "TXLatency",     "TiltX",          "TiltY"};
-constexpr int infoRowCount = int(sizeof infoRows / sizeof infoRows[0]);
+constexpr int diagnosticInfoRowCount = int(sizeof diagnosticInfoRows / sizeof diagnosticInfoRows[0]);
 
-QString standbyVersion(const VersionNumber& version)
+QString diagnosticStandbyVersion(const VersionNumber& version)
 {
     return version.major == 0 && version.minor == 0 && version.build == 0 ? QStringLiteral("0 (Amp in Standby?)")
                                                                           : version.toText(3);
 }
 
 // Bytes high to low of one 32-bit group of the 12-byte id, the highest-indexed byte first.
-quint32 uidWord(const vospa::UID& uid, int lowest)
+quint32 diagnosticUidWord(const vospa::UID& uid, int lowest)
 {
     quint32 word = 0;
     for (int i = lowest + 3; i >= lowest; --i)
@@ -81,15 +81,15 @@ void DiagnosticViewDialog::refreshQuembra()
          QStringLiteral("%1 %2").arg(productNameFromCode(amplifier->productCode()), kind), false, false},
         {"ProductVersion", QStringLiteral("Serial Number"), identity ? identity->idText : QString(), false, false},
         {"SoftwareVersion", QStringLiteral("UID"),
-         QStringLiteral("%1-%2-%3").arg(uidWord(uid, 8)).arg(uidWord(uid, 4)).arg(uidWord(uid, 0)), false, false},
+         QStringLiteral("%1-%2-%3").arg(diagnosticUidWord(uid, 8)).arg(diagnosticUidWord(uid, 4)).arg(diagnosticUidWord(uid, 0)), false, false},
         {"FirmwareVersion", QStringLiteral("MAC Address"),
          identity ? identity->mac.toString() : QStringLiteral("00:00:00:00:00:00"), false, false},
         {"DanteVersion", QStringLiteral("Firmware Version"), firmware, false, false},
         {"IPAddressHost", QStringLiteral("Microcontroller Ver"), revision ? revision->revisions[0].toText(3) : QString(),
          true, true},
-        {"MACAddressHost", QStringLiteral("ADAU DSP Ver"), revision ? standbyVersion(revision->revisions[1]) : QString(),
+        {"MACAddressHost", QStringLiteral("ADAU DSP Ver"), revision ? diagnosticStandbyVersion(revision->revisions[1]) : QString(),
          true, true},
-        {"IPAddress", QStringLiteral("Sharc DSP Ver"), revision ? standbyVersion(revision->revisions[2]) : QString(),
+        {"IPAddress", QStringLiteral("Sharc DSP Ver"), revision ? diagnosticStandbyVersion(revision->revisions[2]) : QString(),
          true, true},
         {"MACAddress", QStringLiteral("Power Amp Ver"), revision ? revision->revisions[3].toText(2) : QString(), true,
          true},
@@ -171,8 +171,8 @@ void DiagnosticViewDialog::refreshHaverstrand()
     } else {
         rows << qMakePair(QStringLiteral("Dante Version"), missing);
     }
-    for (int row = 0; row < infoRowCount; ++row) {
-        const QByteArray base = QByteArray("label") + infoRows[row];
+    for (int row = 0; row < diagnosticInfoRowCount; ++row) {
+        const QByteArray base = QByteArray("label") + diagnosticInfoRows[row];
         auto* title = formChild<QLabel>(base.constData());
         auto* shown = formChild<QLabel>((base + "Val").constData());
         const QString text = row < rows.size() ? rows[row].second : QString();

@@ -8,6 +8,7 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
+#include "devices/kestor/KestorConnectionManager.h"
 #include "devices/quembra/QuembraDevice.h"
 #include "gui/LoadedFormDialog.h"
 #include "gui/Theme.h"
@@ -27,17 +28,17 @@ namespace zok {
 
 namespace {
 
-const char* const formPath = ":/sonoplexisUiFiles/dialogs/diagnosticViewDialog/diagnosticViewWidget.ui";
+const char* const diagnosticFormPath = ":/sonoplexisUiFiles/dialogs/diagnosticViewDialog/diagnosticViewWidget.ui";
 
 enum : int { UnresponsiveFromPolls = 2 };
 
-QList<DiagnosticViewDialog*>& dialogList()
+QList<DiagnosticViewDialog*>& diagnosticDialogList()
 {
     static QList<DiagnosticViewDialog*> dialogs;
     return dialogs;
 }
 
-bool governorModelName(const QString& name)
+bool diagnosticGovernorModel(const QString& name)
 {
     return name == QLatin1String("Losk") || name == QLatin1String("Mirt") || name == QLatin1String("Drup");
 }
@@ -54,6 +55,8 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, DanteDevice* danteDe
         ownNetworkNode = new NetworkDanteDevice(nullptr);
         ownNetworkNode->setDeviceFromTexts(device->id(), device->name());
         networkNode = ownNetworkNode;
+        // Its link stays open while the window lives, as a bound device's does.
+        KestorConnectionManager::instance()->addHeldBinding(ownNetworkNode);
     }
     if (DanteDeviceSpecifics* specifics = device->specifics())
         specifics->querySoftwareInfo();
@@ -99,7 +102,7 @@ DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* a
 void DiagnosticViewDialog::loadFormWidget()
 {
     setObjectName(QStringLiteral("DiagnosticViewDialog"));
-    form = loadForm(QLatin1String(formPath), this);
+    form = loadForm(QLatin1String(diagnosticFormPath), this);
     if (form && theme::darkTitleBar)
         applyThemedTitleBar(form);
     auto* layout = new QHBoxLayout(this);
@@ -112,7 +115,7 @@ void DiagnosticViewDialog::loadFormWidget()
 DiagnosticViewDialog* DiagnosticViewDialog::placed(DiagnosticViewDialog* dialog)
 {
     dialog->setModal(false);
-    dialogList().append(dialog);
+    diagnosticDialogList().append(dialog);
     return dialog;
 }
 
@@ -121,7 +124,7 @@ QWidget* DiagnosticViewDialog::openForDanteDevice(DanteDevice* device, QWidget* 
 {
     if (!device)
         return nullptr;
-    for (DiagnosticViewDialog* dialog : dialogList())
+    for (DiagnosticViewDialog* dialog : diagnosticDialogList())
         if (dialog->device == device) {
             dialog->networkNode = networkNode;
             return dialog;
@@ -133,7 +136,7 @@ QWidget* DiagnosticViewDialog::openForQuembraDevice(QuembraDevice* device, QWidg
 {
     if (!device)
         return nullptr;
-    for (DiagnosticViewDialog* dialog : dialogList())
+    for (DiagnosticViewDialog* dialog : diagnosticDialogList())
         if (dialog->quembraDevice == device) {
             dialog->setParent(parentWidget, dialog->windowFlags());
             return dialog;
@@ -145,7 +148,7 @@ QWidget* DiagnosticViewDialog::openForHaverstrandDevice(HaverstrandDevice* devic
 {
     if (!device)
         return nullptr;
-    for (DiagnosticViewDialog* dialog : dialogList())
+    for (DiagnosticViewDialog* dialog : diagnosticDialogList())
         if (dialog->haverstrandDevice == device) {
             dialog->setParent(parentWidget, dialog->windowFlags());
             return dialog;
@@ -153,14 +156,19 @@ QWidget* DiagnosticViewDialog::openForHaverstrandDevice(HaverstrandDevice* devic
     return placed(new DiagnosticViewDialog(parentWidget, device));
 }
 
-const QList<DiagnosticViewDialog*>& DiagnosticViewDialog::openDialogs() { return dialogList(); }
+const QList<DiagnosticViewDialog*>& DiagnosticViewDialog::openDialogs() { return diagnosticDialogList(); }
 
 DiagnosticViewDialog::~DiagnosticViewDialog()
 {
     notesJob.release();
+    stopLogoSync();
     if (networkNode == ownNetworkNode)
         networkNode = nullptr;
-    delete ownNetworkNode;
+    if (ownNetworkNode) {
+        if (KestorConnectionManager* manager = KestorConnectionManager::existingInstance())
+            manager->removeHeldBinding(ownNetworkNode);
+        delete ownNetworkNode;
+    }
     if (device)
         device->removeListener(this);
     if (quembraDevice) {
@@ -171,13 +179,14 @@ DiagnosticViewDialog::~DiagnosticViewDialog()
         haverstrandDevice->removeListener(this);
         disconnect(haverstrandDevice, nullptr, this, nullptr);
     }
-    dialogList().removeAll(this);
+    diagnosticDialogList().removeAll(this);
 }
 
 void DiagnosticViewDialog::forgetDanteDevice()
 {
     // Every job that uses the device ends before the device does.
     device->removeListener(this);
+    stopLogoSync();
     notesJob.release();
     qDeleteAll(findChildren<LogWidget*>());
     device = nullptr;
@@ -257,7 +266,9 @@ const ZokDefinitionFile* DiagnosticViewDialog::productDefinition() const
 
 bool DiagnosticViewDialog::isKestorDevice() const
 {
-    if (device && !networkNode)
+    // The specifics decide whenever there are any: a binding of the window's own
+    // has no item whose product could tell.
+    if (device && (device->specifics() || !networkNode))
         return dynamic_cast<DanteDeviceSpecificsKestor*>(device->specifics()) != nullptr;
     const ZokDefinitionFile* definition = nodeDefinition();
     return definition && isDmvProductLine(*definition);
@@ -276,7 +287,7 @@ bool DiagnosticViewDialog::isGovernorLoudspeaker() const
     if (device && device->specifics())
         return dynamic_cast<DanteDeviceSpecificsYub*>(device->specifics()) != nullptr;
     const ZokDefinitionFile* definition = nodeDefinition();
-    return definition && (governorModelName(definition->display_name) || isQk5Module(*definition));
+    return definition && (diagnosticGovernorModel(definition->display_name) || isQk5Module(*definition));
 }
 
 bool DiagnosticViewDialog::hasImpedanceLog() const
@@ -286,7 +297,7 @@ bool DiagnosticViewDialog::hasImpedanceLog() const
         return governor && governor->hasImpedance();
     }
     const ZokDefinitionFile* definition = nodeDefinition();
-    return definition && governorModelName(definition->display_name);
+    return definition && diagnosticGovernorModel(definition->display_name);
 }
 
 bool DiagnosticViewDialog::isResponsive() const

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class ParameterSyncWorker;
 class QTabWidget;
 
 namespace zok {
@@ -75,6 +76,8 @@ public slots:
     void enableQuembraDevice();
     void enableButtons(bool on);
     void enableButtons();
+    void updateKestorLogoLED(int index);
+    void completeLogoParamSync(int result);
 
 protected:
     // Refused while the notes are being saved.
@@ -112,6 +115,10 @@ private:
     void setUpLogTabs();
     void setUpAcousticTab();
     void setUpLedControls();
+    void setUpLogoCombo();
+    void showLogoMode();
+    // Cancels a logo upload that runs and waits for its end.
+    void stopLogoSync();
     void fitSidebar();
     void fitWindow();
     // Places the button beside the one at the grid's cell, which then spans one column.
@@ -157,6 +164,7 @@ private:
     QPointer<QuembraDevice> quembraDevice;
     QPointer<HaverstrandDevice> haverstrandDevice;
     OneShotJob notesJob;
+    ParameterSyncWorker* logoSyncWorker = nullptr;
     bool notesLoadStarted = false;
     bool notesModified = false;
     bool ledStateKnown = false;

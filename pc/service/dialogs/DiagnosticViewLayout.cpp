@@ -41,16 +41,16 @@ namespace {
 
 enum : int { WindowWidth = 1180, WindowHeight = 780 };
 
-const char* const ledBoxes[] = {"checkBoxLEDGlobal", "checkBoxLEDPowerOn", "checkBoxLEDIdentify",
+const char* const diagnosticLedBoxes[] = {"checkBoxLEDGlobal", "checkBoxLEDPowerOn", "checkBoxLEDIdentify",
                                 "checkBoxLEDLimit",  "checkBoxLEDFault",   "checkBoxLEDClip"};
 
-void insertAtTop(QWidget* page, QWidget* widget)
+void diagnosticInsertAtTop(QWidget* page, QWidget* widget)
 {
     if (auto* layout = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr)
         layout->insertWidget(0, widget, 1);
 }
 
-LineArrayItem* itemOf(NetworkDanteDevice* node)
+LineArrayItem* diagnosticItemOf(NetworkDanteDevice* node)
 {
     return node ? dynamic_cast<LineArrayItem*>(node->parent()) : nullptr;
 }
@@ -104,8 +104,11 @@ void DiagnosticViewDialog::fitWindow()
 {
     // Room for the tables' columns beside the identity and the notes; a window
     // without pages is as large as its texts.
+    auto* kestorArea = formChild<QWidget>("widgetKestorArea");
     if (tabs && tabs->count() > 0)
         resize(WindowWidth, WindowHeight);
+    else if (kestorArea && !kestorArea->isHidden())
+        resize(WindowWidth, sizeHint().height());
     else
         adjustSize();
 }
@@ -167,7 +170,7 @@ void DiagnosticViewDialog::setUpFamilyLayout()
         if (notesEditor)
             connect(notesEditor, &QPlainTextEdit::textChanged, this, &DiagnosticViewDialog::enableSaveButton);
         if (metersTab && metersTab->layout()) {
-            metersWidget = new MetersWidget(metersTab, device, itemOf(networkNode));
+            metersWidget = new MetersWidget(metersTab, device, diagnosticItemOf(networkNode));
             metersTab->layout()->addWidget(metersWidget);
         }
         showMuteState();
@@ -185,7 +188,7 @@ void DiagnosticViewDialog::setUpKestorArea()
         return;
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
-    metersWidget = new MetersWidget(area, device, itemOf(networkNode));
+    metersWidget = new MetersWidget(area, device, diagnosticItemOf(networkNode));
     metersWidget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     layout->addWidget(metersWidget);
     layout->addWidget(new KestorDriverTestWidget(device, networkNode));
@@ -225,7 +228,7 @@ void DiagnosticViewDialog::setUpMaintenanceTab()
 {
     if (quembraDevice) {
         statusWidget = new QuembraStatusWidget(maintenanceTab, quembraDevice);
-        insertAtTop(maintenanceTab, statusWidget);
+        diagnosticInsertAtTop(maintenanceTab, statusWidget);
         if (tabs && maintenanceTab)
             tabs->setTabText(tabs->indexOf(maintenanceTab), QStringLiteral("Status"));
         powerOnButton = formChild<QPushButton>("pushButtonCalibrateTilt");
@@ -248,7 +251,7 @@ void DiagnosticViewDialog::setUpMaintenanceTab()
         return;
     }
     if (device && maintenanceTab)
-        insertAtTop(maintenanceTab, new MaintenanceWidget(maintenanceTab, device, hasImpedanceLog()));
+        diagnosticInsertAtTop(maintenanceTab, new MaintenanceWidget(maintenanceTab, device, hasImpedanceLog()));
 }
 
 void DiagnosticViewDialog::setUpLogTabs()
@@ -273,7 +276,7 @@ void DiagnosticViewDialog::setUpLogTabs()
             continue;
         auto* fetch = formChild<QPushButton>(page.fetch);
         auto* log = new LogWidget(page.tab, device, QLatin1String(page.file), fetch);
-        insertAtTop(page.tab, log);
+        diagnosticInsertAtTop(page.tab, log);
         if (auto* button = formChild<QPushButton>(page.importName))
             connect(button, &QPushButton::clicked, log, &LogWidget::importLog);
         if (auto* button = formChild<QPushButton>(page.exportName))
@@ -317,13 +320,13 @@ void DiagnosticViewDialog::setUpAcousticTab()
             tabs->setTabText(tabs->indexOf(micSweepTab), QStringLiteral("Driver Test"));
         if (device && micSweepTab) {
             driverTestWidget = new DornetDriverTestWidget(device);
-            insertAtTop(micSweepTab, driverTestWidget);
+            diagnosticInsertAtTop(micSweepTab, driverTestWidget);
         }
         return;
     }
     if (device && micSweepTab && measure && calibrate && cancel && toggle) {
         micSweepWidget = new MicSweepWidget(this, device, measure, calibrate, cancel, toggle);
-        insertAtTop(micSweepTab, micSweepWidget);
+        diagnosticInsertAtTop(micSweepTab, micSweepWidget);
     }
 }
 
@@ -333,10 +336,18 @@ void DiagnosticViewDialog::setUpLedControls()
     if (dynamic_cast<DanteDeviceSpecificsYub*>(specifics)) {
         if (auto* area = formChild<QWidget>("widgetKestorLED"))
             area->hide();
-        for (const char* name : ledBoxes)
+        for (const char* name : diagnosticLedBoxes)
             if (auto* box = formChild<QCheckBox>(name))
                 connect(box, &QCheckBox::toggled, this, &DiagnosticViewDialog::updateLEDOptions);
         checkFirmwareMismatch();
+        return;
+    }
+    if (dynamic_cast<DanteDeviceSpecificsKestor*>(specifics)) {
+        // The idle flags are the governor loudspeakers'; this line has its logo only.
+        for (const char* name : diagnosticLedBoxes)
+            if (auto* box = formChild<QCheckBox>(name))
+                box->hide();
+        setUpLogoCombo();
         return;
     }
     if (auto* area = formChild<QWidget>("widgetKestorLED"))

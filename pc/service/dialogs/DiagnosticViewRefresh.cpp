@@ -36,26 +36,26 @@ namespace {
 
 enum : int { UnansweredLimit = 1, SupportedFeatureLow = 18, SupportedFeatureHigh = 19 };
 
-const char* const warningIcon = ":/images/warningSymbol.png";
+const char* const diagnosticWarningIcon = ":/images/warningSymbol.png";
 
 // Bits of the idle LED flags, in the order of the check boxes.
-const std::pair<const char*, int> ledBits[] = {{"checkBoxLEDGlobal", 1},   {"checkBoxLEDPowerOn", 2},
+const std::pair<const char*, int> diagnosticLedBits[] = {{"checkBoxLEDGlobal", 1},   {"checkBoxLEDPowerOn", 2},
                                                {"checkBoxLEDIdentify", 4}, {"checkBoxLEDFault", 8},
                                                {"checkBoxLEDLimit", 16},   {"checkBoxLEDClip", 32}};
 
 // Most significant byte first; empty for 0.
-QString byteVersion(quint32 word)
+QString diagnosticByteVersion(quint32 word)
 {
     return word ? QStringLiteral("%1.%2.%3.%4").arg(word >> 24).arg((word >> 16) & 0xff).arg((word >> 8) & 0xff).arg(word & 0xff)
                 : QString();
 }
 
-QString latencyText(quint32 microseconds)
+QString diagnosticLatencyText(quint32 microseconds)
 {
     return microseconds ? QStringLiteral("%1 ms").arg(double(microseconds) / 1000.0) : QString();
 }
 
-QString macText(const std::array<quint8, 6>& mac)
+QString diagnosticMacText(const std::array<quint8, 6>& mac)
 {
     QStringList parts;
     for (quint8 byte : mac)
@@ -64,7 +64,7 @@ QString macText(const std::array<quint8, 6>& mac)
 }
 
 // Octets as they lie in memory, first first.
-QString memoryOrderAddress(quint32 address)
+QString diagnosticMemoryOrderAddress(quint32 address)
 {
     const auto* bytes = reinterpret_cast<const quint8*>(&address);
     return ipv4ToString(bytes[0], bytes[1], bytes[2], bytes[3]);
@@ -125,15 +125,15 @@ void DiagnosticViewDialog::refreshDante()
              product ? danteVersionText(product->firmwareVersion, product->firmwareBuild) : QString());
     const DanteInterface* interface = device->networkInterface();
     const DantePort* port = interface && !interface->ports().empty() ? interface->ports().front() : nullptr;
-    setLabel("labelIPAddressVal", port ? memoryOrderAddress(port->address) : QString());
-    setLabel("labelMACAddressVal", port ? macText(port->mac) : QString());
+    setLabel("labelIPAddressVal", port ? diagnosticMemoryOrderAddress(port->address) : QString());
+    setLabel("labelMACAddressVal", port ? diagnosticMacText(port->mac) : QString());
     const QString rx = device->rxChannels().empty() ? QString() : QString::number(device->rxChannels().size());
     const QString tx = device->txChannels().empty() ? QString() : QString::number(device->txChannels().size());
     setLabel("labelRXChannelsVal", rx);
     setLabel("labelTXChannelsVal", tx);
     const DanteRoutingInfo* routing = device->routingInfo();
-    setLabel("labelRXLatencyVal", routing ? latencyText(routing->rxLatency) : QString());
-    setLabel("labelTXLatencyVal", routing ? latencyText(routing->txLatency) : QString());
+    setLabel("labelRXLatencyVal", routing ? diagnosticLatencyText(routing->rxLatency) : QString());
+    setLabel("labelTXLatencyVal", routing ? diagnosticLatencyText(routing->txLatency) : QString());
     for (const char* name : {"labelRXChannels", "labelRXChannelsVal", "labelRXLatency", "labelRXLatencyVal"})
         if (auto* label = formChild<QLabel>(name))
             label->setVisible(!rx.isEmpty());
@@ -156,7 +156,7 @@ void DiagnosticViewDialog::refreshGovernor()
             if (auto* label = formChild<QLabel>(name))
                 label->hide();
         const int mask = flags.front().second;
-        for (const auto& bit : ledBits)
+        for (const auto& bit : diagnosticLedBits)
             if (auto* box = formChild<QCheckBox>(bit.first)) {
                 const QSignalBlocker blocker(box);
                 box->setChecked(mask & bit.second);
@@ -167,7 +167,7 @@ void DiagnosticViewDialog::refreshGovernor()
         ledStateKnown = false;
         ledGlobalOn = false;
     }
-    for (const auto& bit : ledBits)
+    for (const auto& bit : diagnosticLedBits)
         if (auto* box = formChild<QCheckBox>(bit.first))
             box->setEnabled(responsive && ledStateKnown && (bit.second == 1 || ledGlobalOn));
     if (auto* box = formChild<QCheckBox>("checkBoxVelmaricAPIEnable")) {
@@ -226,14 +226,16 @@ void DiagnosticViewDialog::refreshKestor()
         label->show();
     auto* kestor = static_cast<DanteDeviceSpecificsKestor*>(device->specifics());
     setLabel("labelMACAddressHostVal", kestor->privateState()->macText);
-    const QHostAddress host = KestorConnectionManager::instance()->hostAddress(device, nullptr);
+    KestorConnectionManager* links = KestorConnectionManager::existingInstance();
+    const QHostAddress host = links ? links->hostAddress(device, nullptr) : QHostAddress();
     setLabel("labelIPAddressHostVal", host.isNull() ? QString() : host.toString());
-    const QString version = byteVersion(quint32(kestor->privateState()->applicationVersion));
+    const QString version = diagnosticByteVersion(quint32(kestor->privateState()->applicationVersion));
     setLabel("labelSoftwareVersionVal", version);
     setLabel("labelFirmwareVersionVal", version);
     if (auto* label = formChild<QLabel>("labelTiltX"))
         label->setText(tr("Angle"));
     setLabel("labelTiltXVal", QString::number(kestor->statusAngle()));
+    showLogoMode();
     showMuteState();
 }
 
@@ -315,7 +317,7 @@ void DiagnosticViewDialog::updateButtonStates()
         if (auto* reset = formChild<QWidget>("pushButtonReset"))
             reset->hide();
     }
-    for (const auto& bit : ledBits)
+    for (const auto& bit : diagnosticLedBits)
         if (auto* box = formChild<QCheckBox>(bit.first)) {
             const QSignalBlocker blocker(box);
             box->setEnabled(responsive && ledStateKnown && (bit.second == 1 || ledGlobalOn));
@@ -370,7 +372,7 @@ void DiagnosticViewDialog::checkFirmwareMismatch()
     auto* dornet = device ? dynamic_cast<DanteDeviceSpecificsDornetHP*>(device->specifics()) : nullptr;
     if (!dornet || dornet->softwareInfo.allVersionsEqual())
         return;
-    showWarning(QLatin1String(warningIcon),
+    showWarning(QLatin1String(diagnosticWarningIcon),
                 QStringLiteral("<b>There is a mismatch in firmware betwen DSP modules. Please upgrade or reapply "
                                "firmware using the Firmware Update Manager.</b> This problem can happen when a "
                                "module is replaced. Stability of the speaker and communications may be affected "
@@ -384,7 +386,7 @@ void DiagnosticViewDialog::checkFirmwareSupport()
     const int level = quembraDevice->firmwareFeatureLevel();
     if (level == SupportedFeatureLow || level == SupportedFeatureHigh)
         return;
-    showWarning(QLatin1String(warningIcon),
+    showWarning(QLatin1String(diagnosticWarningIcon),
                 QStringLiteral("<b>Unsupported Firmware Version</b><p>This amplifier is on a firmware version that "
                                "is not supported by Sonoplexis %1.%2.%3. Some functionality may not work as "
                                "expected. Please upgrade Sonoplexis to the latest release.</p>")

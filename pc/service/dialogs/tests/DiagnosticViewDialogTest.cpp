@@ -12,6 +12,7 @@
 #include "devices/dante/DanteRxChannel.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/tests/products/ProductFixture.h"
+#include "model/NetworkDanteDevice.h"
 #include "resources/Resources.h"
 #include "service/dialogs/ResetMirtDialog.h"
 #include "testing/ModalWindows.h"
@@ -324,6 +325,22 @@ TEST_F(LoskWindow, RebootOfASilentModuleAsksAboutItsDanteDeviceAndNoRebootsNothi
     QTest::mouseClick(child<QPushButton>("pushButtonReset"), Qt::LeftButton);
     EXPECT_EQ(text, "Reboot Product-1's Dante device?");
     EXPECT_EQ(drainOf(0).size(), 1u) << "the Dante module's reboot";
+}
+
+TEST_F(LoskWindow, OpeningAgainReturnsTheOpenWindowWithTheNewBinding)
+{
+    NetworkDanteDevice first;
+    NetworkDanteDevice second;
+    ASSERT_TRUE(window = qobject_cast<DiagnosticViewDialog*>(
+                    DiagnosticViewDialog::openForDanteDevice(device, nullptr, &first)));
+    EXPECT_EQ(window->binding(), &first);
+    EXPECT_EQ(DiagnosticViewDialog::openForDanteDevice(device, nullptr, &second), window.data());
+    EXPECT_EQ(window->binding(), &second);
+    EXPECT_EQ(DiagnosticViewDialog::openDialogs().count(window.data()), 1);
+    EXPECT_FALSE(window->ownBinding()) << "a governor loudspeaker's window makes no binding";
+    EXPECT_FALSE(window->isModal());
+    delete window.data();
+    EXPECT_TRUE(DiagnosticViewDialog::openDialogs().isEmpty());
 }
 
 TEST_F(LoskWindow, RemovingTheDeviceClosesItsWindow)
