@@ -275,6 +275,15 @@ TEST_F(GovernorServiceWindow, SaveFollowsWhetherTheDeviceAnswersAndAFailedSaveSa
     EXPECT_TRUE(runEventLoopUntil([&] { return save->isEnabled(); }, answeredWithinMs));
 }
 
+TEST_F(GovernorServiceWindow, TheWindowClosesWhenTheHubRemovesItsDevice)
+{
+    dialog->show();
+    ASSERT_EQ(hub(std::string("remove ") + sim::SimNetwork::deviceName),
+              std::string("ok removed ") + sim::SimNetwork::deviceName);
+    EXPECT_TRUE(runEventLoopUntil([&] { return dialog.isNull(); }, answeredWithinMs));
+    EXPECT_TRUE(DiagnosticViewDialog::openDialogs().isEmpty());
+}
+
 // Answers the next clear-logs question with the button of that text.
 void answerClearLogs(const char* text)
 {
