@@ -11,7 +11,6 @@
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "devices/quembra/QuembraDevice.h"
 #include "gui/ApplicationActions.h"
-#include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
 #include "service/dialogs/ClearLogsDialog.h"
 #include "service/dialogs/LogWidget.h"
@@ -19,9 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPlainTextEdit>
+#include <QAction>
 #include <QPushButton>
-#include <QTimer>
 
 namespace zok {
 
@@ -182,7 +180,7 @@ void DiagnosticViewDialog::reboot()
         return;
     }
     const QString name = device->name();
-    if (dynamic_cast<DanteDeviceSpecificsKestor*>(specifics) && specifics->governorSilentCount() < 2) {
+    if (dynamic_cast<DanteDeviceSpecificsKestor*>(specifics) && specifics->governorSilentCount() <= ResponsiveUpTo) {
         auto* kestor = static_cast<DanteDeviceSpecificsKestor*>(specifics);
         if (showThemedMessageBox(QMessageBox::Question, tr("Reboot %1?").arg(name),
                                  tr("Are you sure you want to reboot %1?").arg(name),

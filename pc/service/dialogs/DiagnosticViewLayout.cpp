@@ -2,15 +2,9 @@
 // areas and pages it keeps, and the service widgets it puts into them.
 #include "service/dialogs/DiagnosticViewDialog.h"
 
-#include "core/WorkspaceSettings.h"
-#include "definitions/DefinitionLibrary.h"
-#include "definitions/NetworkData.h"
-#include "definitions/ProductLineRules.h"
-#include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "devices/quembra/QuembraDevice.h"
 #include "gui/ApplicationActions.h"
 #include "model/LineArrayItem.h"
 #include "model/NetworkDanteDevice.h"
@@ -27,7 +21,6 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>

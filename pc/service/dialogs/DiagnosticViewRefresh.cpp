@@ -3,21 +3,16 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 
 #include "core/TextFunctions.h"
-#include "core/WorkspaceSettings.h"
-#include "definitions/ProductCodes.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteInterface.h"
 #include "devices/dante/DanteRoutingInfo.h"
 #include "devices/dante/DanteRxChannel.h"
-#include "devices/dante/DanteTxChannel.h"
 #include "devices/dante/DanteVersions.h"
-#include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
 #include "devices/kestor/DanteDeviceSpecificsKestorPriv.h"
 #include "devices/kestor/KestorConnectionManager.h"
-#include "devices/quembra/QuembraDevice.h"
 #include "service/dialogs/InputSelectionDialog.h"
 #include "service/dialogs/MetersWidget.h"
 #include "service/dialogs/MicSweepWidget.h"
@@ -25,8 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -34,7 +27,7 @@ namespace zok {
 
 namespace {
 
-enum : int { UnansweredLimit = 1, SupportedFeatureLow = 18, SupportedFeatureHigh = 19 };
+enum : int { UnansweredLimit = 1, UnresponsiveFrom = 2, SupportedFeatureLow = 18, SupportedFeatureHigh = 19 };
 
 const char* const diagnosticWarningIcon = ":/images/warningSymbol.png";
 
@@ -284,7 +277,7 @@ void DiagnosticViewDialog::showMuteState()
 void DiagnosticViewDialog::updateButtonStates()
 {
     DanteDeviceSpecifics* specifics = device ? device->specifics() : nullptr;
-    const bool responsive = device && (!specifics || specifics->governorSilentCount() < 2);
+    const bool responsive = device && (!specifics || specifics->governorSilentCount() < UnresponsiveFrom);
     QString title = tr("Diagnostics");
     if (device && !device->name().isEmpty()) {
         title += QStringLiteral(": ") + device->name();
