@@ -24,6 +24,8 @@ const char* const diagnosticInfoRows[] = {"Product",       "ProductVersion", "So
                                 "DanteVersion",  "IPAddressHost",  "MACAddressHost",  "IPAddress",
                                 "MACAddress",    "RXChannels",     "RXLatency",       "TXChannels",
                                 "TXLatency",     "TiltX",          "TiltY"};
+enum : quint8 { PartnerMaker = 0x40, MainMaker = 0x80 };
+
 constexpr int diagnosticInfoRowCount = int(sizeof diagnosticInfoRows / sizeof diagnosticInfoRows[0]);
 
 QString diagnosticStandbyVersion(const VersionNumber& version)
@@ -62,6 +64,10 @@ void DiagnosticViewDialog::refreshQuembra()
     const vospa::UID& uid = amplifier->uid();
     const QString kind = amplifier->isAmplifier() ? QStringLiteral("Amplifier")
                                                   : QStringLiteral("?[%1]").arg(amplifier->modelId());
+    // Partner-made amplifiers are starred, unknown makers questioned.
+    const QString mark = amplifier->makerCode() == PartnerMaker ? QStringLiteral("*")
+                         : amplifier->makerCode() == MainMaker  ? QString()
+                                                                : QStringLiteral("?");
     const VersionNumber library = amplifier->libraryVersion();
     QString firmware = revision ? revision->revisions[0].toText(3) : QString();
     if (internal && revision)
@@ -78,7 +84,7 @@ void DiagnosticViewDialog::refreshQuembra()
     };
     const Row rows[] = {
         {"Product", QStringLiteral("Product"),
-         QStringLiteral("%1 %2").arg(productNameFromCode(amplifier->productCode()), kind), false, false},
+         QStringLiteral("%1%2 %3").arg(productNameFromCode(amplifier->productCode()), mark, kind), false, false},
         {"ProductVersion", QStringLiteral("Serial Number"), identity ? identity->idText : QString(), false, false},
         {"SoftwareVersion", QStringLiteral("UID"),
          QStringLiteral("%1-%2-%3").arg(diagnosticUidWord(uid, 8)).arg(diagnosticUidWord(uid, 4)).arg(diagnosticUidWord(uid, 0)), false, false},

@@ -115,6 +115,7 @@ TEST_F(QuembraDiagnostics, ShowsItsStatusPageAndPowerButtonsWithoutRebootOrNotes
     EXPECT_FALSE(child<QWidget>("pushButtonReset")->isVisible());
     EXPECT_FALSE(child<QWidget>("textEditNotes")->isVisible());
     EXPECT_FALSE(child<QWidget>("widgetLEDOptions")->isVisible());
+    EXPECT_EQ(child<QLabel>("labelProductVal")->text(), "KVQ7126 Amplifier") << "the main maker's, no mark";
     EXPECT_EQ(child<QLabel>("labelProductVersion")->text(), "Serial Number");
     EXPECT_EQ(child<QLabel>("labelSoftwareVersion")->text(), "UID");
     EXPECT_EQ(child<QLabel>("labelSoftwareVersionVal")->text(), "202050057-134678021-67305985")
