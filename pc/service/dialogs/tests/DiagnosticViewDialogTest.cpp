@@ -11,6 +11,10 @@
 #include "devices/dante/DanteDeviceSpecificsYub.h"
 #include "devices/dante/DanteRxChannel.h"
 #include "devices/dante/DanteVersions.h"
+#include "definitions/AcousticData.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/ZokDefinitionFile.h"
+#include "devices/dante/tests/names/NamesTestSupport.h"
 #include "devices/dante/tests/products/ProductFixture.h"
 #include "model/NetworkDanteDevice.h"
 #include "resources/Resources.h"
@@ -204,6 +208,64 @@ TEST_F(DornetWindow, DifferingDspFirmwareShowsTheMismatchWarning)
     EXPECT_EQ(warning->textFormat(), Qt::RichText);
     EXPECT_FALSE(child<QLabel>("labelWarningIcon")->pixmap(Qt::ReturnByValue).isNull());
     shoot("diagnostics-dornet-warning");
+}
+
+// Hands a product its parameter dictionary as loading its definition would.
+struct DictionaryGiver : DanteDeviceSpecificsDornetHP
+{
+    static void give(DanteDeviceSpecificsYub& specifics, const LoudspeakerParameterFile& dictionary)
+    {
+        (specifics.*(&DictionaryGiver::useDictionary))(dictionary);
+    }
+};
+
+TEST_F(DornetWindow, TheLedMaskOfAQk5ModuleCarriesBitSixAndGlobalGatesTheOthers)
+{
+    ZokDefinitionFile qk5;
+    qk5.ident = QStringLiteral("QK5");
+    qk5.acousticData = std::make_unique<AcousticData>();
+    qk5.acousticData->steerable = true;
+    DefinitionLibrary::instance()->addDefinition(qk5);
+    LoudspeakerParameterFile dictionary;
+    ASSERT_TRUE(dictionary.read(namestest::globalDictionaryXml(
+        {QStringLiteral("DSP1_IDLEDFLAGS"), QStringLiteral("DSP2_IDLEDFLAGS"), QStringLiteral("DSP3_IDLEDFLAGS")})));
+    DictionaryGiver::give(*specifics, dictionary);
+    const int global = specifics->globalGroup;
+    const auto idOf = [&](const char* name) {
+        int id = 0;
+        EXPECT_TRUE(dictionary.parameterId(global, QLatin1String(name), id)) << name;
+        return id;
+    };
+    const int dsp1 = idOf("ePID_GLOBAL_DSP1_IDLEDFLAGS");
+    {
+        // The module reported Global alone.
+        QMutexLocker locker(&specifics->parameterMutex);
+        for (const char* name :
+             {"ePID_GLOBAL_DSP1_IDLEDFLAGS", "ePID_GLOBAL_DSP2_IDLEDFLAGS", "ePID_GLOBAL_DSP3_IDLEDFLAGS"})
+            specifics->currentParameters[global][idOf(name)] = Param(1.0f, 0.0f, 0.0f, 255.0f);
+    }
+    ASSERT_TRUE(open());
+    const auto written = [&] {
+        QMutexLocker locker(&specifics->parameterMutex);
+        return specifics->localParameters.value(global).value(dsp1).toInt();
+    };
+    auto* globalBox = child<QCheckBox>("checkBoxLEDGlobal");
+    ASSERT_TRUE(globalBox->isChecked());
+    ASSERT_TRUE(globalBox->isEnabled());
+    const char* const others[] = {"checkBoxLEDPowerOn", "checkBoxLEDIdentify", "checkBoxLEDFault",
+                                  "checkBoxLEDLimit", "checkBoxLEDClip"};
+    for (const char* name : others)
+        ASSERT_TRUE(child<QCheckBox>(name)->isEnabled()) << name;
+    QTest::mouseClick(child<QCheckBox>("checkBoxLEDPowerOn"), Qt::LeftButton);
+    EXPECT_EQ(written(), 1 | 2 | 64);
+    QTest::mouseClick(child<QCheckBox>("checkBoxLEDClip"), Qt::LeftButton);
+    EXPECT_EQ(written(), 1 | 2 | 32 | 64);
+    QTest::mouseClick(globalBox, Qt::LeftButton);
+    EXPECT_EQ(written(), 2 | 32 | 64) << "the others keep their states in the mask";
+    for (const char* name : others)
+        EXPECT_FALSE(child<QCheckBox>(name)->isEnabled()) << name;
+    delete window.data();
+    DefinitionLibrary::deleteInstance();
 }
 
 TEST_F(DornetWindow, TiltCalibrationAsksUprightFromFirmware1_0_24_0AndFaceUpBefore)
