@@ -5,6 +5,7 @@
 #include "definitions/ProductLineRules.h"
 #include "model/AbstractLineArray.h"
 #include "model/LineArrayItem.h"
+#include "model/NetworkDanteDevice.h"
 #include "network/NetworkInput.h"
 #include "network/SelfRecognizedArray.h"
 #include "service/dialogs/ArrayOrientationDialog.h"
@@ -53,15 +54,24 @@ bool ArrayWindowsOpener::runInputDialog(zok::node::BaseNode* array, int mode, zo
     return dialog.execWithSource(preselected);
 }
 
-QWidget* ArrayWindowsOpener::openDiagnostics(zok::DanteDevice* device, QWidget* parent, zok::node::BaseNode*)
+QWidget* ArrayWindowsOpener::openDiagnostics(zok::DanteDevice* device, QWidget* parent, zok::node::BaseNode* node)
 {
-    return zok::DiagnosticViewDialog::openForDanteDevice(parent, device, parent);
+    // A view holding an array item hands over the item's binding.
+    auto* binding = dynamic_cast<zok::NetworkDanteDevice*>(node);
+    if (auto* item = dynamic_cast<zok::LineArrayItem*>(node))
+        binding = item->networkDevice();
+    return zok::DiagnosticViewDialog::openForDanteDevice(device, parent, binding);
+}
+
+QWidget* ArrayWindowsOpener::openQuembraDiagnostics(zok::QuembraDevice* device, QWidget* parent, zok::Processor*)
+{
+    return zok::DiagnosticViewDialog::openForQuembraDevice(device, parent, nullptr);
 }
 
 QWidget* ArrayWindowsOpener::openHaverstrandDiagnostics(zok::HaverstrandDevice* device, QWidget* parent,
                                                         zok::Processor*)
 {
-    return zok::DiagnosticViewDialog::openForHaverstrandDevice(parent, device, parent);
+    return zok::DiagnosticViewDialog::openForHaverstrandDevice(device, parent, nullptr);
 }
 
 void ArrayWindowsOpener::runDanteConfiguration(QWidget* parent)

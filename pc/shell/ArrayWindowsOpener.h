@@ -11,6 +11,7 @@ public:
     bool runInputDialog(zok::node::BaseNode* array, int mode, zok::DanteDevice* preselected,
                         QWidget* parent) override;
     QWidget* openDiagnostics(zok::DanteDevice* device, QWidget* parent, zok::node::BaseNode* node) override;
+    QWidget* openQuembraDiagnostics(zok::QuembraDevice* device, QWidget* parent, zok::Processor* processor) override;
     QWidget* openHaverstrandDiagnostics(zok::HaverstrandDevice* device, QWidget* parent,
                                         zok::Processor* processor) override;
     void runDanteConfiguration(QWidget* parent) override;

@@ -266,7 +266,7 @@ void Sonoplexis::openDiagnosticDialog()
     zok::HaverstrandDevice* device = manager ? manager->findDevice(key) : nullptr;
     if (!device)
         return;
-    QWidget* window = zok::DiagnosticViewDialog::openForHaverstrandDevice(nullptr, device, this);
+    QWidget* window = zok::DiagnosticViewDialog::openForHaverstrandDevice(device, this, nullptr);
     if (!window)
         return;
     if (theme::darkTitleBar)

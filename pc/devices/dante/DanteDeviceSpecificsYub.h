@@ -290,14 +290,20 @@ public:
     void identify(bool on) override;
     void calibrateTiltTare(int axes);
     void resetTiltTare();
-    // Bits 1 Dante module, 2 governor, 4 DSP1, 8 DSP2.
+    // Bits 1 Dante module, 2 governor, 4 DSP1, 8 DSP2, 16 DSP3; each its own
+    // request, in bit order, none awaited.
     void rebootNodes(int mask);
+    // A shell command the governor runs in its own folder; not awaited.
+    void sendLinuxCommand(const QByteArray& command);
     // The (kind, version) lists of every node of the bits the device has, in
     // bit order; false when a node stays silent or the worker is cancelled.
     bool softwareInfo(int nodes, std::vector<quint32>& applications, std::vector<quint32>& versions, int& result,
                       DanteThreadItem* worker);
     bool queryApiState();
     bool supportsApiState() const;
+    // Switches the Dante module's Velmaric API, keeps the state asked for and
+    // queries it again; false (nothing sent) when the firmware lacks the API.
+    bool switchVelmaricApi(bool on);
     // The governor firmware from which the product answers the API query;
     // empty for products without it.
     virtual QString apiStateMinimumVersion() const;

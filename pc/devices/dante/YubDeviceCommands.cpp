@@ -54,11 +54,16 @@ void DanteDeviceSpecificsYub::calibrateTiltTare(int axes)
     d->send(&request.message);
 }
 
-void DanteDeviceSpecificsYub::resetTiltTare()
+void DanteDeviceSpecificsYub::sendLinuxCommand(const QByteArray& command)
 {
     yubtransfer::MessageRoom request;
-    d->codec.MandolinMsg_buildLinuxCommand(&request.message, d->nextSequence(), "rm TiltTare.txt");
+    d->codec.MandolinMsg_buildLinuxCommand(&request.message, d->nextSequence(), command.constData());
     d->send(&request.message);
+}
+
+void DanteDeviceSpecificsYub::resetTiltTare()
+{
+    sendLinuxCommand("rm TiltTare.txt");
     QThread::msleep(TareRemovedPauseMs);
     rebootNodes(GovernorBit);
 }
@@ -83,6 +88,11 @@ void DanteDeviceSpecificsYub::rebootNodes(int mask)
     if (mask & Dsp2Bit) {
         yubtransfer::MessageRoom request;
         d->codec.MandolinMsg_buildRebootNode4(&request.message, d->nextSequence(), DspReboot);
+        d->send(&request.message);
+    }
+    if (mask & Dsp3Bit) {
+        yubtransfer::MessageRoom request;
+        d->codec.MandolinMsg_buildRebootNode5(&request.message, d->nextSequence(), DspReboot);
         d->send(&request.message);
     }
 }
@@ -139,6 +149,21 @@ bool DanteDeviceSpecificsYub::queryApiState()
     d->codec.MandolinMsg_buildNested(&nested.message, sequence, &inner.message, DanteModuleNode);
     d->send(&nested.message);
     return true;
+}
+
+bool DanteDeviceSpecificsYub::switchVelmaricApi(bool on)
+{
+    if (!supportsApiState())
+        return false;
+    yubtransfer::MessageRoom inner;
+    yubtransfer::MessageRoom nested;
+    const quint8 sequence = d->nextSequence();
+    d->codec.MandolinMsg_buildVelmaricApiEnable(&inner.message, sequence, on);
+    d->codec.MandolinMsg_buildNested(&nested.message, sequence, &inner.message, DanteModuleNode);
+    d->send(&nested.message);
+    // The switch is taken as done until the module's answer to the query says otherwise.
+    d->apiEnabled = on ? 1 : 0;
+    return queryApiState();
 }
 
 bool DanteDeviceSpecificsYub::supportsApiState() const

@@ -344,10 +344,7 @@ void DanteDeviceSpecificsYub::clearLogs(int mask)
     for (int bit = 0; bit < LogCount; ++bit) {
         if (!(mask & (1 << bit)))
             continue;
-        const QByteArray command = QByteArray("dd bs=1 count=1 if=/dev/zero of=Log/") + logNames[bit];
-        yubtransfer::MessageRoom request;
-        d->codec.MandolinMsg_buildLinuxCommand(&request.message, d->nextSequence(), command.constData());
-        d->send(&request.message);
+        sendLinuxCommand(QByteArray("dd bs=1 count=1 if=/dev/zero of=Log/") + logNames[bit]);
     }
 }
 

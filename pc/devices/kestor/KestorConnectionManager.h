@@ -15,12 +15,14 @@
 #include <QSet>
 
 #include <deque>
+#include <vector>
 
 namespace zok {
 
 class DanteDevice;
 class DanteDeviceSpecificsKestor;
 class Model;
+class NetworkDanteDevice;
 
 // The owner of the Kestor line's direct TCP links, on the GUI thread. It
 // asks each Kestor device's Dante module for the address of the device's
@@ -65,6 +67,11 @@ public:
     QHostAddress hostAddress(const DanteDevice* device, bool* manuallyAssigned) const;
     // Asks, from any thread, for the bound and held flags to be looked at again.
     void requestRescan(const QString& name, bool flag);
+    // Bindings outside the document whose devices are linked as the document's
+    // are, such as a service window's own; not owned. Each change rescans.
+    void addHeldBinding(NetworkDanteDevice* binding);
+    void removeHeldBinding(NetworkDanteDevice* binding);
+    bool holdsBinding(const NetworkDanteDevice* binding) const;
     // Forgets every query, link and running set-up; queued bytes stay queued.
     void disconnectAll();
 
@@ -151,6 +158,7 @@ private:
     int scanTimer = 0;
     int retryTimer = 0;
     int sendTimer = 0;
+    std::vector<NetworkDanteDevice*> heldBindings;
     // By the devices' current names.
     QMap<QString, KestorHostQuery> queries;
     QMap<QString, KestorLink> links;

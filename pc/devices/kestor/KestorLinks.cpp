@@ -16,13 +16,34 @@
 
 namespace zok {
 
+void KestorConnectionManager::addHeldBinding(NetworkDanteDevice* binding)
+{
+    if (!binding || holdsBinding(binding))
+        return;
+    heldBindings.push_back(binding);
+    requestScan();
+}
+
+void KestorConnectionManager::removeHeldBinding(NetworkDanteDevice* binding)
+{
+    const auto found = std::find(heldBindings.begin(), heldBindings.end(), binding);
+    if (found == heldBindings.end())
+        return;
+    heldBindings.erase(found);
+    requestScan();
+}
+
+bool KestorConnectionManager::holdsBinding(const NetworkDanteDevice* binding) const
+{
+    return std::find(heldBindings.begin(), heldBindings.end(), binding) != heldBindings.end();
+}
+
 QSet<QString> KestorConnectionManager::boundNames() const
 {
     QSet<QString> names;
-    if (!model_)
-        return names;
-    std::vector<NetworkDanteDevice*> bindings;
-    node::findDescendants(*model_, bindings);
+    std::vector<NetworkDanteDevice*> bindings = heldBindings;
+    if (model_)
+        node::findDescendants(*model_, bindings);
     for (const NetworkDanteDevice* binding : bindings) {
         if (binding->hasDevice())
             names.insert(QString::fromLatin1(binding->id().data(), int(binding->id().size())));

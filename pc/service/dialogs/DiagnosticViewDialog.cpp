@@ -1,118 +1,333 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/ProductLineRules.h"
+#include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
+#include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/kestor/DanteDeviceSpecificsKestor.h"
-#include "service/dialogs/AcousticMeasurementsTab.h"
-#include "service/dialogs/MetersWidget.h"
+#include "devices/kestor/KestorConnectionManager.h"
+#include "devices/quembra/QuembraDevice.h"
+#include "gui/LoadedFormDialog.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
+#include "model/LineArrayItem.h"
+#include "model/NetworkDanteDevice.h"
+#include "service/NotesWorker.h"
+#include "service/dialogs/LogWidget.h"
 
-#include <QFormLayout>
+#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace zok {
 
 namespace {
 
-QList<DiagnosticViewDialog*>& dialogList()
+const char* const diagnosticFormPath = ":/sonoplexisUiFiles/dialogs/diagnosticViewDialog/diagnosticViewWidget.ui";
+
+enum : int { UnresponsiveFromPolls = 2 };
+
+QList<DiagnosticViewDialog*>& diagnosticDialogList()
 {
     static QList<DiagnosticViewDialog*> dialogs;
     return dialogs;
 }
 
-// Device texts are shown as they are, never read as markup.
-QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
+bool diagnosticGovernorModel(const QString& name)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
+    return name == QLatin1String("Losk") || name == QLatin1String("Mirt") || name == QLatin1String("Drup");
 }
 
 } // namespace
 
-DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* device)
-    : QDialog(parent), haverstrandDevice(device)
+DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, DanteDevice* danteDevice, NetworkDanteDevice* node)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      device(danteDevice), networkNode(node)
 {
-    setObjectName(QStringLiteral("DiagnosticViewDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(device->displayName());
-    auto* layout = new QFormLayout(this);
-    layout->addRow(tr("Name:"), plainLabel(device->deviceName(), "labelName", this));
-    layout->addRow(tr("Model:"), plainLabel(device->model(), "labelModel", this));
-    layout->addRow(tr("Serial Number:"), plainLabel(device->serial(), "labelSerial", this));
-    layout->addRow(tr("Firmware:"), plainLabel(device->firmwareVersion(), "labelFirmware", this));
-    layout->addRow(tr("IP Address:"), plainLabel(device->address().toString(), "labelAddress", this));
-    connect(device, &QObject::destroyed, this, &QDialog::close);
+    loadFormWidget();
+    device->addListener(this);
+    if (isKestorDevice() && !networkNode) {
+        ownNetworkNode = new NetworkDanteDevice(nullptr);
+        ownNetworkNode->setDeviceFromTexts(device->id(), device->name());
+        networkNode = ownNetworkNode;
+        // Its link stays open while the window lives, as a bound device's does.
+        KestorConnectionManager::instance()->addHeldBinding(ownNetworkNode);
+    }
+    if (DanteDeviceSpecifics* specifics = device->specifics())
+        specifics->querySoftwareInfo();
+    setUpLayout();
+    refresh();
+    updateButtonStates();
+    fitWindow();
 }
 
-DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, DanteDevice& device)
-    : QDialog(parent), danteId(device.id())
+DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, QuembraDevice* amplifier)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      quembraDevice(amplifier)
+{
+    loadFormWidget();
+    amplifier->addListener(this);
+    connect(amplifier, &QuembraDevice::doNotDisturb, this, &DiagnosticViewDialog::onQuembraDoNotDisturb);
+    // The system records of a window opened before the amplifier's handshake.
+    connect(amplifier, &QuembraDevice::handshakeCompleted, this, [this] {
+        refresh();
+        updateButtonStates();
+    });
+    // The manager may delete its device without a notice of its own.
+    connect(amplifier, &QObject::destroyed, this, &QObject::deleteLater);
+    setUpLayout();
+    refresh();
+    updateButtonStates();
+    fitWindow();
+}
+
+DiagnosticViewDialog::DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* amplifier)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      haverstrandDevice(amplifier)
+{
+    loadFormWidget();
+    amplifier->addListener(this);
+    connect(amplifier, &QObject::destroyed, this, &QObject::deleteLater);
+    setUpLayout();
+    refresh();
+    updateButtonStates();
+    fitWindow();
+}
+
+void DiagnosticViewDialog::loadFormWidget()
 {
     setObjectName(QStringLiteral("DiagnosticViewDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(device.name());
+    form = loadForm(QLatin1String(diagnosticFormPath), this);
+    if (form && theme::darkTitleBar)
+        applyThemedTitleBar(form);
     auto* layout = new QHBoxLayout(this);
-    auto* info = new QWidget(this);
-    info->setObjectName(QStringLiteral("widgetInfoArea"));
-    auto* form = new QFormLayout(info);
-    form->addRow(tr("Name:"), plainLabel(device.name(), "labelName", info));
-    form->addRow(tr("Device ID:"), plainLabel(device.id(), "labelDeviceId", info));
-    layout->addWidget(info, 0, Qt::AlignTop);
-    tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("tabWidget"));
-    layout->addWidget(tabs, 1);
-    // The service widgets join here, each on its own page.
-    DanteDeviceSpecifics* specifics = device.specifics();
-    if (dynamic_cast<DanteDeviceSpecificsYub*>(specifics) || dynamic_cast<DanteDeviceSpecificsKestor*>(specifics))
-        tabs->addTab(new MetersWidget(tabs, &device, nullptr), tr("Meters"));
-    addGovernorServiceAreas(&device);
-    addAcousticMeasurementsTab(tabs, device);
-    tabs->setVisible(tabs->count() > 0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (form)
+        layout->addWidget(form);
+    setAttribute(Qt::WA_DeleteOnClose);
 }
 
 DiagnosticViewDialog* DiagnosticViewDialog::placed(DiagnosticViewDialog* dialog)
 {
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    dialogList().append(dialog);
+    dialog->setModal(false);
+    diagnosticDialogList().append(dialog);
     return dialog;
 }
 
-QWidget* DiagnosticViewDialog::openForDanteDevice(QWidget* parent, DanteDevice* device, QWidget* parentWidget)
+QWidget* DiagnosticViewDialog::openForDanteDevice(DanteDevice* device, QWidget* parentWidget,
+                                                  NetworkDanteDevice* networkNode)
 {
     if (!device)
         return nullptr;
-    for (DiagnosticViewDialog* dialog : dialogList())
-        if (!dialog->danteId.isEmpty() && dialog->danteId == device->id()) {
+    for (DiagnosticViewDialog* dialog : diagnosticDialogList())
+        if (dialog->device == device) {
+            dialog->networkNode = networkNode;
+            return dialog;
+        }
+    return placed(new DiagnosticViewDialog(parentWidget, device, networkNode));
+}
+
+QWidget* DiagnosticViewDialog::openForQuembraDevice(QuembraDevice* device, QWidget* parentWidget, QObject*)
+{
+    if (!device)
+        return nullptr;
+    for (DiagnosticViewDialog* dialog : diagnosticDialogList())
+        if (dialog->quembraDevice == device) {
             dialog->setParent(parentWidget, dialog->windowFlags());
             return dialog;
         }
-    return placed(new DiagnosticViewDialog(parent ? parent : parentWidget, *device));
+    return placed(new DiagnosticViewDialog(parentWidget, device));
 }
 
-DiagnosticViewDialog::~DiagnosticViewDialog()
-{
-    notesJob.release();
-    if (danteDevice)
-        danteDevice->removeListener(this);
-    dialogList().removeAll(this);
-}
-
-const QList<DiagnosticViewDialog*>& DiagnosticViewDialog::openDialogs() { return dialogList(); }
-
-QWidget* DiagnosticViewDialog::openForHaverstrandDevice(QWidget* parent, HaverstrandDevice* device,
-                                                        QWidget* parentWidget)
+QWidget* DiagnosticViewDialog::openForHaverstrandDevice(HaverstrandDevice* device, QWidget* parentWidget, QObject*)
 {
     if (!device)
         return nullptr;
-    for (DiagnosticViewDialog* dialog : dialogList())
+    for (DiagnosticViewDialog* dialog : diagnosticDialogList())
         if (dialog->haverstrandDevice == device) {
             dialog->setParent(parentWidget, dialog->windowFlags());
             return dialog;
         }
-    return placed(new DiagnosticViewDialog(parent ? parent : parentWidget, device));
+    return placed(new DiagnosticViewDialog(parentWidget, device));
+}
+
+const QList<DiagnosticViewDialog*>& DiagnosticViewDialog::openDialogs() { return diagnosticDialogList(); }
+
+DiagnosticViewDialog::~DiagnosticViewDialog()
+{
+    notesJob.release();
+    stopLogoSync();
+    if (networkNode == ownNetworkNode)
+        networkNode = nullptr;
+    if (ownNetworkNode) {
+        if (KestorConnectionManager* manager = KestorConnectionManager::existingInstance())
+            manager->removeHeldBinding(ownNetworkNode);
+        delete ownNetworkNode;
+    }
+    if (device)
+        device->removeListener(this);
+    if (quembraDevice) {
+        quembraDevice->removeListener(this);
+        disconnect(quembraDevice, nullptr, this, nullptr);
+    }
+    if (haverstrandDevice) {
+        haverstrandDevice->removeListener(this);
+        disconnect(haverstrandDevice, nullptr, this, nullptr);
+    }
+    diagnosticDialogList().removeAll(this);
+}
+
+void DiagnosticViewDialog::forgetDanteDevice()
+{
+    // Every job that uses the device ends before the device does.
+    device->removeListener(this);
+    stopLogoSync();
+    notesJob.release();
+    qDeleteAll(findChildren<LogWidget*>());
+    device = nullptr;
+}
+
+void DiagnosticViewDialog::nodeChanged(const node::BaseNode::Notice& notice)
+{
+    const bool removed = notice.kind == node::BaseNode::Notice::Removed;
+    if (device && notice.source == device) {
+        if (!removed)
+            return;
+        forgetDanteDevice();
+        deleteLater();
+        return;
+    }
+    if (quembraDevice && notice.source == static_cast<node::BaseNode*>(quembraDevice.data())) {
+        if (removed) {
+            disconnect(quembraDevice, nullptr, this, nullptr);
+            quembraDevice->removeListener(this);
+            quembraDevice = nullptr;
+            deleteLater();
+        }
+        return;
+    }
+    if (haverstrandDevice && notice.source == static_cast<node::BaseNode*>(haverstrandDevice.data())) {
+        if (removed) {
+            disconnect(haverstrandDevice, nullptr, this, nullptr);
+            haverstrandDevice->removeListener(this);
+            haverstrandDevice = nullptr;
+            deleteLater();
+        }
+        return;
+    }
+    if (device && notice.kind == node::BaseNode::Notice::Changed && notice.source &&
+        notice.source->hasAncestor(device)) {
+        refresh();
+        updateButtonStates();
+    }
+}
+
+bool DiagnosticViewDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == notesEditor && event->type() == QEvent::Hide)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void DiagnosticViewDialog::closeEvent(QCloseEvent* event)
+{
+    auto* worker = notesJob.current<NotesWorker>();
+    if (worker && notesJob.running() && worker->isSaving()) {
+        showThemedMessageBox(QMessageBox::Critical, tr("Notes"),
+                             tr("Your notes are still being saved to the device. Please wait."), QMessageBox::Ok,
+                             this);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+const ZokDefinitionFile* DiagnosticViewDialog::nodeDefinition() const
+{
+    if (!networkNode)
+        return nullptr;
+    auto* item = dynamic_cast<const LineArrayItem*>(networkNode->parent());
+    return item ? item->definition() : nullptr;
+}
+
+const ZokDefinitionFile* DiagnosticViewDialog::productDefinition() const
+{
+    DefinitionLibrary* library = DefinitionLibrary::existingInstance();
+    DanteDeviceSpecifics* specifics = device ? device->specifics() : nullptr;
+    if (specifics)
+        return library ? library->findByIdent(specifics->productName()) : nullptr;
+    return nodeDefinition();
+}
+
+bool DiagnosticViewDialog::isKestorDevice() const
+{
+    // The specifics decide whenever there are any: a binding of the window's own
+    // has no item whose product could tell.
+    if (device && (device->specifics() || !networkNode))
+        return dynamic_cast<DanteDeviceSpecificsKestor*>(device->specifics()) != nullptr;
+    const ZokDefinitionFile* definition = nodeDefinition();
+    return definition && isDmvProductLine(*definition);
+}
+
+bool DiagnosticViewDialog::isDornetDevice() const
+{
+    if (device && device->specifics())
+        return dynamic_cast<DanteDeviceSpecificsDornetHP*>(device->specifics()) != nullptr;
+    const ZokDefinitionFile* definition = nodeDefinition();
+    return definition && isQk5Module(*definition);
+}
+
+bool DiagnosticViewDialog::isGovernorLoudspeaker() const
+{
+    if (device && device->specifics())
+        return dynamic_cast<DanteDeviceSpecificsYub*>(device->specifics()) != nullptr;
+    const ZokDefinitionFile* definition = nodeDefinition();
+    return definition && (diagnosticGovernorModel(definition->display_name) || isQk5Module(*definition));
+}
+
+bool DiagnosticViewDialog::hasImpedanceLog() const
+{
+    if (device && device->specifics()) {
+        auto* governor = dynamic_cast<DanteDeviceSpecificsYub*>(device->specifics());
+        return governor && governor->hasImpedance();
+    }
+    const ZokDefinitionFile* definition = nodeDefinition();
+    return definition && diagnosticGovernorModel(definition->display_name);
+}
+
+bool DiagnosticViewDialog::isResponsive() const
+{
+    if (!device)
+        return false;
+    DanteDeviceSpecifics* specifics = device->specifics();
+    return !specifics || specifics->governorSilentCount() < UnresponsiveFromPolls;
+}
+
+void DiagnosticViewDialog::enableQuembraDevice() { enableButtons(); }
+
+void DiagnosticViewDialog::enableButtons() { enableButtons(true); }
+
+void DiagnosticViewDialog::enableButtons(bool on)
+{
+    for (QPushButton* button : {powerOnButton, powerOffButton, factoryResetButton})
+        if (button)
+            button->setEnabled(on);
+}
+
+void DiagnosticViewDialog::onQuembraDoNotDisturb(int milliseconds)
+{
+    enableButtons(false);
+    auto* quiet = new QTimer(this);
+    quiet->setObjectName(QStringLiteral("quietTimer"));
+    quiet->setSingleShot(true);
+    connect(quiet, &QTimer::timeout, this, qOverload<>(&DiagnosticViewDialog::enableButtons));
+    connect(quiet, &QTimer::timeout, quiet, &QObject::deleteLater);
+    quiet->start(milliseconds);
 }
 
 } // namespace zok

@@ -2,86 +2,178 @@
 
 #include "core/BaseNode.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/quembra/QuembraDevice.h"
 #include "service/OneShotJob.h"
 
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class ParameterSyncWorker;
 class QTabWidget;
 
 namespace zok {
 
 class DanteDevice;
+class DornetDriverTestWidget;
+class MetersWidget;
+class MicSweepWidget;
+class NetworkDanteDevice;
+class QuembraStatusWidget;
+class ZokDefinitionFile;
 
-// The service window of one device, at most one per device. This form of it
-// serves the Haverstrand amplifiers with their identity, versions and address;
-// the other families, notes, meters and logs come with the service widgets. It is
-// deleted when closed and closes when its device goes away.
+// The service window of one device, at most one per device: identity, versions
+// and addresses, warnings, the notes a governor loudspeaker keeps, and the
+// family's service pages and actions. It is deleted when closed and when its
+// device goes away.
 class DiagnosticViewDialog : public QDialog, public node::BaseNode::Listener
 {
     Q_OBJECT
 
 public:
-    // The open window of the device (re-parented to the parent widget) or a new one;
-    // null without a device. The caller shows and activates it.
-    static QWidget* openForHaverstrandDevice(QWidget* parent, HaverstrandDevice* device, QWidget* parentWidget);
-    // The same for a Dante loudspeaker module, matched by its device id: its name
-    // and id, and for a governor loudspeaker its maintenance and log pages and the
-    // notes it keeps.
-    static QWidget* openForDanteDevice(QWidget* parent, DanteDevice* device, QWidget* parentWidget);
+    // The open window of the device, or a new one; null without a device. The
+    // caller shows and activates it. A Dante module's open window takes the
+    // binding given; an amplifier's moves under the parent widget.
+    static QWidget* openForDanteDevice(DanteDevice* device, QWidget* parentWidget, NetworkDanteDevice* networkNode);
+    static QWidget* openForQuembraDevice(QuembraDevice* device, QWidget* parentWidget, QObject* context);
+    static QWidget* openForHaverstrandDevice(HaverstrandDevice* device, QWidget* parentWidget, QObject* context);
 
     // Every open window, each once.
     static const QList<DiagnosticViewDialog*>& openDialogs();
 
     ~DiagnosticViewDialog() override;
 
+    DanteDevice* danteDevice() const { return device; }
+    QuembraDevice* quembra() const { return quembraDevice; }
     HaverstrandDevice* haverstrand() const { return haverstrandDevice; }
-    // Empty for a window of another device.
-    const QString& danteDeviceId() const { return danteId; }
+    NetworkDanteDevice* binding() const { return networkNode; }
+    // The binding the window made for a Kestor device opened without one.
+    NetworkDanteDevice* ownBinding() const { return ownNetworkNode; }
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
+    void calibrateTiltSensor();
+    void clearTiltSensor();
     // The notes a governor loudspeaker keeps; nothing in a window without them.
     void saveNotes();
     void enableSaveButton();
     void loadNotes();
     void saveSuccessful(bool ok);
     void loadSuccessful(bool ok, const QString& text);
+    void updateVelmaricAPI(bool on);
+    void updateLEDOptions(bool toggled);
+    void updateDryContactInterface();
+    void clearLogs();
+    void reboot();
+    void setPowerOff();
+    void onQuembraDoNotDisturb(int milliseconds);
+    void enableQuembraDevice();
+    void enableButtons(bool on);
+    void enableButtons();
+    void updateKestorLogoLED(int index);
+    void completeLogoParamSync(int result);
 
 protected:
     // Refused while the notes are being saved.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    DiagnosticViewDialog(QWidget* parent, DanteDevice* device, NetworkDanteDevice* networkNode);
+    DiagnosticViewDialog(QWidget* parent, QuembraDevice* device);
     DiagnosticViewDialog(QWidget* parent, HaverstrandDevice* device);
-    DiagnosticViewDialog(QWidget* parent, DanteDevice& device);
-    // The maintenance and log pages and the notes area of a governor loudspeaker.
-    void addGovernorServiceAreas(DanteDevice* device);
-    bool isResponsive() const;
-    // Follows whether the device answers.
-    void updateServiceButtons();
-    // Hidden while empty.
-    void showNotesMessage(const QString& text);
+    void loadFormWidget();
     static DiagnosticViewDialog* placed(DiagnosticViewDialog* dialog);
 
-    QPointer<HaverstrandDevice> haverstrandDevice;
-    QString danteId;
-    // The pages of a Dante module's window; null in a window of another device.
-    QTabWidget* tabs = nullptr;
-    DanteDevice* danteDevice = nullptr;
-    QLabel* notesMessage = nullptr;
-    QPlainTextEdit* notesEditor = nullptr;
+    // Null when the form lacks it: every step skips a missing widget.
+    template <class Widget>
+    Widget* formChild(const char* name) const
+    {
+        return form ? form->findChild<Widget*>(QLatin1String(name)) : nullptr;
+    }
+
+    // --- Family tests.
+    bool isKestorDevice() const;
+    bool isDornetDevice() const;
+    bool isGovernorLoudspeaker() const;
+    bool hasImpedanceLog() const;
+    bool isResponsive() const;
+    const ZokDefinitionFile* productDefinition() const;
+    const ZokDefinitionFile* nodeDefinition() const;
+
+    // --- Set-up, refresh and button states.
+    void setUpLayout();
+    void setUpFamilyLayout();
+    void setUpKestorArea();
+    void setUpGovernorSidebar();
+    void setUpMaintenanceTab();
+    void setUpLogTabs();
+    void setUpAcousticTab();
+    void setUpLedControls();
+    void setUpLogoCombo();
+    void showLogoMode();
+    // Cancels a logo upload that runs and waits for its end.
+    void stopLogoSync();
+    void fitSidebar();
+    void fitWindow();
+    // Places the button beside the one at the grid's cell, which then spans one column.
+    QPushButton* addSideButton(QPushButton* beside, const QString& text, const char* name);
+    void removeTab(QWidget*& tab);
+    void dropNotesAndMeters();
+    void showMuteState();
+    void refresh();
+    void refreshDante();
+    void refreshGovernor();
+    void refreshKestor();
+    void refreshQuembra();
+    void refreshHaverstrand();
+    void refreshOther();
+    void updateButtonStates();
+    void showWarning(const QString& iconPath, const QString& text);
+    void checkFirmwareMismatch();
+    void checkFirmwareSupport();
+    void setLabel(const char* name, const QString& text);
+    // Hidden while empty.
+    void showNotesMessage(const QString& text);
+    void stopLogRefresh();
+    void forgetDanteDevice();
+
+    QWidget* form = nullptr;
+    QPushButton* firmwareUpdateButton = nullptr;
     QPushButton* saveNotesButton = nullptr;
-    QList<QPushButton*> logButtons;
+    QPlainTextEdit* notesEditor = nullptr;
+    QLabel* notesMessage = nullptr;
+    QTabWidget* tabs = nullptr;
+    QWidget* metersTab = nullptr;
+    QWidget* maintenanceTab = nullptr;
+    QWidget* tempLogTab = nullptr;
+    QWidget* impedanceLogTab = nullptr;
+    QWidget* errorLogTab = nullptr;
+    QWidget* micSweepTab = nullptr;
+    MicSweepWidget* micSweepWidget = nullptr;
+    DornetDriverTestWidget* driverTestWidget = nullptr;
+    QuembraStatusWidget* statusWidget = nullptr;
+    DanteDevice* device = nullptr;
+    NetworkDanteDevice* networkNode = nullptr;
+    NetworkDanteDevice* ownNetworkNode = nullptr;
+    QPointer<QuembraDevice> quembraDevice;
+    QPointer<HaverstrandDevice> haverstrandDevice;
     OneShotJob notesJob;
+    ParameterSyncWorker* logoSyncWorker = nullptr;
     bool notesLoadStarted = false;
     bool notesModified = false;
+    bool ledStateKnown = false;
+    bool ledGlobalOn = false;
+    MetersWidget* metersWidget = nullptr;
+    int muteParameterId = -1;
+    QPushButton* powerOnButton = nullptr;
+    QPushButton* powerOffButton = nullptr;
+    QPushButton* factoryResetButton = nullptr;
 };
 
 } // namespace zok

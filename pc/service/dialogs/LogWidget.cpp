@@ -68,6 +68,12 @@ LogWidget::LogWidget(QWidget* parent, const QString& path) : QTableWidget(parent
         logReceived(true, file.readAll());
 }
 
+void LogWidget::stopRefresh()
+{
+    if (refreshTimer)
+        refreshTimer->stop();
+}
+
 void LogWidget::setUp()
 {
     setObjectName(QStringLiteral("logWidget"));

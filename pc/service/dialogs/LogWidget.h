@@ -36,6 +36,8 @@ public:
     // The log bytes last received or loaded.
     const QByteArray& logData() const { return data; }
     bool fetching() const { return job.pending(); }
+    // No further fetches until the page is shown again.
+    void stopRefresh();
 
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 

@@ -144,14 +144,15 @@ TEST_F(ArrayRoadWindow, TheArrayBoxShowsTheBoundModuleItsWarningsAndItsWindows)
 
     doubleClick(module);
     ASSERT_TRUE(module->diagnosticsWindow());
-    EXPECT_EQ(module->diagnosticsWindow()->windowTitle(), QLatin1String(sim::SimNetwork::deviceName));
+    EXPECT_EQ(module->diagnosticsWindow()->windowTitle(),
+              QStringLiteral("Diagnostics: ") + QLatin1String(sim::SimNetwork::deviceName));
     EXPECT_TRUE(module->diagnosticsWindow()->isVisible());
     // Its meters page meters the loudspeaker and follows the levels it reports.
     auto* pages = module->diagnosticsWindow()->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     ASSERT_TRUE(pages);
     ASSERT_GT(pages->count(), 0);
     EXPECT_EQ(pages->tabText(0), QStringLiteral("Meters"));
-    auto* meters = qobject_cast<MetersWidget*>(pages->widget(0));
+    auto* meters = pages->widget(0)->findChild<MetersWidget*>();
     ASSERT_TRUE(meters && meters->inputMeterItem());
     EXPECT_TRUE(device->isMetering());
     EXPECT_TRUE(runEventLoopUntil(

@@ -3,8 +3,13 @@
 // log it exports opened again through File > Open.
 #include "shell/tests/LoskModuleRoadWindow.h"
 
+#include "model/LineArrayItem.h"
+#include "network/DeviceListModel.h"
+#include "network/NetworkView.h"
+#include "service/dialogs/DiagnosticViewDialog.h"
 #include "service/dialogs/LogWidget.h"
 #include "service/dialogs/MaintenanceWidget.h"
+#include "shell/tests/OnlineDeviceRows.h"
 #include "sim/loudspeaker/SimNetwork.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
@@ -93,6 +98,42 @@ TEST_F(ServiceRoadWindow, TheModuleItemReachesItsServiceAreasAndItsExportedLogOp
     QTest::qWait(100);
     saveShot(viewer, QStringLiteral("service-log-viewer"));
     service->close();
+}
+
+TEST_F(ServiceRoadWindow, TheModuleItemAndItsOnlineDevicesEntryOpenOneWindowWithTheItemsBinding)
+{
+    window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+    DanteDevice* device = loudspeaker(false);
+    ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics";
+    NetworkLineArrayItem* module = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showBoundModule(*device, module));
+
+    doubleClick(module);
+    QPointer<QWidget> service = module->diagnosticsWindow();
+    ASSERT_TRUE(service);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(service));
+    auto* dialog = qobject_cast<DiagnosticViewDialog*>(service.data());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->danteDevice(), device);
+    EXPECT_EQ(dialog->binding(), module->item()->networkDevice()) << "the item's binding, not the item";
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Diagnostics: ") + device->name());
+    QTest::qWait(200);
+    saveShot(service, QStringLiteral("service-window-losk-module"));
+    service->close();
+    ASSERT_TRUE(runEventLoopUntil([&] { return service.isNull(); }, 5000));
+
+    NetworkView* view = window->networkView();
+    QStandardItem* entry = testing::rowEndingWith(view->deviceListModel()->invisibleRootItem(), device->name());
+    ASSERT_TRUE(entry);
+    view->treeView()->scrollTo(entry->index());
+    const QPoint centre = view->treeView()->visualRect(entry->index()).center();
+    QTest::mouseClick(view->treeView()->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(view->treeView()->viewport(), Qt::LeftButton, {}, centre);
+    ASSERT_EQ(DiagnosticViewDialog::openDialogs().size(), 1);
+    DiagnosticViewDialog* fromTree = DiagnosticViewDialog::openDialogs().front();
+    EXPECT_EQ(fromTree->danteDevice(), device);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(fromTree));
+    fromTree->close();
 }
 
 } // namespace

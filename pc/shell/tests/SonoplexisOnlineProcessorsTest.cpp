@@ -125,8 +125,8 @@ TEST_F(OnlineProcessors, AHaverstrandAmplifierIsAddedUnderItsNameAndOpensItsDiag
     ASSERT_EQ(DiagnosticViewDialog::openDialogs().size(), 1) << "one window per device";
     QPointer<DiagnosticViewDialog> diagnostics = DiagnosticViewDialog::openDialogs().front();
     EXPECT_TRUE(diagnostics->isVisible());
-    EXPECT_EQ(diagnostics->findChild<QLabel*>("labelSerial")->text(), hvSerial);
-    EXPECT_EQ(diagnostics->findChild<QLabel*>("labelName")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(diagnostics->findChild<QLabel*>("labelProductVersionVal")->text(), hvSerial);
+    EXPECT_EQ(diagnostics->findChild<QLabel*>("labelDeviceNameVal")->textFormat(), Qt::PlainText);
     saveShot(diagnostics, QStringLiteral("diagnostics-haverstrand"));
 
     manager->networkDisconnect();

@@ -13,7 +13,8 @@ enum : uint32_t {
     SUBSCRIBE_ADDRESSING = 0x1F000000u,
     NODE_DANTE_MODULE = 1,
     NODE_DSP1 = 3,
-    NODE_DSP2 = 4
+    NODE_DSP2 = 4,
+    NODE_DSP3 = 5
 };
 
 bool finish(MandolinMsg* message, uint8_t seq, uint8_t id, uint32_t length, uint8_t flags = 0)
@@ -388,7 +389,7 @@ bool MandolinHandlers::MandolinMsg_buildGetApiState(MandolinMsg* message, uint8_
     return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_GET_API_STATE});
 }
 
-bool MandolinHandlers::MandolinMsg_buildSetApiState(MandolinMsg* message, uint8_t seq, bool on) const
+bool MandolinHandlers::MandolinMsg_buildVelmaricApiEnable(MandolinMsg* message, uint8_t seq, bool on) const
 {
     return words(message, seq, MANDOLIN_ID_CUSTOM, {MANDOLIN_CUSTOM_SET_API_STATE, on ? 1u : 0u});
 }
@@ -406,6 +407,11 @@ bool MandolinHandlers::MandolinMsg_buildRebootNode3(MandolinMsg* message, uint8_
 bool MandolinHandlers::MandolinMsg_buildRebootNode4(MandolinMsg* message, uint8_t seq, uint32_t rebootType) const
 {
     return nestedReboot(message, seq, NODE_DSP2, rebootType);
+}
+
+bool MandolinHandlers::MandolinMsg_buildRebootNode5(MandolinMsg* message, uint8_t seq, uint32_t rebootType) const
+{
+    return nestedReboot(message, seq, NODE_DSP3, rebootType);
 }
 
 bool MandolinHandlers::MandolinMsg_buildNested(MandolinMsg* message, uint8_t seq, const MandolinMsg* inner,

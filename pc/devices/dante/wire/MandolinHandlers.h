@@ -163,10 +163,12 @@ public:
                                   uint32_t hour, uint32_t minute, uint32_t second) const;
     bool MandolinMsg_buildTiltCommand(MandolinMsg* message, uint8_t seq, uint32_t axes) const;
     bool MandolinMsg_buildGetApiState(MandolinMsg* message, uint8_t seq) const;
-    bool MandolinMsg_buildSetApiState(MandolinMsg* message, uint8_t seq, bool on) const;
+    // The Dante module's Velmaric API switch; sent nested to node 1.
+    bool MandolinMsg_buildVelmaricApiEnable(MandolinMsg* message, uint8_t seq, bool on) const;
     bool MandolinMsg_buildRebootNode1(MandolinMsg* message, uint8_t seq, uint32_t rebootType) const;
     bool MandolinMsg_buildRebootNode3(MandolinMsg* message, uint8_t seq, uint32_t rebootType) const;
     bool MandolinMsg_buildRebootNode4(MandolinMsg* message, uint8_t seq, uint32_t rebootType) const;
+    bool MandolinMsg_buildRebootNode5(MandolinMsg* message, uint8_t seq, uint32_t rebootType) const;
     // Flags 0 whatever the inner message's were.
     bool MandolinMsg_buildNested(MandolinMsg* message, uint8_t seq, const MandolinMsg* inner, uint32_t node) const;
 

@@ -1,10 +1,12 @@
 // The service window of a Dante device that is no governor loudspeaker: it has no
-// maintenance or log pages and no notes, and the notes slots do nothing.
+// maintenance or log pages and no notes, and the notes slots do nothing; and a
+// governor loudspeaker's window going with its device.
 #include "service/dialogs/DiagnosticViewDialog.h"
 
 #include "core/tests/SettingsFixture.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsLosk.h"
+#include "resources/Resources.h"
 #include "testing/TestSupport.h"
 
 #include <QPlainTextEdit>
@@ -18,17 +20,26 @@
 namespace zok {
 namespace {
 
-using DiagnosticWindow = SettingsFixture;
+class DiagnosticWindow : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        initSonoplexisResources();
+    }
+};
 
 TEST_F(DiagnosticWindow, ADeviceWithoutGovernorSpecificsHasNoNotesAndNoServicePages)
 {
     auto device = std::make_unique<DanteDevice>(QStringLiteral("Console"), QStringLiteral("Console"),
                                                 QStringLiteral("id-Console"));
     QPointer<DiagnosticViewDialog> dialog =
-        qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(nullptr, device.get(), nullptr));
+        qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(device.get(), nullptr, nullptr));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 0);
-    EXPECT_FALSE(dialog->findChild<QPlainTextEdit*>(QStringLiteral("textEditNotes")));
+    auto* notes = dialog->findChild<QWidget*>(QStringLiteral("widgetNotesArea"));
+    EXPECT_TRUE(!notes || notes->isHidden());
     dialog->loadNotes();
     dialog->saveNotes();
     dialog->enableSaveButton();
@@ -45,7 +56,7 @@ TEST_F(DiagnosticWindow, RemovingAGovernorLoudspeakerClosesItsWindow)
     const DanteDeviceSpecificsLosk prototype;
     device->setSpecifics(&prototype);
     QPointer<DiagnosticViewDialog> dialog =
-        qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(nullptr, device.get(), nullptr));
+        qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(device.get(), nullptr, nullptr));
     ASSERT_TRUE(dialog);
     // Meters, maintenance, the three logs and the acoustic measurements.
     EXPECT_EQ(dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 6);

@@ -8,6 +8,7 @@
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/tests/products/ProductFixture.h"
+#include "resources/Resources.h"
 #include "testing/ShotFolder.h"
 
 #include <QLabel>
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         ProductFixture::SetUp();
+        initSonoplexisResources();
         widget = std::make_unique<DornetDriverTestWidget>(device);
         widget->show();
         run = widget->findChild<QPushButton*>(QStringLiteral("runButton"));
@@ -122,7 +124,7 @@ TEST_F(DornetDriverTest, NumbersOutsideTheDriversEndTheCheckSoon)
 
 TEST_F(DornetDriverTest, TheServiceWindowShowsTheDriverTestOnItsOwnPage)
 {
-    QWidget* window = DiagnosticViewDialog::openForDanteDevice(nullptr, device, nullptr);
+    QWidget* window = DiagnosticViewDialog::openForDanteDevice(device, nullptr, nullptr);
     ASSERT_TRUE(window);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     ASSERT_TRUE(tabs);
@@ -133,7 +135,9 @@ TEST_F(DornetDriverTest, TheServiceWindowShowsTheDriverTestOnItsOwnPage)
     ASSERT_GE(page, 0) << titles.join(QLatin1Char(',')).toStdString();
     EXPECT_FALSE(titles.contains(QStringLiteral("Acoustic Measurements")));
     EXPECT_TRUE(tabs->widget(page)->findChild<DornetDriverTestWidget*>());
-    EXPECT_FALSE(tabs->widget(page)->findChild<QPushButton*>(QStringLiteral("micSweepPushButton")));
+    // The sweep's buttons stay in the form, out of sight.
+    auto* measure = tabs->widget(page)->findChild<QPushButton*>(QStringLiteral("micSweepPushButton"));
+    EXPECT_TRUE(!measure || measure->isHidden());
     delete window;
 }
 

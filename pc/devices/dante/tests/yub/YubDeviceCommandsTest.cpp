@@ -79,12 +79,12 @@ TEST_F(YubDeviceCommandsTest, IdentifyTiltAndRebootsGoOutInTheirOrder)
     shaped->identify(false);
     shaped->calibrateTiltTare(7);
     shaped->rebootNodes(1 | 2 | 4 | 8 | 16);
-    std::vector<SentFrame> frames = sentWhenQueued(7);
-    ASSERT_EQ(frames.size(), 7u);
+    std::vector<SentFrame> frames = sentWhenQueued(8);
+    ASSERT_EQ(frames.size(), 8u);
     EXPECT_EQ(frames[0].payload, (std::vector<uint32_t>{MANDOLIN_EVENT_IDENTIFY, 10000}));
     EXPECT_EQ(frames[1].payload, (std::vector<uint32_t>{MANDOLIN_EVENT_IDENTIFY, 0}));
     EXPECT_EQ(frames[2].payload, (std::vector<uint32_t>{MANDOLIN_CUSTOM_TILTSENSOR, 2, 3}));
-    // Dante module, governor, DSP1, DSP2; DSP3 is not rebooted this way.
+    // Dante module, governor, DSP1, DSP2, DSP3: one request each, in bit order.
     EXPECT_EQ(frames[3].id, MANDOLIN_ID_NESTED);
     EXPECT_EQ(nestedNode(frames[3]), 1u);
     EXPECT_EQ(frames[4].id, MANDOLIN_ID_REBOOT);
@@ -92,12 +92,14 @@ TEST_F(YubDeviceCommandsTest, IdentifyTiltAndRebootsGoOutInTheirOrder)
     EXPECT_EQ(nestedNode(frames[5]), 3u);
     EXPECT_EQ(nestedNode(frames[6]), 4u);
     EXPECT_EQ(frames[6].payload.back(), 2u);
+    EXPECT_EQ(nestedNode(frames[7]), 5u);
+    EXPECT_EQ(frames[7].payload.back(), 2u);
 
     QElapsedTimer timer;
     timer.start();
     shaped->resetTiltTare();
     EXPECT_GE(timer.elapsed(), 490);
-    frames = sentAfter(7, 2);
+    frames = sentAfter(8, 2);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].payload[0], quint32(MANDOLIN_CUSTOM_LINUX_COMMAND));
     EXPECT_EQ(frames[1].id, MANDOLIN_ID_REBOOT);

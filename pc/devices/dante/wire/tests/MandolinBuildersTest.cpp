@@ -106,11 +106,12 @@ TEST(MandolinBuildersTest, EveryBuilderPlacesIdFlagsAndWords)
          {12, 1, 2026u << 16 | 12 << 8 | 16, 13u << 16 | 5 << 8 | 59}},
         {"TiltCommand", [](H h, M m) { return h.MandolinMsg_buildTiltCommand(m, 4, 7); }, 112, 0, {13, 2, 3}},
         {"GetApiState", [](H h, M m) { return h.MandolinMsg_buildGetApiState(m, 4); }, 112, 0, {39}},
-        {"SetApiState on", [](H h, M m) { return h.MandolinMsg_buildSetApiState(m, 4, true); }, 112, 0, {40, 1}},
-        {"SetApiState off", [](H h, M m) { return h.MandolinMsg_buildSetApiState(m, 4, false); }, 112, 0, {40, 0}},
+        {"VelmaricApiEnable on", [](H h, M m) { return h.MandolinMsg_buildVelmaricApiEnable(m, 4, true); }, 112, 0, {40, 1}},
+        {"VelmaricApiEnable off", [](H h, M m) { return h.MandolinMsg_buildVelmaricApiEnable(m, 4, false); }, 112, 0, {40, 0}},
         {"RebootNode1", [](H h, M m) { return h.MandolinMsg_buildRebootNode1(m, 4, 2); }, 113, 0, {0x50001, 2}},
         {"RebootNode3", [](H h, M m) { return h.MandolinMsg_buildRebootNode3(m, 4, 1); }, 113, 0, {0x50003, 1}},
         {"RebootNode4", [](H h, M m) { return h.MandolinMsg_buildRebootNode4(m, 4, 1); }, 113, 0, {0x50004, 1}},
+        {"RebootNode5", [](H h, M m) { return h.MandolinMsg_buildRebootNode5(m, 4, 2); }, 113, 0, {0x50005, 2}},
     };
     const MandolinHandlers handlers;
     for (const BuilderCase& c : cases) {

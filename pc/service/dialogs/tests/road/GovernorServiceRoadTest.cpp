@@ -4,14 +4,19 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 
 #include "core/WorkspaceSettings.h"
+#include "service/dialogs/ClearLogsDialog.h"
 #include "service/dialogs/LogWidget.h"
 #include "service/dialogs/MaintenanceWidget.h"
+#include "resources/Resources.h"
 #include "service/tests/LogRecordBytes.h"
 #include "service/tests/road/LoskRoadFixture.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
 #include "testing/TestSupport.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMutex>
 #include <QPlainTextEdit>
@@ -75,7 +80,8 @@ protected:
         LoskRoad::SetUp();
         if (HasFatalFailure())
             return;
-        dialog = qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(nullptr, device, nullptr));
+        initSonoplexisResources();
+        dialog = qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(device, nullptr, nullptr));
         ASSERT_TRUE(dialog);
         tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
         ASSERT_TRUE(tabs);
@@ -267,6 +273,113 @@ TEST_F(GovernorServiceWindow, SaveFollowsWhetherTheDeviceAnswersAndAFailedSaveSa
     // Once the device answers again the notes can be saved again.
     ASSERT_EQ(hub("drop 0"), "ok drop 0");
     EXPECT_TRUE(runEventLoopUntil([&] { return save->isEnabled(); }, answeredWithinMs));
+}
+
+TEST_F(GovernorServiceWindow, TheWindowClosesWhenTheHubRemovesItsDevice)
+{
+    dialog->show();
+    ASSERT_EQ(hub(std::string("remove ") + sim::SimNetwork::deviceName),
+              std::string("ok removed ") + sim::SimNetwork::deviceName);
+    EXPECT_TRUE(runEventLoopUntil([&] { return dialog.isNull(); }, answeredWithinMs));
+    EXPECT_TRUE(DiagnosticViewDialog::openDialogs().isEmpty());
+}
+
+// Answers the next clear-logs question with the button of that text.
+void answerClearLogs(const char* text)
+{
+    testing::whenModal<ClearLogsDialog>([text](ClearLogsDialog* question) {
+        for (QPushButton* button : question->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String(text))
+                button->click();
+    });
+}
+
+TEST_F(GovernorServiceWindow, ClearingTheLogsEmptiesThemOnTheGovernorAndClearsTheNotesOnlyWhenAsked)
+{
+    // The loudspeaker's shell runs inside the governor's root folder, whose "/dev"
+    // the simulated hardware does not fill: its zero source is a file of zeros.
+    const QString zeros = QDir(base.path()).filePath(QStringLiteral("governor/dev/zero"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(zeros).path()));
+    {
+        QFile file(zeros);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64, '\0'));
+    }
+    writeGovernorFile(QStringLiteral("diagnosticNotes.txt"), QByteArray("Mesh replaced"));
+    writeGovernorFile(QStringLiteral("Log/ErrorLog.dat"),
+                      logtest::record(TemperatureRecord, logtest::bytes({41, 42})), true);
+    auto* editor = dialog->findChild<QPlainTextEdit*>(QStringLiteral("textEditNotes"));
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("labelNotesMessage"));
+    dialog->show();
+    // The window asked for the notes while the test wrote them: once more.
+    ASSERT_TRUE(runEventLoopUntil([&] { return editor->toPlainText() != "Loading Notes..."; }, answeredWithinMs));
+    dialog->loadNotes();
+    ASSERT_TRUE(runEventLoopUntil([&] { return editor->toPlainText() == "Mesh replaced"; }, answeredWithinMs));
+    const QStringList logs = {QStringLiteral("Log/ErrorLog.dat"), QStringLiteral("Log/ImpedanceLog.dat"),
+                              QStringLiteral("Log/TemperatureLog.dat")};
+    const auto cleared = [&] {
+        for (const QString& log : logs)
+            if (QFileInfo(governorFile(log)).size() > 1)
+                return false;
+        return true;
+    };
+    ASSERT_FALSE(cleared()) << "the governor logs its start-up";
+
+    answerClearLogs("Ok");
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonClearLogs")), Qt::LeftButton);
+    ASSERT_TRUE(runEventLoopUntil(cleared, answeredWithinMs));
+    for (const QString& log : logs) {
+        QFile file(governorFile(log));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log.toStdString();
+        EXPECT_EQ(file.readAll(), QByteArray(1, '\0')) << log.toStdString();
+    }
+    for (const char* tab : {"tempLogTab", "impedanceLogTab", "errorLogTab"})
+        EXPECT_FALSE(dialog->findChild<QWidget*>(QLatin1String(tab))
+                         ->findChild<QTimer*>(QStringLiteral("refreshTimer"))
+                         ->isActive())
+            << tab;
+    EXPECT_TRUE(QFileInfo::exists(governorFile(QStringLiteral("diagnosticNotes.txt"))));
+    EXPECT_EQ(editor->toPlainText(), "Mesh replaced");
+
+    answerClearLogs("Clear Logs And Notes");
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonClearLogs")), Qt::LeftButton);
+    EXPECT_EQ(message->text(), "No notes present.");
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
+    EXPECT_TRUE(runEventLoopUntil([&] { return !QFileInfo::exists(governorFile(QStringLiteral("diagnosticNotes.txt"))); },
+                                  answeredWithinMs));
+}
+
+TEST_F(GovernorServiceWindow, TheLedBoxesMakeTheIdleFlagsAndGlobalGatesTheOthers)
+{
+    dialog->show();
+    auto* global = dialog->findChild<QCheckBox*>(QStringLiteral("checkBoxLEDGlobal"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return global->isEnabled(); }, answeredWithinMs))
+        << "the flags the governor reported";
+    const std::pair<const char*, int> boxes[] = {{"checkBoxLEDGlobal", 1},   {"checkBoxLEDPowerOn", 2},
+                                                 {"checkBoxLEDIdentify", 4}, {"checkBoxLEDFault", 8},
+                                                 {"checkBoxLEDLimit", 16},   {"checkBoxLEDClip", 32}};
+    const auto box = [&](int index) { return dialog->findChild<QCheckBox*>(QLatin1String(boxes[index].first)); };
+    const auto reported = [&](int mask) {
+        return runEventLoopUntil(
+            [&] {
+                const QList<QPair<bool, int>> flags = losk->idleLedFlags();
+                return !flags.isEmpty() && flags.front().first && flags.front().second == mask;
+            },
+            answeredWithinMs);
+    };
+    if (!global->isChecked())
+        global->click();
+    for (int i = 1; i < 6; ++i) {
+        ASSERT_TRUE(box(i)->isEnabled()) << boxes[i].first;
+        if (box(i)->isChecked() != (i % 2 == 1))
+            box(i)->click();
+    }
+    EXPECT_TRUE(reported(1 | 2 | 8 | 32));
+    global->click();
+    for (int i = 1; i < 6; ++i)
+        EXPECT_FALSE(box(i)->isEnabled()) << boxes[i].first;
+    EXPECT_TRUE(reported(2 | 8 | 32)) << "the others keep their states in the flags";
+    saveShot(dialog.data(), QStringLiteral("service-led-options"));
 }
 
 } // namespace
