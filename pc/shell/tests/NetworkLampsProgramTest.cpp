@@ -360,8 +360,9 @@ TEST_F(LampsOfTheDemoAmplifierByName, TheAmplifierStaysBoundAndConnectedAndNames
     EXPECT_FALSE(dialogTitles.contains(QStringLiteral("Failed Sync"))) << dialogTitles.join(", ").toStdString();
     EXPECT_EQ(tovra->displayTitle(), QStringLiteral("KVQ7120: Demo"));
     for (QGraphicsItem* each : window->networkView()->scene()->items()) {
-        if (auto* item = dynamic_cast<NetworkProcessor*>(each); item && item->processor() == tovra)
+        if (auto* item = dynamic_cast<NetworkProcessor*>(each); item && item->processor() == tovra) {
             EXPECT_EQ(item->titleItem()->toPlainText(), QStringLiteral("KVQ7120: Demo"));
+        }
     }
 }
 

@@ -201,8 +201,9 @@ TEST_F(TovraProcessorFiles, TheDevicesBlobNeedsItsFirmwareAndAVersionFrom261)
         OEMBlob blob;
         EXPECT_EQ(processor.readDeviceOEMBlob(&id, &blob), c.readable) << c.product << " " << c.build << " "
                                                                         << c.blob.toHex().constData();
-        if (c.readable)
+        if (c.readable) {
             EXPECT_EQ(id, oemBlobId);
+        }
         processor.detachOnlineDevice();
     }
 }

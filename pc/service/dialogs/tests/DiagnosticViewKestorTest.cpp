@@ -176,8 +176,9 @@ TEST_F(KestorDiagnostics, ARebootAskedAndConfirmedGoesOverTheLinkAndToTheDanteMo
     QTest::mouseClick(child<QPushButton>("pushButtonReset"), Qt::LeftButton);
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return heardId(*sim, sim::kestorwire::Reboot, mark); }, 5000));
     for (const SimKestorProcess::Heard& message : sim->heard(mark))
-        if (message.id == sim::kestorwire::Reboot)
+        if (message.id == sim::kestorwire::Reboot) {
             EXPECT_EQ(message.payload, (std::vector<uint32_t>{2}));
+        }
     EXPECT_EQ(danteReboots(), 1);
 }
 

@@ -550,8 +550,9 @@ TEST_F(FirmwareUpgradeRunTest, AHaverstrandAmplifierGoneMidUpgradeStopsItsWorker
         row->setCheckState(0, Qt::Checked);
         upgrade->initUpgrade();
         ASSERT_EQ(upgrade->runningWorkers(), 1);
-        if (transferBegun)
+        if (transferBegun) {
             ASSERT_TRUE(runEventLoopUntil([&] { return silentAmplifier.hasPendingConnections(); }, 10000));
+        }
         // As its manager removes it: told, then deleted.
         upgrade->deviceRemoved(amplifier.get());
         EXPECT_EQ(upgrade->runningWorkers(), 0);

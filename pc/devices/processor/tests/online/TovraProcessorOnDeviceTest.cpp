@@ -265,8 +265,9 @@ TEST_F(TovraProcessorOnDevice, ACaptureThatAgreesBindsWithoutAskingAndSendsThePr
                         tarix::DataType::Octaves, {}});
     }
     for (Held& value : held) {
-        if (!value.value.isValid())
+        if (!value.value.isValid()) {
             ASSERT_TRUE(value.level->getParam(value.id, &value.value, ParamManagerI::FromDevice));
+        }
         // A linear number is read back as the field holds it, unscaled.
         const quint16 field = tarix::dataTypeClass(value.dataType) == tarix::DataClass::Linear
                                   ? quint16(std::lround(value.value.toDouble()))

@@ -78,8 +78,9 @@ TEST_F(TarixMeters, SourcesFollowTheProductDefinition)
             return countAtSim(sim, MethodCode::GetParam, c.limiterObject, c.limiterMethod) == 1;
         }));
         for (const WireMessage& message : messagesAtSim(sim)) {
-            if (message.code == MethodCode::GetParam && message.object == c.limiterObject)
+            if (message.code == MethodCode::GetParam && message.object == c.limiterObject) {
                 EXPECT_EQ(message.dataType, c.limiterType);
+            }
         }
         device->subscribeToMeters(false, &listener);
         device.reset();
