@@ -83,7 +83,8 @@ protected:
         PLAT_ClockAdvanceUs(1000);
         ++nowMs_;
         DORNET_LoopPass();
-        drain(&g_PortBrooklyn);
+        Bytes dante = drain(&g_PortBrooklyn);
+        dante_.insert(dante_.end(), dante.begin(), dante.end());
         g_PortBrooklyn.awaitingReply = 0;
         for (uint32_t dsp = 0; dsp < 3; ++dsp) {
             PortDesc* port = PORTDESC_DspPort(dsp);
@@ -118,7 +119,39 @@ protected:
         return kept;
     }
 
+    // What the Dante module's link sent, as messages.
+    std::vector<Sent> danteMessages() const
+    {
+        int bad = 0;
+        std::vector<Sent> found;
+        for (const Bytes& message : sim::SimCMWrapMessages(dante_, &bad))
+            found.push_back(parse(message));
+        return found;
+    }
+    // Asks for the upgrade's progress as the PC does, stepping until the
+    // answer is back; empty when none came.
+    Words askProgress()
+    {
+        sequence_ = uint8_t(sequence_ % 250 + 1);
+        feed(&g_PortBrooklyn, sim::SimCMWrapFrame(CMWRAP_FLAG_REQUEST, client,
+                                                  sim::SimMandolinMessage(sequence_, MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT,
+                                                                          0, {MANDOLIN_SE_PROCESS_FILES})));
+        for (int pass = 0; pass < 20; ++pass) {
+            step();
+            for (const Sent& message : danteMessages()) {
+                if (message.sequence == sequence_ && message.id == MANDOLIN_MSG_TRIGGER_SYSTEM_EVENT
+                    && (message.flags & MANDOLIN_FLAG_REPLY)) {
+                    dante_.clear();
+                    return message.words;
+                }
+            }
+        }
+        return {};
+    }
+
     sim::SimSharcBootLoader loaders_[3];
+    Bytes dante_;
+    uint8_t sequence_ = 0;
     // A DSP falls silent after answering this many flash writes; -1 never.
     int silentAfterWrites_[3] = {-1, -1, -1};
     std::vector<DspRequest> requests_[3];

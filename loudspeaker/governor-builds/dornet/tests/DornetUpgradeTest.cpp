@@ -1,12 +1,15 @@
 #include "governor-builds/dornet/DornetUpgrade.h"
 #include "governor-builds/dornet/tests/DornetUpgradeHarness.h"
+#include "governor/tests/UpgradePackages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <chrono>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -335,6 +338,83 @@ TEST_F(DornetUpgrade, AnOddLastChunkIsPaddedAndNothingIsWrittenPastTheImage)
     EXPECT_EQ(writes[2][106], uint32_t(words[1006]) << 16) << "a trailing zero";
     EXPECT_EQ(loaders_[0].flash(flashStart, 1007), words);
     EXPECT_EQ(loaders_[0].flash(flashStart + 1008, 1), std::vector<uint16_t>{sim::SimSharcBootLoader::ERASED});
+}
+
+// The worker runs on its own thread: the test waits for it in real time.
+TEST_F(DornetUpgrade, APackageWhoseFileFailsThreeTimesEndsTheUpgradeAndEmptiesTheTable)
+{
+    root_.makeFolder("/etc/init.d/S59exportgpio");
+    ASSERT_TRUE(makePackage(root_.at("/var/tmp/Bundle.zip"),
+                            {{"MicSweep01.txt", "one"}, {"MicSweep02.txt", "two"}, {"S59exportgpio", "cannot land"}},
+                            root_.at("/var/tmp")));
+    root_.write("/var/tmp/Later.txt", "after the package");
+    std::string printed = printedBy([] {
+        ASSERT_EQ(UPM_BeginUpdate(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
+        ASSERT_EQ(UPM_UpgradeAddFile(&g_PortBrooklyn, "/var/tmp/Bundle.zip", 400), 1);
+        ASSERT_EQ(UPM_UpgradeAddFile(&g_PortBrooklyn, "/var/tmp/Later.txt", 17), 1);
+        uint32_t state = 0, valid = 0, percent = 0;
+        ASSERT_EQ(UPM_GetProgress(&g_PortBrooklyn, &state, &valid, &percent), 1);
+        EXPECT_EQ(state, uint32_t(UPM_STATE_PROCESSING));
+        for (int i = 0; i < 1000 && state == UPM_STATE_PROCESSING; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            UPM_GetProgress(&g_PortBrooklyn, &state, &valid, &percent);
+        }
+        EXPECT_EQ(state, uint32_t(UPM_STATE_FAILED));
+    });
+    size_t unzipped = 0;
+    for (size_t at = printed.find("Unzipping /var/tmp/Bundle.zip"); at != std::string::npos;
+         at = printed.find("Unzipping /var/tmp/Bundle.zip", at + 1))
+        ++unzipped;
+    EXPECT_EQ(unzipped, 3u) << printed;
+    EXPECT_TRUE(contains(printed, "upm_UpgradeProcessFiles_Run: Upgrade done success=false\n")) << printed;
+    EXPECT_EQ(UPM_UpgradeFileCount(), 0);
+    EXPECT_FALSE(root_.exists("/home/user/DornetGovernorApp/Later.txt"));
+}
+
+// A DSP that falls silent while it is written ends its upgrade without a
+// line, and the upgrade does not pass for one that flashed every DSP.
+TEST_F(DornetUpgrade, ProgressIsReportedWhileTheLinksRunAndASilentDspFailsTheUpgrade)
+{
+    root_.write(dspFile, image(flashStart, 1000));
+    silentAfterWrites_[1] = 1;
+    printedBy([] {
+        ASSERT_EQ(UPM_BeginUpdate(&g_PortBrooklyn), MANDOLIN_NO_ERROR);
+        ASSERT_EQ(UPM_UpgradeAddFile(&g_PortBrooklyn, dspFile, 2008), 1);
+    });
+    std::vector<Words> answers;
+    std::string printed = printedBy([&] {
+        answers.push_back(askProgress());
+        for (int second = 0; second < 60 && answers.back().size() == 3; ++second) {
+            for (int ms = 0; ms < 1000; ++ms)
+                step();
+            // The worker notices the links' end on its own thread.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            answers.push_back(askProgress());
+        }
+        for (int i = 0; i < 500 && answers.back().size() == 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            answers.push_back(askProgress());
+        }
+    });
+    ASSERT_GE(answers.size(), 3u) << printed;
+    for (size_t i = 0; i + 1 < answers.size(); ++i) {
+        ASSERT_EQ(answers[i].size(), 3u) << i;
+        EXPECT_EQ(answers[i][0], uint32_t(MANDOLIN_SE_PROCESS_FILES));
+        EXPECT_EQ(answers[i][1], uint32_t(UPM_STATE_PROCESSING));
+        EXPECT_GE(answers[i][2], 1u);
+        EXPECT_LE(answers[i][2], 99u);
+    }
+    EXPECT_EQ(answers.back(), (Words{MANDOLIN_SE_PROCESS_FILES, UPM_STATE_FAILED})) << printed;
+    const size_t end1 = printed.find("Sharc 1:0 Upgrade: End\n");
+    const size_t end3 = printed.find("Sharc 1:2 Upgrade: End\n");
+    const size_t done = printed.find("upm_UpgradeProcessFiles_Run: Upgrade done success=false\n");
+    ASSERT_NE(end1, std::string::npos) << printed;
+    ASSERT_NE(end3, std::string::npos) << printed;
+    ASSERT_NE(done, std::string::npos) << printed;
+    EXPECT_GT(done, end1) << "the worker waits for the links";
+    EXPECT_GT(done, end3);
+    EXPECT_FALSE(contains(printed, "Sharc 1:1 Upgrade: FAIL")) << "the silent DSP ends quietly";
+    EXPECT_EQ(UPSM_Outcome(&g_PortSharc2), uint32_t(UPSM_OUTCOME_FAILED));
 }
 
 } // namespace
