@@ -417,4 +417,31 @@ TEST_F(DornetUpgrade, ProgressIsReportedWhileTheLinksRunAndASilentDspFailsTheUpg
     EXPECT_EQ(UPSM_Outcome(&g_PortSharc2), uint32_t(UPSM_OUTCOME_FAILED));
 }
 
+// A header from the network that promises more than its file holds, or
+// addresses past 32 bits, is not flashed at all.
+TEST_F(DornetUpgrade, AnImageThatRunsPastItsFileOrItsAddressesFails)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } table[] = {
+        {"length past the file", image(flashStart, 500).substr(0, 8 + 200)},
+        {"addresses that wrap", image(0xFFFFFF00u, 401) + std::string(2000, '\x11')},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        UPSM_Init(&g_PortSharc1);
+        requests_[0].clear();
+        root_.write(dspFile, row.bytes);
+        std::string printed = printedBy([] {
+            ASSERT_EQ(UPSM_SetFileName(&g_PortSharc1, dspFile), 1);
+            ASSERT_EQ(UPSM_Start(&g_PortSharc1), 1);
+        });
+        printed += runUpgrades(1000);
+        EXPECT_TRUE(contains(printed, "Sharc 1:0 Upgrade: FAIL\n")) << printed;
+        EXPECT_EQ(UPSM_Outcome(&g_PortSharc1), uint32_t(UPSM_OUTCOME_FAILED));
+        EXPECT_TRUE(upgradeRequests(0).empty());
+    }
+}
+
 } // namespace
