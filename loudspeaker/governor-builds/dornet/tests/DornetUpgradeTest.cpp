@@ -1,5 +1,6 @@
 #include "governor-builds/dornet/DornetUpgrade.h"
 #include "governor-builds/dornet/tests/DornetUpgradeHarness.h"
+#include "governor/tests/PayloadWords.h"
 #include "governor/tests/UpgradePackages.h"
 
 #include <gtest/gtest.h>
@@ -441,6 +442,20 @@ TEST_F(DornetUpgrade, AnImageThatRunsPastItsFileOrItsAddressesFails)
         EXPECT_TRUE(contains(printed, "Sharc 1:0 Upgrade: FAIL\n")) << printed;
         EXPECT_EQ(UPSM_Outcome(&g_PortSharc1), uint32_t(UPSM_OUTCOME_FAILED));
         EXPECT_TRUE(upgradeRequests(0).empty());
+    }
+}
+
+// A posted name names the file in the received folder and nothing else.
+TEST_F(DornetUpgrade, APostedNameThatLeavesItsFolderIsRefusedAsInvalidData)
+{
+    uint8_t sequence = 0x30;
+    for (const char* name : {"../etc/passwd", "sub/DSP_1.ldr", "..", "a..b"}) {
+        SCOPED_TRACE(name);
+        Traffic out = fromDante(++sequence, MANDOLIN_MSG_FILE_OPEN, 0, withText({0}, name));
+        ASSERT_EQ(out.dante.size(), 1u) << out.printed;
+        EXPECT_EQ(out.dante[0].flags, nack);
+        ASSERT_FALSE(out.dante[0].words.empty());
+        EXPECT_EQ(out.dante[0].words.back(), uint32_t(MANDOLIN_ERROR_INVALID_DATA));
     }
 }
 
