@@ -353,12 +353,13 @@ int upm_UpgradeProcessFiles_ProcessFile(const char* path)
     if (upm_IsPackage(path))
         return 0;
     const char* base = upm_BaseName(path);
+    const UpmBuildInstalls* build = governor_variant->upgradeInstalls;
     // The name chooses the destination and is pasted into the commands shown.
-    if (!UPM_NameAllowed(base, std::strlen(base))) {
+    bool allowed = build && build->nameAllowed ? build->nameAllowed(base) : UPM_NameAllowed(base, std::strlen(base));
+    if (!allowed) {
         std::printf("upm_UpgradeProcessFiles_ProcessFile: refusing to install %s\n", path);
         return 0;
     }
-    const UpmBuildInstalls* build = governor_variant->upgradeInstalls;
     int own = build && build->writeOwn ? build->writeOwn(path, base) : -1;
     if (own >= 0)
         return own;

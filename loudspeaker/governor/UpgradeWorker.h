@@ -24,6 +24,9 @@ struct UpmBuildInstalls {
     int (*writeOwn)(const char* path, const char* base);
     // The estimated processing time of one used entry, in ms.
     uint32_t (*fileTimeMs)(const char* name, uint32_t size);
+    // Whether a received file's base name may be installed by; none: only
+    // names that are safe in the reference's shell commands.
+    bool (*nameAllowed)(const char* base);
 };
 
 void* upm_UpgradeProcessFiles_Run(void* argument);

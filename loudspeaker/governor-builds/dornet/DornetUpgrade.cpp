@@ -160,9 +160,24 @@ int dornet_WriteOwn(const char* path, const char* base)
     return 0;
 }
 
+// Every tool gets the name as one argument and the copy is made natively,
+// so a name is only kept to what stays one line of the log and one file of
+// its folder.
+bool dornet_NameAllowed(const char* base)
+{
+    if (!base[0] || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0)
+        return false;
+    for (const char* at = base; *at; ++at) {
+        if (*at < ' ' || *at > '~' || *at == '/')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-const UpmBuildInstalls DORNET_UPGRADE_INSTALLS = {dornet_InstallRows, dornet_WriteOwn, upm_FileProcessTime};
+const UpmBuildInstalls DORNET_UPGRADE_INSTALLS = {dornet_InstallRows, dornet_WriteOwn, upm_FileProcessTime,
+                                                  dornet_NameAllowed};
 
 uint32_t upm_FileProcessTime(const char* name, uint32_t size)
 {

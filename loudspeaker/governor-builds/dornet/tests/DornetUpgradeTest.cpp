@@ -216,19 +216,27 @@ TEST_F(DornetUpgrade, AStepThatFailsFailsTheFile)
     EXPECT_TRUE(contains(printed, "Command Failed")) << printed;
 }
 
-// A name reaches the tools only as one argument, and one that a shell would
-// read as a command is not installed at all.
-TEST_F(DornetUpgrade, ANameWithACommandInItRunsNothing)
+// A name reaches the tools only as one argument: one that a shell would read
+// as a command is installed under that name and runs nothing.
+TEST_F(DornetUpgrade, ANameWithACommandInItInstallsUnderThatNameAndRunsNothing)
 {
-    for (bool recovery : {false, true}) {
-        DORNET_SetDedarEvu(recovery);
-        root_.write("/var/tmp/a;touch x.bin", "payload");
-        std::string printed;
-        EXPECT_EQ(processFile("/var/tmp/a;touch x.bin", &printed), 0) << printed;
-        EXPECT_TRUE(contains(printed, "refusing to install /var/tmp/a;touch x.bin")) << printed;
-        EXPECT_FALSE(contains(printed, "Running command")) << printed;
-        EXPECT_FALSE(root_.exists("/x.bin"));
-        EXPECT_FALSE(root_.exists("/var/tmp/x.bin"));
+    const std::string path = "/var/tmp/a;touch x.bin";
+    root_.write(path, "payload");
+    std::string printed;
+    EXPECT_EQ(processFile(path, &printed), 1) << printed;
+    EXPECT_EQ(root_.read("/home/user/DornetGovernorApp/a;touch x.bin"), "payload");
+    EXPECT_TRUE(contains(printed, "System Command: chmod 755 /var/tmp/a;touch x.bin")) << printed;
+    // In the recovery mode the name is in neither table.
+    DORNET_SetDedarEvu(true);
+    EXPECT_EQ(processFile(path, &printed), 0) << printed;
+    for (const char* made : {"/x.bin", "/var/tmp/x.bin", "/home/user/DornetGovernorApp/x.bin"})
+        EXPECT_FALSE(root_.exists(made)) << made;
+
+    // What would not stay one line of the log or one file is not installed.
+    DORNET_SetDedarEvu(false);
+    for (const std::string& name : {std::string("two\nlines"), std::string("..")}) {
+        EXPECT_EQ(processFile("/var/tmp/" + name, &printed), 0) << name;
+        EXPECT_TRUE(contains(printed, "refusing to install")) << printed;
     }
 }
 
