@@ -2,6 +2,7 @@
 
 #include "governor-builds/dornet/tests/DornetRoadHarness.h"
 #include "governor/DspUpgrade.h"
+#include "governor/tests/DspImage.h"
 #include "governor/UpgradeManager.h"
 #include "governor/UpgradeWorker.h"
 #include "sim/loudspeaker/SimMtdFlash.h"
@@ -44,19 +45,7 @@ protected:
 
     // An image: start and length, then the words, the first three of them
     // the segment type, pack id and maker id.
-    static std::string image(uint32_t start, uint32_t length)
-    {
-        std::string bytes;
-        for (uint32_t word : {start, length}) {
-            for (int i = 0; i < 4; ++i)
-                bytes += char(word >> (8 * i));
-        }
-        for (uint16_t word : data(length)) {
-            bytes += char(word);
-            bytes += char(word >> 8);
-        }
-        return bytes;
-    }
+    static std::string image(uint32_t start, uint32_t length) { return dspImage(start, data(length), length); }
     static std::vector<uint16_t> data(uint32_t length)
     {
         std::vector<uint16_t> words(length);

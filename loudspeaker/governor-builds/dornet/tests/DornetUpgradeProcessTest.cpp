@@ -1,3 +1,4 @@
+#include "governor/tests/DspImage.h"
 #include "governor/tests/UpgradePeer.h"
 #include "mandolin/MandolinIds.h"
 #include "platform/tests/TempRoot.h"
@@ -41,19 +42,7 @@ protected:
             words[i] = uint16_t(0x4000 + 9 * i);
         return words;
     }
-    static std::string image(uint32_t length)
-    {
-        std::string bytes;
-        for (uint32_t word : {dornetUpgradeStart, length}) {
-            for (int i = 0; i < 4; ++i)
-                bytes += char(word >> (8 * i));
-        }
-        for (uint16_t word : data(length)) {
-            bytes += char(word);
-            bytes += char(word >> 8);
-        }
-        return bytes;
-    }
+    static std::string image(uint32_t length) { return dspImage(dornetUpgradeStart, data(length), length); }
 
     TempRoot root_;
     std::unique_ptr<sim::SimDisplayLoudspeaker> hardware_;
