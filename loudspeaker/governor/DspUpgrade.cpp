@@ -561,7 +561,10 @@ int UPSM_ParseImageHeader(const uint8_t* bytes, size_t count, long fileBytes, Up
     header->manuId = upsm_Half(rest + upsm_manuIdAt);
     header->further = upsm_Word(rest + upsm_furtherAt);
     uint64_t dataBytes = uint64_t(fileBytes) - UPSM_IMAGE_DATA_OFFSET;
-    return header->length != 0 && uint64_t(upsm_bytesPerWord) * header->length <= dataBytes;
+    // The address counts in 32 bits: an image that ends past them, with the
+    // word that pads an odd chunk, would go on writing from address 0.
+    uint64_t end = uint64_t(header->start) + header->length + 1;
+    return header->length != 0 && uint64_t(upsm_bytesPerWord) * header->length <= dataBytes && end <= UINT32_MAX;
 }
 
 int UPSM_NextDueMs(PortDesc* port)

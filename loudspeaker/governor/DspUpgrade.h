@@ -111,5 +111,6 @@ uint32_t UPSM_Progress(const PortDesc* port);
 uint32_t UPSM_Outcome(const PortDesc* port);
 
 // Reads the header at the front of an image of the given size. 1 when the
-// length is not 0 and its data lies within the file, else 0.
+// length is not 0, its data lies within the file and its addresses within
+// 32 bits, else 0.
 int UPSM_ParseImageHeader(const uint8_t* bytes, size_t count, long fileBytes, UpsmImageHeader* header);

@@ -135,6 +135,7 @@ struct GovernorModelTypes;
 struct MandolinSubIdName;
 struct MicSweepProfile;
 struct UpsmStateTable;
+struct UpmBuildInstalls;
 struct ParameterDefinition;
 
 // The parameter store's tables of a build. The current state holds 16
@@ -255,6 +256,9 @@ struct GovernorVariant {
     // What SET MODEL TYPE does with each model type; none: the reference
     // build's.
     const GovernorModelTypes* modelTypes = nullptr;
+    // Where the upgrade installs each file and how long it takes; none: the
+    // reference build's.
+    const UpmBuildInstalls* upgradeInstalls = nullptr;
 };
 
 extern const GovernorVariant GOVERNOR_VARIANT_LOSK;

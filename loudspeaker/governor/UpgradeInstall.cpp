@@ -36,14 +36,8 @@ const char upm_receivedFolder[] = "/var/tmp/";
 // The new file beside the destination until it takes the destination's place.
 const char upm_partSuffix[] = ".part";
 
-// Where a file whose base name holds the key is installed, tested in order;
-// the row without a key is the build's own program, in its home folder.
-const struct {
-    const char* key;
-    const char* folder;
-    const char* name;
-    bool makeFolder;
-} upm_installTable[] = {
+// The reference build's rows, tested in order.
+const UpmInstallRow upm_installTable[] = {
     {"DedarEvu", "/home/user/YubGovernorDedarEvu/", "YubGovernorDedarEvu", false},
     {"YubManuGovernorApp2", "/home/user/YubManuGovernorApp/", "YubManuGovernorApp2", true},
     {"YubManuGovernorApp", "/home/user/YubManuGovernorApp/", "YubManuGovernorApp", true},
@@ -51,6 +45,15 @@ const struct {
     {nullptr, nullptr, nullptr, false},
     {"S59exportgpio", "/etc/init.d/", "S59exportgpio", false},
 };
+
+const UpmInstallRow* upm_InstallRows(size_t* count)
+{
+    const UpmBuildInstalls* build = governor_variant->upgradeInstalls;
+    if (build && build->rows)
+        return build->rows(count);
+    *count = sizeof upm_installTable / sizeof upm_installTable[0];
+    return upm_installTable;
+}
 
 // The DSP ports whose upgrade this run started and waits for.
 bool upm_dspStarted[GOVERNOR_DSP_MAX] = {};
@@ -236,7 +239,10 @@ bool upm_Command(bool done, const std::string& command)
 std::string upm_Destination(const char* base, bool* ok)
 {
     *ok = true;
-    for (const auto& install : upm_installTable) {
+    size_t count = 0;
+    const UpmInstallRow* rows = upm_InstallRows(&count);
+    for (size_t row = 0; row < count; ++row) {
+        const UpmInstallRow& install = rows[row];
         const char* key = install.key ? install.key : governor_variant->programName;
         if (!std::strstr(base, key))
             continue;
@@ -347,11 +353,16 @@ int upm_UpgradeProcessFiles_ProcessFile(const char* path)
     if (upm_IsPackage(path))
         return 0;
     const char* base = upm_BaseName(path);
+    const UpmBuildInstalls* build = governor_variant->upgradeInstalls;
     // The name chooses the destination and is pasted into the commands shown.
-    if (!UPM_NameAllowed(base, std::strlen(base))) {
+    bool allowed = build && build->nameAllowed ? build->nameAllowed(base) : UPM_NameAllowed(base, std::strlen(base));
+    if (!allowed) {
         std::printf("upm_UpgradeProcessFiles_ProcessFile: refusing to install %s\n", path);
         return 0;
     }
+    int own = build && build->writeOwn ? build->writeOwn(path, base) : -1;
+    if (own >= 0)
+        return own;
     bool placed = false;
     std::string destination = upm_Destination(base, &placed);
     if (!placed)

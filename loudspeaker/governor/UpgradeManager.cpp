@@ -95,6 +95,11 @@ uint32_t upm_Estimate(void)
     for (const UpgradeFileEntry& file : upm_files) {
         if (!file.name[0])
             continue;
+        const UpmBuildInstalls* build = governor_variant->upgradeInstalls;
+        if (build && build->fileTimeMs) {
+            total += build->fileTimeMs(file.name, file.size);
+            continue;
+        }
         uint64_t ms = uint64_t(file.size) * upm_msPerMegabyte / upm_bytesPerMegabyte;
         if (std::strstr(file.name, "DSP") || std::strstr(file.name, "zip"))
             ms += upm_unpackOrFlashMs;

@@ -1,4 +1,5 @@
 #include "sim/loudspeaker/SimDisplayLoudspeaker.h"
+#include "sim/loudspeaker/SimMtdFlash.h"
 
 #include <filesystem>
 #include <fstream>
@@ -87,7 +88,7 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
     for (int line : {int(COMMON_RESET_GPIO), DSP_RESET_GPIOS[0], DSP_RESET_GPIOS[1], DSP_RESET_GPIOS[2]})
         files_ = files_ && simDisplayWrite(gpioFile(line, "direction"), "in\n") && simDisplayWrite(gpioFile(line, "value"), "0\n");
     files_ = files_ && setConverter("in_voltage0_raw", BOARD_AT_START) && setConverter("in_temp8_raw", DIE8_AT_START)
-             && setConverter("in_temp9_raw", DIE9_AT_START);
+             && setConverter("in_temp9_raw", DIE9_AT_START) && SimMtdFlash::install(root);
 }
 
 bool SimDisplayLoudspeaker::ready() const

@@ -27,7 +27,8 @@ namespace sim {
 // the sysfs files of the DSP reset lines, written by the daemon's shell
 // commands and read back here, and the three DSPs on "/dev/spidev2.1",
 // "/dev/spidev3.0" and "/dev/spidev2.2" (nodes 3 to 5), their ready lines on
-// bank 1, pins 8, 9 and 15.
+// bank 1, pins 8, 9 and 15; and the flash partitions with the stand-ins of
+// their tools (SimMtdFlash.h).
 class SimDisplayLoudspeaker {
 public:
     // The reset line every DSP's hard reboot drives high, then each DSP's own.

@@ -3,6 +3,7 @@
 #include "governor-builds/dornet/DornetHealth.h"
 #include "governor-builds/dornet/DornetReadings.h"
 
+#include "governor/DspUpgrade.h"
 #include "governor/I2cInterface.h"
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
@@ -207,6 +208,22 @@ int dornet_InfraRedNextDueMs(void)
     return dornet_InfraRedServed() ? dornet_infraRed->nextDueMs() : int(MAIN_DUE_NEVER);
 }
 
+// The DSP upgrades run on their own records, none in the DedarEvu mode,
+// which serves no DSP.
+void dornet_Upgrades(int elapsedMs)
+{
+    for (uint32_t i = 0; i < PORTDESC_DspCount() && !dornet_dedarEvu; ++i)
+        UPSM_ProcessMSec(PORTDESC_DspPort(i), elapsedMs);
+}
+
+int dornet_UpgradesNextDueMs(void)
+{
+    int earliest = MAIN_DUE_NEVER;
+    for (uint32_t i = 0; i < PORTDESC_DspCount() && !dornet_dedarEvu; ++i)
+        earliest = std::min(earliest, UPSM_NextDueMs(PORTDESC_DspPort(i)));
+    return earliest;
+}
+
 void dornet_FrontPanelService(int elapsedMs)
 {
     if (dornet_frontPanelService)
@@ -232,6 +249,7 @@ const MainService dornet_services[] = {
     {PRM_ProcessMSec, PRM_NextDueMs},
     {DORNET_AutoMeterProcessMSec, DORNET_AutoMeterNextDueMs},
     {DORNET_HEALTH_ProcessMSec, DORNET_HEALTH_NextDueMs},
+    {dornet_Upgrades, dornet_UpgradesNextDueMs},
     {I2CI_ReportErrors, I2CI_ReportErrorsNextDueMs},
     {dornet_FrontPanelService, dornet_FrontPanelNextDueMs},
 };

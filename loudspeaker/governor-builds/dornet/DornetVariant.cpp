@@ -1,6 +1,9 @@
 #include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetParams.h"
 #include "governor-builds/dornet/DornetReadings.h"
+#include "governor-builds/dornet/DornetUpgrade.h"
+
+#include "governor-builds/BuildVariants.h"
 
 #include "mandolin/MandolinIds.h"
 #include "mandolin/MandolinMsg.h"
@@ -76,6 +79,14 @@ const GovernorVariant GOVERNOR_VARIANT_DORNET = {
     false,
     dornet_DspLinkUp,
     PRM_SetTargetParameterQuiet,
+    // The platform's states; a DSP image goes to all three DSPs.
+    &UPSM_STATES_YUB,
+    3,
+    -1,
+    GOVERNOR_ACCEL_LINES_REFERENCE,
+    false,
+    nullptr,
+    &DORNET_UPGRADE_INSTALLS,
 };
 
 void DORNET_UseBuild(void)

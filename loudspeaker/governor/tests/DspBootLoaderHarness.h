@@ -1,6 +1,7 @@
 #pragma once
 
 #include "governor/DspUpgrade.h"
+#include "governor/tests/DspImage.h"
 #include "governor/tests/LinkedPorts.h"
 #include "sim/loudspeaker/SimSharcBootLoader.h"
 
@@ -36,16 +37,7 @@ protected:
     // the segment type, pack id and manufacturer id.
     static std::string image(uint32_t start, const std::vector<uint16_t>& data, uint32_t length)
     {
-        std::string bytes;
-        for (uint32_t word : {start, length}) {
-            for (int i = 0; i < 4; ++i)
-                bytes += char(word >> (8 * i));
-        }
-        for (uint16_t word : data) {
-            bytes += char(word);
-            bytes += char(word >> 8);
-        }
-        return bytes;
+        return dspImage(start, data, length);
     }
     static std::vector<uint16_t> imageData(uint32_t count)
     {

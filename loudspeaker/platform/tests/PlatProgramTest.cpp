@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,21 @@ TEST(PlatProgram, OnlyAZeroExitIsASuccess)
     EXPECT_TRUE(PLAT_ProgramSucceeded(PLAT_ProgramRun(succeeds)));
     const char* const none[] = {nullptr};
     EXPECT_EQ(PLAT_ProgramRun(none), -1);
+}
+
+// A simulated root's own program of the name stands in for the machine's.
+TEST(PlatProgram, TheRootsOwnProgramIsFoundFirst)
+{
+    TempRoot root;
+    root.makeFolder("/usr/sbin");
+    root.write("/usr/sbin/false", "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(chmod(root.at("/usr/sbin/false").c_str(), 0755), 0);
+    const char* const standIn[] = {"false", nullptr};
+    EXPECT_TRUE(PLAT_ProgramSucceeded(PLAT_ProgramRun(standIn)));
+    // One without the execute permission is passed over.
+    root.write("/usr/sbin/true", "#!/bin/sh\nexit 1\n");
+    const char* const machines[] = {"true", nullptr};
+    EXPECT_TRUE(PLAT_ProgramSucceeded(PLAT_ProgramRun(machines)));
 }
 
 // A program that would ask the terminal (unzip does for a password) must not
