@@ -167,6 +167,7 @@ void DiagnosticViewDialog::setUpFamilyLayout()
             metersTab->layout()->addWidget(metersWidget);
         }
         showMuteState();
+        addQcTab();
         return;
     }
     if (auto* area = formChild<QWidget>("widgetKestorArea"))
