@@ -100,12 +100,14 @@ QString QCWidgetQK5::workingDirectory() const
     return text + QLatin1Char('/');
 }
 
-QWidget* QCWidgetQK5::pathRow(const QString& label, QLineEdit* edit, void (QCWidgetQK5::*browse)())
+QWidget* QCWidgetQK5::pathRow(const QString& label, QLineEdit* edit, const char* browseName,
+                              void (QCWidgetQK5::*browse)())
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* button = new QToolButton(row);
+    button->setObjectName(QLatin1String(browseName));
     button->setIcon(theme::icon(QStringLiteral("file-open")));
     connect(button, &QToolButton::clicked, this, browse);
     layout->addWidget(new QLabel(label, row));
@@ -114,9 +116,10 @@ QWidget* QCWidgetQK5::pathRow(const QString& label, QLineEdit* edit, void (QCWid
     return row;
 }
 
-QTextEdit* QCWidgetQK5::resultBox(const QString& text)
+QTextEdit* QCWidgetQK5::resultBox(const char* name, const QString& text)
 {
     auto* box = new QTextEdit(this);
+    box->setObjectName(QLatin1String(name));
     box->setFont(qcFixedFont());
     box->setPlainText(text);
     return box;
@@ -126,10 +129,13 @@ void QCWidgetQK5::buildLayout()
 {
     auto* layout = new QVBoxLayout(this);
     clioExeEdit = new QLineEdit(this);
+    clioExeEdit->setObjectName(QStringLiteral("clioExeEdit"));
     workDirEdit = new QLineEdit(this);
-    layout->addWidget(pathRow(QStringLiteral("CLIO Executable"), clioExeEdit, &QCWidgetQK5::onClioExeClicked));
-    layout->addWidget(
-        pathRow(QStringLiteral("CLIO Working Directory"), workDirEdit, &QCWidgetQK5::onClioWorkDirClicked));
+    workDirEdit->setObjectName(QStringLiteral("workDirEdit"));
+    layout->addWidget(pathRow(QStringLiteral("CLIO Executable"), clioExeEdit, "clioExeBrowse",
+                              &QCWidgetQK5::onClioExeClicked));
+    layout->addWidget(pathRow(QStringLiteral("CLIO Working Directory"), workDirEdit, "workDirBrowse",
+                              &QCWidgetQK5::onClioWorkDirClicked));
 
     const auto button = [this](const char* text, const char* name) {
         auto* pushButton = new QPushButton(QLatin1String(text), this);
@@ -137,11 +143,12 @@ void QCWidgetQK5::buildLayout()
         connect(pushButton, &QPushButton::clicked, this, &QCWidgetQK5::handleButtonClicked);
         return pushButton;
     };
-    const auto buttonWithBrowse = [this, &button](const char* text, const char* name,
+    const auto buttonWithBrowse = [this, &button](const char* text, const char* name, const char* browseName,
                                                   void (QCWidgetQK5::*browse)()) {
         auto* row = new QHBoxLayout;
         row->addWidget(button(text, name), qcWideButtonStretch);
         auto* browseButton = new QToolButton(this);
+        browseButton->setObjectName(QLatin1String(browseName));
         browseButton->setIcon(theme::icon(QStringLiteral("file-open")));
         connect(browseButton, &QToolButton::clicked, this, browse);
         row->addWidget(browseButton);
@@ -154,13 +161,16 @@ void QCWidgetQK5::buildLayout()
     };
 
     serialEdit = new QLineEdit(QStringLiteral("12345"), this);
+    serialEdit->setObjectName(QStringLiteral("serialEdit"));
     serialEdit->setFont(qcFixedFont());
-    versionsText = resultBox(QStringLiteral("Please press \"Get Version Info\""));
-    dantePortsText = resultBox(QStringLiteral("Please press \"Test Dante Ports\""));
-    snapshotText = resultBox(QStringLiteral("Please press \"Set Snapshot\""));
+    versionsText = resultBox("versionsText", QStringLiteral("Please press \"Get Version Info\""));
+    dantePortsText = resultBox("dantePortsText", QStringLiteral("Please press \"Test Dante Ports\""));
+    snapshotText = resultBox("snapshotText", QStringLiteral("Please press \"Set Snapshot\""));
     soloChannelSpin = new QSpinBox(this);
+    soloChannelSpin->setObjectName(QStringLiteral("soloChannelSpin"));
     soloChannelSpin->setRange(1, OutputCount);
     muteStateLabel = new QLabel(QStringLiteral("All Unmuted"), this);
+    muteStateLabel->setObjectName(QStringLiteral("muteStateLabel"));
     QVBoxLayout* first = column();
     first->addWidget(new QLabel(QStringLiteral("Serial Number"), this));
     first->addWidget(serialEdit);
@@ -169,7 +179,7 @@ void QCWidgetQK5::buildLayout()
     first->addWidget(versionsText);
     first->addWidget(button("Test Dante Ports", "test_Dante_ports"));
     first->addWidget(dantePortsText);
-    first->addLayout(buttonWithBrowse("Set Snapshot", "set_snapshots", &QCWidgetQK5::onDefineSnapsClicked));
+    first->addLayout(buttonWithBrowse("Set Snapshot", "set_snapshots", "snapshotsBrowse", &QCWidgetQK5::onDefineSnapsClicked));
     first->addWidget(snapshotText);
     auto* solo = new QHBoxLayout;
     solo->addWidget(soloChannelSpin);
@@ -179,14 +189,14 @@ void QCWidgetQK5::buildLayout()
     first->addWidget(button("Unmute All", "unmute_all"));
     first->addWidget(button("CLIO Single Test", "clio_single_test"));
 
-    factoryDefaultsText = resultBox(QString());
-    irdaText = resultBox(QStringLiteral("Press \"Test IRDA\""));
-    ledText = resultBox(QStringLiteral("Press \"Test LED\""));
-    uiTestText = resultBox(QStringLiteral("Press \"Test UI\" and follow instructions on the LCD screen"));
-    ampStatusText = resultBox(QStringLiteral("Press \"Test Amp Status\""));
+    factoryDefaultsText = resultBox("factoryDefaultsText", QString());
+    irdaText = resultBox("irdaText", QStringLiteral("Press \"Test IRDA\""));
+    ledText = resultBox("ledText", QStringLiteral("Press \"Test LED\""));
+    uiTestText = resultBox("uiTestText", QStringLiteral("Press \"Test UI\" and follow instructions on the LCD screen"));
+    ampStatusText = resultBox("ampStatusText", QStringLiteral("Press \"Test Amp Status\""));
     QVBoxLayout* second = column();
     second->addWidget(new QLabel(QStringLiteral("General"), this));
-    second->addLayout(buttonWithBrowse("Set Msmt Defaults", "set_factory_defaults",
+    second->addLayout(buttonWithBrowse("Set Msmt Defaults", "set_factory_defaults", "factoryDefaultsBrowse",
                                        &QCWidgetQK5::onDefineFactoryDefaultsClicked));
     second->addWidget(factoryDefaultsText);
     second->addWidget(button("Test IRDA", "test_Irda"));
@@ -198,12 +208,12 @@ void QCWidgetQK5::buildLayout()
     second->addWidget(button("Test Amp Status", "test_Amp"));
     second->addWidget(ampStatusText);
 
-    clioSubAssemblyText = resultBox(QStringLiteral("Press \"CLIO Sub-Assembly Test\""));
-    clioSubRubText = resultBox(QStringLiteral("Press \"CLIO Sub-Assembly Buzz and Rub Test\""));
-    clioFullText = resultBox(QStringLiteral("Press \"CLIO Full Test\""));
-    clioFullRubText = resultBox(QStringLiteral("Press \"CLIO Full Buzz and Rub Test\""));
-    userDefaultsText = resultBox(QString());
-    clioConsoleText = resultBox(QString());
+    clioSubAssemblyText = resultBox("clioSubAssemblyText", QStringLiteral("Press \"CLIO Sub-Assembly Test\""));
+    clioSubRubText = resultBox("clioSubRubText", QStringLiteral("Press \"CLIO Sub-Assembly Buzz and Rub Test\""));
+    clioFullText = resultBox("clioFullText", QStringLiteral("Press \"CLIO Full Test\""));
+    clioFullRubText = resultBox("clioFullRubText", QStringLiteral("Press \"CLIO Full Buzz and Rub Test\""));
+    userDefaultsText = resultBox("userDefaultsText", QString());
+    clioConsoleText = resultBox("clioConsoleText", QString());
     QVBoxLayout* third = column();
     third->addWidget(new QLabel(QStringLiteral("Acoustic"), this));
     third->addWidget(button("CLIO Sub-Assembly Test", "clio_sub_assembly"));
@@ -215,7 +225,8 @@ void QCWidgetQK5::buildLayout()
     third->addWidget(button("CLIO Full Buzz and Rub Test", "clio_buzz_rub"));
     third->addWidget(clioFullRubText);
     third->addLayout(
-        buttonWithBrowse("Set User Defaults", "set_user_defaults", &QCWidgetQK5::onUserDefsFileClicked));
+        buttonWithBrowse("Set User Defaults", "set_user_defaults", "userDefaultsBrowse",
+                         &QCWidgetQK5::onUserDefsFileClicked));
     third->addWidget(userDefaultsText);
     third->addWidget(button("Clear Logs", "clear_logs"));
     third->addWidget(clioConsoleText);

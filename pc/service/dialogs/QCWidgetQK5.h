@@ -90,8 +90,9 @@ private:
     enum UploadKind { SnapshotUpload, FactoryUpload, UserUpload, MuteUpload };
 
     void buildLayout();
-    QWidget* pathRow(const QString& label, QLineEdit* edit, void (QCWidgetQK5::*browse)());
-    QTextEdit* resultBox(const QString& text);
+    QWidget* pathRow(const QString& label, QLineEdit* edit, const char* browseName, void (QCWidgetQK5::*browse)());
+    // Every box and field is named as its member, for the tests.
+    QTextEdit* resultBox(const char* name, const QString& text);
     void labelDefaultsFile(QTextEdit* box, const QString& key, const QString& buttonText, const QString& path);
     void writeLog(QTextEdit* box, const QString& text, bool append);
     void uploadMutePattern(bool (*muted)(int output, int solo), int solo);
