@@ -264,7 +264,8 @@ void QCWidgetQK5::labelDefaultsFile(QTextEdit* box, const QString& key, const QS
 {
     const QFileInfo file(path);
     if (!path.isEmpty() && file.exists()) {
-        qcSettings().setValue(key, path);
+        if (!key.isEmpty())
+            qcSettings().setValue(key, path);
         box->setPlainText(QStringLiteral("Press \"%1\"\n~/%2").arg(buttonText, file.fileName()));
     } else {
         box->setPlainText(QStringLiteral("Press \"%1\"\n** Invalid File **").arg(buttonText));

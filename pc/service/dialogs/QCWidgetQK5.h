@@ -93,6 +93,7 @@ private:
     QWidget* pathRow(const QString& label, QLineEdit* edit, const char* browseName, void (QCWidgetQK5::*browse)());
     // Every box and field is named as its member, for the tests.
     QTextEdit* resultBox(const char* name, const QString& text);
+    // Without a key the file is shown only, not stored.
     void labelDefaultsFile(QTextEdit* box, const QString& key, const QString& buttonText, const QString& path);
     void writeLog(QTextEdit* box, const QString& text, bool append);
     void uploadMutePattern(bool (*muted)(int output, int solo), int solo);

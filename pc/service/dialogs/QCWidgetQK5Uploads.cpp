@@ -87,9 +87,10 @@ void QCWidgetQK5::uploadFactoryDefaults()
 
 void QCWidgetQK5::uploadUserDefaults()
 {
-    // The box beside the button names the file that goes up.
+    // The box beside the button names the file that goes up; the operator's
+    // choice stays stored.
     const QString path = workingDirectory() + qcListeningFile;
-    setUserDefaultsFile(path);
+    labelDefaultsFile(userDefaultsText, QString(), QStringLiteral("Set User Defaults"), path);
     TargetParameterMap map;
     loadParameterFile(path, map);
     startUpload(map, UserUpload);

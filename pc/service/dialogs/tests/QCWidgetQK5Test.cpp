@@ -428,6 +428,7 @@ TEST_F(QcStation, DefaultsUploadsShowTheirOutcomeAndTheFileUploaded)
     // The user defaults come from the working directory, and the box says so.
     QTest::mouseClick(button("set_user_defaults"), Qt::LeftButton);
     EXPECT_EQ(userBox->toPlainText(), QStringLiteral("Press \"Set User Defaults\"\n~/QK5_Default_Listening.txt"));
+    EXPECT_EQ(settings().value(QStringLiteral("QK5_QC/userDefaults")).toString(), factory);
     for (int attempt = 0; attempt < 3; ++attempt)
         EXPECT_EQ(yubtest::setPairs(nextSet(MANDOLIN_FLAG_REPLY | MANDOLIN_FLAG_NACK)),
                   (std::vector<std::pair<quint32, quint32>>{{quint32(idOf(QStringLiteral("ePID_SNAPSHOT_COUNT"))), 8}}));
