@@ -1,10 +1,10 @@
 #include "service/dialogs/QCFilesDialog.h"
 
 #include "core/WorkspaceSettings.h"
+#include "gui/FileDialogs.h"
 #include "gui/Theme.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,8 +65,8 @@ void QCFilesDialog::onButtonClicked()
     const int row = index.toInt(&valid);
     if (!index.isValid() || !valid || row < 0 || row >= edits.size())
         return;
-    const QString file = QFileDialog::getOpenFileName(this, tr("Preset File"), startDirectory,
-                                                      QStringLiteral("Text (*.txt);; Any (*.*)"));
+    const QString file =
+        getOpenFileName(this, tr("Preset File"), startDirectory, QStringLiteral("Text (*.txt);; Any (*.*)"));
     if (!file.isEmpty())
         edits[row]->setText(file);
 }

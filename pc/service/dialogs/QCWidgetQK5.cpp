@@ -3,12 +3,12 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteVersions.h"
+#include "gui/FileDialogs.h"
 #include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
 #include "service/dialogs/QCFilesDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -327,8 +327,8 @@ void QCWidgetQK5::showQcMessage(const QString& text)
 
 void QCWidgetQK5::onClioExeClicked()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("CLIO Executable"), clioExeEdit->text(),
-                                                      QStringLiteral("exe (*.exe)"));
+    const QString file =
+        getOpenFileName(this, tr("CLIO Executable"), clioExeEdit->text(), QStringLiteral("exe (*.exe)"));
     if (file.isEmpty())
         return;
     qcSettings().setValue(qcClioExeKey, file);
@@ -337,8 +337,7 @@ void QCWidgetQK5::onClioExeClicked()
 
 void QCWidgetQK5::onClioWorkDirClicked()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("CLIO Working Directory"),
-                                                             workDirEdit->text(), QFileDialog::ShowDirsOnly);
+    const QString folder = getExistingDirectory(this, tr("CLIO Working Directory"), workDirEdit->text());
     if (folder.isEmpty())
         return;
     qcSettings().setValue(qcWorkingDirKey, folder);

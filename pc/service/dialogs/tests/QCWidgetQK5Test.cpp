@@ -11,6 +11,7 @@
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/tests/products/ProductFixture.h"
 #include "devices/dante/tests/yub/YubRequestFixture.h"
+#include "gui/FileDialogs.h"
 #include "resources/Resources.h"
 #include "testing/MessageCapture.h"
 #include "testing/ModalWindows.h"
@@ -296,6 +297,56 @@ TEST_F(QcStation, PresetFilesThatExistAreStoredAndAllAreUsed)
     EXPECT_EQ(int(pairs[0].first), idOf(QStringLiteral("ePID_SNAPSHOT_GAIN")));
     EXPECT_EQ(pairs[0].second, yubtest::floatBits(2.0f));
     station->uploadSnapshotFile(5);
+}
+
+TEST_F(QcStation, BrowseButtonsStoreWhatIsChosenAndACancelChangesNothing)
+{
+    open();
+    QStringList answers;
+    QList<FileDialogRequest> asked;
+    setFileDialogChooser([&](const FileDialogRequest& request) {
+        asked << request;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    });
+    const QString exe = file(QStringLiteral("clio.exe"), "");
+    answers << exe << folder.path();
+    QTest::mouseClick(child<QToolButton>("clioExeBrowse"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>("workDirBrowse"), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("CLIO Executable"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("exe (*.exe)"));
+    EXPECT_EQ(asked[1].kind, FileDialogRequest::Folder);
+    EXPECT_EQ(child<QLineEdit>("clioExeEdit")->text(), exe);
+    EXPECT_EQ(child<QLineEdit>("workDirEdit")->text(), folder.path());
+    EXPECT_EQ(settings().value(QStringLiteral("QK5_QC/clioExePath")).toString(), exe);
+    EXPECT_EQ(settings().value(QStringLiteral("QK5_QC/workingDir")).toString(), folder.path());
+
+    // Cancelled prompts.
+    QTest::mouseClick(child<QToolButton>("clioExeBrowse"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>("workDirBrowse"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>("clioExeEdit")->text(), exe);
+    EXPECT_EQ(settings().value(QStringLiteral("QK5_QC/workingDir")).toString(), folder.path());
+
+    // A row's browse button of the files dialog, which starts in the working directory.
+    const QString factory = file(QStringLiteral("factory.txt"), "x 1\n");
+    answers << factory;
+    testing::whenModal<QCFilesDialog>([&](QCFilesDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Factory Defaults Filename"));
+        QTest::mouseClick(dialog->findChild<QToolButton*>(), Qt::LeftButton);
+        dialog->accept();
+    });
+    QTest::mouseClick(child<QToolButton>("factoryDefaultsBrowse"), Qt::LeftButton);
+    setFileDialogChooser(nullptr);
+    ASSERT_EQ(asked.size(), 5);
+    EXPECT_EQ(asked[4].caption, QStringLiteral("Preset File"));
+    EXPECT_EQ(asked[4].folder, folder.path() + QLatin1Char('/'));
+    EXPECT_EQ(box("factoryDefaultsText"), QStringLiteral("Press \"Factory Defaults\"\n~/factory.txt"));
+    EXPECT_EQ(settings().value(QStringLiteral("QK5_QC/factoryDefaults")).toString(), factory);
+
+    // A cancelled files dialog keeps the file.
+    testing::whenModal<QCFilesDialog>([](QCFilesDialog* dialog) { dialog->reject(); });
+    QTest::mouseClick(child<QToolButton>("userDefaultsBrowse"), Qt::LeftButton);
+    EXPECT_EQ(box("userDefaultsText"), QStringLiteral("Press \"Set User Defaults\"\n** Invalid File **"));
 }
 
 TEST(QcFilesDialogTest, ABrowseButtonOutsideTheRowsDoesNothing)
