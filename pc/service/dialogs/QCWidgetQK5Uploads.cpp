@@ -107,8 +107,8 @@ void QCWidgetQK5::startUpload(TargetParameterMap& map, UploadKind kind)
     connect(this, &QCWidgetQK5::startThread, worker, &ParameterSyncWorker::runSync);
     switch (kind) {
     case SnapshotUpload:
-        // The snapshot chain's own slots come with the test sequence; until
-        // then the upload finishes like a mute pattern's.
+        // Without the snapshot chain's store step a preset upload ends as a
+        // mute pattern's does.
     case MuteUpload:
         connect(worker, &ParameterSyncWorker::syncFinished, this, &QCWidgetQK5::uploadParametersSoloComplete);
         connect(worker, &ParameterSyncWorker::progress, this, &QCWidgetQK5::uploadParametersSoloProgress);

@@ -6,13 +6,18 @@
 #include "service/dialogs/QCFilesDialog.h"
 
 #include "core/WorkspaceSettings.h"
+#include "definitions/AcousticData.h"
+#include "definitions/DefinitionLibrary.h"
+#include "definitions/ZokDefinitionFile.h"
 #include "definitions/LoudspeakerParameterFile.h"
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
+#include "devices/dante/DanteDeviceSpecificsLosk.h"
 #include "devices/dante/DanteVersions.h"
 #include "devices/dante/tests/products/ProductFixture.h"
 #include "devices/dante/tests/yub/YubRequestFixture.h"
 #include "gui/FileDialogs.h"
 #include "resources/Resources.h"
+#include "service/dialogs/DiagnosticViewDialog.h"
 #include "testing/MessageCapture.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
@@ -29,7 +34,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <numeric>
@@ -347,6 +354,87 @@ TEST_F(QcStation, BrowseButtonsStoreWhatIsChosenAndACancelChangesNothing)
     testing::whenModal<QCFilesDialog>([](QCFilesDialog* dialog) { dialog->reject(); });
     QTest::mouseClick(child<QToolButton>("userDefaultsBrowse"), Qt::LeftButton);
     EXPECT_EQ(box("userDefaultsText"), QStringLiteral("Press \"Set User Defaults\"\n** Invalid File **"));
+}
+
+TEST_F(QcStation, TheResultWritersLetPendingEventsThrough)
+{
+    open();
+    const struct
+    {
+        void (QCWidgetQK5::*writer)(const QString&, bool);
+        const char* box;
+    } writers[] = {{&QCWidgetQK5::logSubAssembly, "clioSubAssemblyText"},
+                   {&QCWidgetQK5::logSubRub, "clioSubRubText"},
+                   {&QCWidgetQK5::logFull, "clioFullText"},
+                   {&QCWidgetQK5::logFullRub, "clioFullRubText"},
+                   {&QCWidgetQK5::logConsole, "clioConsoleText"}};
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.box);
+        bool delivered = false;
+        QTimer::singleShot(0, station, [&] { delivered = true; });
+        (station->*w.writer)(QStringLiteral("first"), false);
+        EXPECT_TRUE(delivered);
+        (station->*w.writer)(QStringLiteral("second"), true);
+        EXPECT_EQ(box(w.box), QStringLiteral("first\nsecond"));
+        (station->*w.writer)(QStringLiteral("again"), false);
+        EXPECT_EQ(box(w.box), QStringLiteral("again"));
+    }
+}
+
+template <typename Specifics>
+class QcTabWindow : public producttest::ProductFixture<Specifics>
+{
+protected:
+    void SetUp() override
+    {
+        producttest::ProductFixture<Specifics>::SetUp();
+        initSonoplexisResources();
+        ZokDefinitionFile qk5;
+        qk5.ident = QStringLiteral("QK5");
+        qk5.acousticData = std::make_unique<AcousticData>();
+        qk5.acousticData->steerable = true;
+        DefinitionLibrary::instance()->addDefinition(qk5);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        WorkspaceSettings::instance()->settings->remove(QStringLiteral("internal"));
+        producttest::ProductFixture<Specifics>::TearDown();
+    }
+
+    // The titles of the window's tabs, opened in the mode given.
+    QStringList tabsIn(bool internal)
+    {
+        delete window.data();
+        WorkspaceSettings::instance()->settings->setValue(QStringLiteral("internal"), internal);
+        window = qobject_cast<DiagnosticViewDialog*>(
+            DiagnosticViewDialog::openForDanteDevice(this->device, nullptr, nullptr));
+        QStringList titles;
+        auto* tabs = window ? window->findChild<QTabWidget*>(QStringLiteral("tabWidget")) : nullptr;
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            titles << tabs->tabText(i);
+        return titles;
+    }
+
+    QPointer<DiagnosticViewDialog> window;
+};
+
+using QcTabDornet = QcTabWindow<DanteDeviceSpecificsDornetHP>;
+using QcTabLosk = QcTabWindow<DanteDeviceSpecificsLosk>;
+
+TEST_F(QcTabDornet, OnlyInternalModeAddsTheStation)
+{
+    EXPECT_FALSE(tabsIn(false).contains(QStringLiteral("QC")));
+    EXPECT_FALSE(window->findChild<QCWidgetQK5*>());
+    const QStringList titles = tabsIn(true);
+    EXPECT_EQ(titles.count(QStringLiteral("QC")), 1);
+    EXPECT_EQ(titles.last(), QStringLiteral("QC"));
+    EXPECT_TRUE(window->findChild<QCWidgetQK5*>());
+}
+
+TEST_F(QcTabLosk, OtherModulesHaveNoStation)
+{
+    EXPECT_FALSE(tabsIn(true).contains(QStringLiteral("QC")));
 }
 
 TEST(QcFilesDialogTest, ABrowseButtonOutsideTheRowsDoesNothing)
