@@ -168,6 +168,7 @@ void DiagnosticViewDialog::setUpFamilyLayout()
             metersTab->layout()->addWidget(metersWidget);
         }
         showMuteState();
+        addQcTab();
         return;
     }
     if (auto* area = formChild<QWidget>("widgetKestorArea"))
