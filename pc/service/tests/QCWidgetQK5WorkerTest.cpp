@@ -113,7 +113,8 @@ TEST_F(QcWorkerDornet, SoftwareInformationTextsOfTheGovernorsReplies)
     // No answer: the cancelled wait ends like a silent governor.
     QCWidgetQK5Worker silent(device);
     QcJobRun run(silent, [&] { silent.getSoftwareInfo(); });
-    ASSERT_EQ(sentWhenQueued(++queued).size(), queued);
+    ++queued;
+    ASSERT_EQ(sentWhenQueued(queued).size(), queued);
     silent.cancel();
     EXPECT_EQ(run.finish(), QStringList{QStringLiteral("ERROR: not responding.")});
 }

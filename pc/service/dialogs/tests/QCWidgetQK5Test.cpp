@@ -445,7 +445,7 @@ TEST(QcFilesDialogTest, ABrowseButtonOutsideTheRowsDoesNothing)
     const QList<QToolButton*> browse = dialog.findChildren<QToolButton*>();
     ASSERT_EQ(browse.size(), 2);
     EXPECT_EQ(browse[1]->property("FileIndex").toInt(), 1);
-    for (const QVariant index : {QVariant(2), QVariant(-1), QVariant(QStringLiteral("x")), QVariant()}) {
+    for (const QVariant& index : {QVariant(2), QVariant(-1), QVariant(QStringLiteral("x")), QVariant()}) {
         browse[1]->setProperty("FileIndex", index);
         QTest::mouseClick(browse[1], Qt::LeftButton);
         EXPECT_FALSE(QApplication::activeModalWidget());
