@@ -9,6 +9,7 @@
 
 #include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetHealth.h"
+#include "governor-builds/dornet/DornetMicSweep.h"
 #include "governor-builds/dornet/DornetReadings.h"
 #include "governor/fuzz/FuzzedGovernor.h"
 #include "governor/PortDesc.h"
@@ -36,6 +37,7 @@ bool startDornet()
     DORNET_LoopInit();
     MANDOLIN_Init();
     DORNET_HEALTH_Init();
+    MICSWEEP_Init();
     return true;
 }
 
