@@ -3,6 +3,9 @@
 #include "governor/IrdaManager.h"
 #include "governor/MandolinCustom.h"
 #include "governor/tests/PayloadWords.h"
+#include "platform/PlatShell.h"
+
+#include <filesystem>
 
 // The display build's CUSTOM commands as the Dante module asks for them.
 
@@ -158,6 +161,59 @@ TEST_F(DornetCustom, ALocalFileNameThatLeavesTheManufacturingFolderIsRefused)
     EXPECT_EQ(custom(withText({MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE, 0}, "image.bin")).words, (Words{16, 0, 0}));
     EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE: Adding file")) << printed_;
     UPM_EndTransfer(&g_PortBrooklyn);
+}
+
+} // namespace
+
+namespace {
+
+// Whether this machine lets a command run in a sandbox; where it does not,
+// every command is refused.
+bool dornetCustom_SandboxAllowed()
+{
+    pid_t child;
+    if (PLAT_ShellStartContained("true", &child) != 1)
+        return false;
+    PLAT_ShellWait(child);
+    return true;
+}
+
+class DornetLinuxCommand : public DornetCustom {
+protected:
+    void SetUp() override
+    {
+        DornetCustom::SetUp();
+        root_.makeFolder("/var/tmp");
+        if (!dornetCustom_SandboxAllowed())
+            GTEST_SKIP() << "this machine allows no sandbox, so every command is refused";
+    }
+    Sent command(const std::string& line) { return custom(withText({MANDOLIN_CUSTOM_LINUX_COMMAND}, line)); }
+};
+
+TEST_F(DornetLinuxCommand, TheCommandRunsInTheApplicationFolderAndItsOutputFollowsFromByte8)
+{
+    Sent answer = command("pwd");
+    ASSERT_GE(answer.words.size(), 3u);
+    EXPECT_EQ(answer.words[0], uint32_t(MANDOLIN_CUSTOM_LINUX_COMMAND));
+    EXPECT_EQ(answer.words[1], 1u);
+    const std::string text = unpacked(answer.words, 2, 4 * (answer.words.size() - 2));
+    EXPECT_EQ(text.substr(0, text.find('\0')), "/home/user/DornetGovernorApp\n");
+
+    command("printf kept | tee made.txt");
+    EXPECT_EQ(root_.read("/home/user/DornetGovernorApp/made.txt"), "kept");
+}
+
+TEST_F(DornetLinuxCommand, LongOutputIsCutTo320WordsAndAFailedCommandAnswersEightWords)
+{
+    Sent longer = command("printf '%04000d' 0");
+    EXPECT_EQ(longer.words.size(), size_t(MANDOLIN_LINUX_COMMAND_CUT_WORDS));
+    EXPECT_TRUE(contains(printed_, "MANDOLIN_handle_CUSTOM_LINUX_COMMAND:Truncing Msg to 320 payload\n")) << printed_;
+
+    // The output has nowhere to go.
+    std::filesystem::remove_all(root_.at("/var/tmp"));
+    root_.write("/var/tmp", "not a folder");
+    Sent failed = command("pwd");
+    EXPECT_EQ(failed.words, (Words{MANDOLIN_CUSTOM_LINUX_COMMAND, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 } // namespace
