@@ -1,9 +1,7 @@
 #include "governor-builds/dornet/DornetDispatch.h"
-#include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetHealth.h"
 #include "governor-builds/dornet/DornetMicSweep.h"
 
-#include "governor/Accelerometer.h"
 #include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MandolinCustom.h"
@@ -16,41 +14,18 @@
 #include <string>
 
 // The display build's CUSTOM commands: the shared service commands where they
-// behave alike, and this build's own hardware details, neighbour table,
-// sweep and local-file names.
+// behave alike, and this build's own neighbour table, sweep and local-file
+// names.
 
 namespace {
 
 enum : uint32_t {
     dornet_customLast = MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE,
-    dornet_hwInfoGovernor = 2,
-    dornet_hwInfoWords = 5,
     // Four neighbour slots of two words and a state each; the build's two
     // ports fill the first two.
     dornet_neighbourSlots = 4,
     dornet_neighbourWords = 4 + 3 * dornet_neighbourSlots
 };
-
-// The hardware answer counts the DSP links up now, not those ever heard.
-int32_t dornet_HardwareDetails(MandolinContext* context)
-{
-    const MandolinMsg* message = context->message;
-    std::printf("MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS: ustom=%x, type%d,\n", message->payload[0],
-                int(message->payload[1]));
-    if (message->payload[1] != dornet_hwInfoGovernor) {
-        std::printf("MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS: invalide type\n");
-        return MANDOLIN_ERROR_INVALID_DATA;
-    }
-    uint32_t dsps = 0;
-    for (int link = DORNET_LINK_DSP1; link <= DORNET_LINK_DSP3; ++link)
-        dsps += DORNET_LinkUp(DornetLink(link)) ? 1 : 0;
-    const uint32_t words[dornet_hwInfoWords] = {message->payload[0], message->payload[1],
-                                                uint32_t(TSACCELEROMETER_Type()), uint32_t(irdamgr_nPortsPresent),
-                                                dsps};
-    std::printf("MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=%d,IRDA=%d,DSP=%d\n", int(words[2]), int(words[3]),
-                int(words[4]));
-    return MANDOLIN_AnswerWords(context, words, dornet_hwInfoWords);
-}
 
 // Four slots by word position whatever is filled: the identities, then the
 // states.
@@ -115,7 +90,6 @@ int32_t DORNET_handle_CUSTOM(PortDesc* port, MandolinContext* context)
         return HEALTH_HandleDiagnostic(port, context) ? MANDOLIN_NO_ERROR_NO_FURTHER_REPLY
                                                       : MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
     const bool ownForm = subId == MANDOLIN_CUSTOM_MICSWEEP || subId == MANDOLIN_CUSTOM_IRDA
-                         || subId == MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS
                          || subId == MANDOLIN_CUSTOM_UPDATE_FROM_LOCAL_FILE;
     if (!ownForm)
         return MANDOLIN_handle_CUSTOM(port, context);
@@ -128,8 +102,6 @@ int32_t DORNET_handle_CUSTOM(PortDesc* port, MandolinContext* context)
         if (message->payload[1] == CUSTOM_IRDA_NEIGHBOR_LIST_GET)
             return dornet_NeighbourTable(context);
         return MANDOLIN_handle_CUSTOM_IRDA(context);
-    case MANDOLIN_CUSTOM_GET_HW_INFO_DETAILS:
-        return dornet_HardwareDetails(context);
     default:
         return dornet_UpdateFromLocalFile(port, context);
     }
