@@ -15,6 +15,18 @@
 
 #include <cstdio>
 
+void MANDOLIN_TakeDanteMac(const uint32_t* words, uint32_t* mac)
+{
+    std::printf("Get hardware info reply message from Brooklyn: %8.8X,%8.8X\n", words[0], words[1]);
+    MAIN_MACWordsGet(mac);
+    if ((words[0] & 0xFFFF) != mac[0] || words[1] != mac[1]) {
+        mac[0] = words[0] & 0xFFFF;
+        mac[1] = words[1];
+        MAIN_MACWordsSet(mac);
+        MAIN_MACAddressWrite(mac);
+    }
+}
+
 namespace {
 
 enum {
@@ -47,19 +59,11 @@ int32_t mandolin_AdvertizeReply(PortDesc* port, const MandolinMsg* message)
     return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
 }
 
-// The Dante module carries the device's MAC address: the governor's own
-// identity follows it.
+// The governor's own identity follows the Dante module's MAC address.
 void mandolin_TakeDanteIdentity(const uint32_t* words)
 {
-    std::printf("Get hardware info reply message from Brooklyn: %8.8X,%8.8X\n", words[0], words[1]);
     uint32_t mac[2];
-    MAIN_MACWordsGet(mac);
-    if ((words[0] & 0xFFFF) != mac[0] || words[1] != mac[1]) {
-        mac[0] = words[0] & 0xFFFF;
-        mac[1] = words[1];
-        MAIN_MACWordsSet(mac);
-        MAIN_MACAddressWrite(mac);
-    }
+    MANDOLIN_TakeDanteMac(words, mac);
     PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 5, mac[0]);
     PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 6, mac[1]);
     // The product code follows the model as it stands now.

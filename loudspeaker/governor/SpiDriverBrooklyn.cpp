@@ -7,6 +7,8 @@
 #include "governor/PortDesc.h"
 #include "governor/SpiDevice.h"
 #include "platform/PlatClock.h"
+#include "platform/PlatDevice.h"
+#include "platform/PlatPinControl.h"
 
 #include <atomic>
 #include <cstdio>
@@ -20,6 +22,10 @@ namespace {
 const uint8_t spibrooklyn_letters[4] = {'D', 'N', 'T', 'E'};
 const unsigned spibrooklyn_pollUs = 3000;
 const unsigned spibrooklyn_inactiveUs = 100000;
+// The watch tells of every level the pin controller's model writes and the
+// port of every byte queued: the bound only keeps a notice that never comes
+// from holding the link for good.
+const unsigned spibrooklyn_watchedWaitUs = 10000000;
 
 // The module packet being assembled: header and payload.
 struct SpiBrooklynRxPacket {
@@ -43,6 +49,9 @@ std::atomic<bool> spibrooklyn_run{false};
 // Readable once the main loop queues bytes for the module, or the thread is
 // stopped; -1 while no thread runs.
 int spibrooklyn_txWake = -1;
+// Readable when the module's ready line may have changed; -1 where it cannot
+// be watched (the hardware's own registers) or while no thread runs.
+int spibrooklyn_readyWatch = -1;
 
 void spibrooklyn_Deliver(const uint8_t* payload, uint32_t length)
 {
@@ -116,11 +125,21 @@ void spibrooklyn_CloseWake(void)
     spibrooklyn_SetPortWake(-1);
     if (spibrooklyn_txWake >= 0)
         close(spibrooklyn_txWake);
+    if (spibrooklyn_readyWatch >= 0)
+        close(spibrooklyn_readyWatch);
     spibrooklyn_txWake = -1;
+    spibrooklyn_readyWatch = -1;
+}
+
+void spibrooklyn_TakeQueued(const struct pollfd* wait)
+{
+    eventfd_t queued;
+    if (wait->revents & POLLIN)
+        eventfd_read(spibrooklyn_txWake, &queued);
 }
 
 // The pause between passes, cut short when bytes are queued for the module:
-// its ready line cannot be watched, so it is still looked at after each pause,
+// while its ready line cannot be watched it is looked at after each pause,
 // but what the main loop sends leaves at once.
 void spibrooklyn_Pause(unsigned microseconds)
 {
@@ -129,10 +148,29 @@ void spibrooklyn_Pause(unsigned microseconds)
         return;
     }
     struct pollfd wait = {spibrooklyn_txWake, POLLIN, 0};
-    if (PLAT_ClockPoll(&wait, 1, microseconds) > 0 && (wait.revents & POLLIN)) {
-        eventfd_t queued;
-        eventfd_read(spibrooklyn_txWake, &queued);
+    if (PLAT_ClockPoll(&wait, 1, microseconds) > 0)
+        spibrooklyn_TakeQueued(&wait);
+}
+
+// After a pass with nothing to send or read: sleeps until the main loop
+// queues bytes for the module or the module may have raised its ready line,
+// each of which wakes it at once, where reading the line after every pause
+// woke the thread some 330 times a second. False when the line cannot be
+// watched, so that the pause is taken as before.
+bool spibrooklyn_WaitIdle(void)
+{
+    if (spibrooklyn_txWake < 0 || spibrooklyn_readyWatch < 0)
+        return false;
+    struct pollfd waits[2] = {{spibrooklyn_txWake, POLLIN, 0}, {spibrooklyn_readyWatch, POLLIN, 0}};
+    if (PLAT_ClockPoll(waits, 2, spibrooklyn_watchedWaitUs) <= 0)
+        return true;
+    spibrooklyn_TakeQueued(&waits[0]);
+    if ((waits[1].revents & POLLIN) && !PLAT_WatchTake(spibrooklyn_readyWatch)) {
+        // The next pass reads the line anew, also when no new watch can be
+        // made and the pauses come back.
+        spibrooklyn_readyWatch = PLAT_PinControlWatch();
     }
+    return true;
 }
 
 } // namespace
@@ -207,10 +245,13 @@ int SPIDriverBrooklyn_ServicePass(uint32_t minimumRead)
 void* SPIDriverBrooklyn_Run(void*)
 {
     while (spibrooklyn_run.load()) {
-        SPIDriverBrooklyn_ServicePass(spibrooklyn_link.minimumRead);
+        int transferred = SPIDriverBrooklyn_ServicePass(spibrooklyn_link.minimumRead);
         if (!g_PortBrooklyn.active)
             sleepMicroseconds(spibrooklyn_inactiveUs);
-        spibrooklyn_Pause(spibrooklyn_pollUs);
+        // While the line stays high the module has more: the pause keeps the
+        // reads at their pace.
+        if (transferred || !spibrooklyn_WaitIdle())
+            spibrooklyn_Pause(spibrooklyn_pollUs);
     }
     return nullptr;
 }
@@ -220,6 +261,9 @@ int SPIDriverBrooklyn_StartThread(pthread_t* thread, void* argument)
     if (argument)
         spibrooklyn_link.minimumRead = uint32_t(*static_cast<const int*>(argument));
     spibrooklyn_txWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // The thread's first pass reads the line after the watch began, so no
+    // change is missed between the two.
+    spibrooklyn_readyWatch = PLAT_PinControlWatch();
     spibrooklyn_SetPortWake(spibrooklyn_txWake);
     spibrooklyn_run = true;
     int result = pthread_create(thread, nullptr, SPIDriverBrooklyn_Run, nullptr);

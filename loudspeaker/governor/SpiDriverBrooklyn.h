@@ -52,5 +52,8 @@ uint32_t SPIDriverBrooklyn_ReadWriteData(int descriptor, uint8_t* transmitPacket
 // to read; releases what was sent. Returns 1 when a transfer was due.
 int SPIDriverBrooklyn_ServicePass(uint32_t minimumRead);
 
-// The link thread's body.
+// The link thread's body: a pass, then a 3 ms pause cut short by bytes
+// queued for the module. Where the ready line can be watched (a simulated
+// pin controller), a pass that had nothing to send or read is followed by a
+// wait for queued bytes or a change of the line instead.
 void* SPIDriverBrooklyn_Run(void* argument);

@@ -55,15 +55,8 @@ void reply_ShowMac(const uint32_t mac[2])
 // identity and the panel's address texts follow it.
 void reply_TakeDanteIdentity(const uint32_t* words)
 {
-    std::printf("Get hardware info reply message from Brooklyn: %8.8X,%8.8X\n", words[0], words[1]);
     uint32_t mac[2];
-    MAIN_MACWordsGet(mac);
-    if ((words[0] & 0xFFFF) != mac[0] || words[1] != mac[1]) {
-        mac[0] = words[0] & 0xFFFF;
-        mac[1] = words[1];
-        MAIN_MACWordsSet(mac);
-        MAIN_MACAddressWrite(mac);
-    }
+    MANDOLIN_TakeDanteMac(words, mac);
     PRM_SetTargetParameterQuiet(PRM_TARGET_GLOBAL, reply_GlobalMacHigh, mac[0]);
     PRM_SetTargetParameterQuiet(PRM_TARGET_GLOBAL, reply_GlobalMacLow, mac[1]);
     MAIN_HardwareIdentityFromMAC(reply_IdentityCode);

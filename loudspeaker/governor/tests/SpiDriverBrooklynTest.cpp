@@ -2,14 +2,20 @@
 #include "governor/SpiDriverBrooklyn.h"
 #include "governor/tests/PortHarness.h"
 #include "platform/PlatDevice.h"
+#include "platform/PlatPinControl.h"
+#include "platform/PlatSimWire.h"
 #include "sim/loudspeaker/SimDanteModule.h"
 #include "sim/loudspeaker/SimPinController.h"
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,6 +32,27 @@ Bytes counting(size_t count, uint8_t first = 0)
 // simulated module serving "/dev/spidev0.0" and driving the ready line
 // through the pin controller the governor maps. The ports and the main loop
 // are those of the port harness, under its manual clock.
+// The threads of this process, by their ids.
+std::set<std::string> brooklynTestTasks()
+{
+    std::set<std::string> tasks;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        tasks.insert(entry.path().filename().string());
+    return tasks;
+}
+
+// How often the thread went to sleep and was woken so far.
+long brooklynTestWakes(const std::string& task)
+{
+    std::ifstream status("/proc/self/task/" + task + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
+
 class SpiDriverBrooklynTest : public PortHarness {
 protected:
     void SetUp() override
@@ -74,6 +101,57 @@ protected:
     }
 
     std::string logFile() const { return root_.read("/DebugLogs/DebugLogBrooklyn.txt"); }
+
+    // Starts the link thread on the real clock; its task id, so that its
+    // wakes can be counted.
+    std::string startLinkThread(pthread_t* thread)
+    {
+        PLAT_ClockSetManual(0);
+        std::set<std::string> before = brooklynTestTasks();
+        int minimumRead = SPIBROOKLYN_MIN_READ_DEFAULT;
+        EXPECT_EQ(SPIDriverBrooklyn_StartThread(thread, &minimumRead), 0);
+        std::set<std::string> after = brooklynTestTasks();
+        for (const std::string& task : before)
+            after.erase(task);
+        EXPECT_EQ(after.size(), 1u);
+        return after.empty() ? std::string() : *after.begin();
+    }
+
+    // The wakes of the link thread over half a second with nothing to do,
+    // once a first pass has settled.
+    static long idleWakes(const std::string& task)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        long before = brooklynTestWakes(task);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return brooklynTestWakes(task) - before;
+    }
+
+    // A request the module sends to the running link thread is answered by
+    // the main loop over the link: true when the whole reply came back
+    // within 3 s, a small part of the bound on the link's waits, so that a
+    // notice not heard shows, and still far more than a loaded machine takes.
+    bool answeredWhileRunning(uint8_t sequence)
+    {
+        const uint64_t client = 0x2233445566778899ull;
+        const uint32_t pingForGovernor = (MANDOLIN_MSG_PING << 16) + MANDOLIN_NODE_GOVN;
+        MAIN_NoteLinkMessage(MANDOLIN_PORT_SHARC);
+        MAIN_NoteLinkMessage(MANDOLIN_PORT_BROOKLYN);
+        const Bytes reply = frame(CMWRAP_FLAG_REPLY, client,
+                                  mandolinBytes(sequence, MANDOLIN_MSG_NESTED, MANDOLIN_FLAG_REPLY, {pingForGovernor}));
+        const size_t expected = module_->received().size() + reply.size();
+        module_->send(
+            frame(CMWRAP_FLAG_REQUEST, client, mandolinBytes(sequence, MANDOLIN_MSG_NESTED, 0, {pingForGovernor})));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        printedBy([&] {
+            while (std::chrono::steady_clock::now() < deadline && module_->received().size() < expected) {
+                MAIN_LoopPass();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const Bytes received = module_->received();
+        return received.size() >= reply.size() && Bytes(received.end() - long(reply.size()), received.end()) == reply;
+    }
 
     std::unique_ptr<sim::SimPinController> pins_;
     std::unique_ptr<sim::SimDanteModule> module_;
@@ -375,6 +453,41 @@ TEST_F(SpiDriverBrooklynTest, LinkThreadCarriesBothDirectionsUntilStopped)
     // The minimum read was taken when the thread started.
     EXPECT_EQ(module_->transfers().front().clockedOut.size(), 108u);
     EXPECT_EQ(module_->badPackets(), 0);
+}
+
+// What an idle link's thread waits on: the pin controller tells of the
+// module raising its ready line and the port of bytes queued for the module,
+// so neither waits for the end of a pause, and the line need not be read
+// after every pause.
+TEST_F(SpiDriverBrooklynTest, AWaitingLinkHearsTheModuleRaiseTheReadyLine)
+{
+    pthread_t thread;
+    const std::string task = startLinkThread(&thread);
+    // A 3 ms pause between passes would wake it some 160 times.
+    EXPECT_LE(idleWakes(task), 5);
+    EXPECT_TRUE(answeredWhileRunning(1));
+    EXPECT_TRUE(answeredWhileRunning(2));
+    EXPECT_LE(idleWakes(task), 5) << "the link waits again once the exchange is over";
+    SPIDriverBrooklyn_StopThread(thread);
+    EXPECT_EQ(module_->badPackets(), 0);
+}
+
+// The hardware's own registers give no notice of a level: there the line
+// is still read after each 3 ms pause.
+TEST_F(SpiDriverBrooklynTest, OnRegistersThatCannotBeWatchedTheLinkStillReadsTheLineAfterEachPause)
+{
+    printedBy([this] {
+        GPIO_BanksRelease();
+        std::filesystem::remove(root_.at(PLAT_SIM_PIN_JOURNAL_PATH));
+        ASSERT_EQ(GPIO_BanksInit(), 0);
+    });
+    ASSERT_LT(PLAT_PinControlWatch(), 0);
+    pthread_t thread;
+    const std::string task = startLinkThread(&thread);
+    // Some 160 expected; the bound holds however late a loaded machine wakes it.
+    EXPECT_GE(idleWakes(task), 20);
+    EXPECT_TRUE(answeredWhileRunning(1));
+    SPIDriverBrooklyn_StopThread(thread);
 }
 
 // The link thread and the main loop at once, as in the daemon: many requests

@@ -111,6 +111,8 @@ private:
     void setUpFamilyLayout();
     void setUpKestorArea();
     void setUpGovernorSidebar();
+    // In internal mode, the QC station of a QK5 module.
+    void addQcTab();
     void setUpMaintenanceTab();
     void setUpLogTabs();
     void setUpAcousticTab();

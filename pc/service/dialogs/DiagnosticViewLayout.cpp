@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -167,6 +168,7 @@ void DiagnosticViewDialog::setUpFamilyLayout()
             metersTab->layout()->addWidget(metersWidget);
         }
         showMuteState();
+        addQcTab();
         return;
     }
     if (auto* area = formChild<QWidget>("widgetKestorArea"))

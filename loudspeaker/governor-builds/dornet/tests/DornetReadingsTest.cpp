@@ -1,4 +1,6 @@
 #include "governor-builds/dornet/DornetReadings.h"
+
+#include "governor-builds/dornet/DornetParams.h"
 #include "governor-builds/dornet/tests/DornetRoadHarness.h"
 
 #include "governor/Main.h"

@@ -36,29 +36,6 @@ protected:
         manager().SwitchTo(SCREEN_HEALTH);
         run(5);
     }
-    // Text of one colour on black, nothing else.
-    testing::AssertionResult inked(int x, int y, int w, int h, uint16_t ink)
-    {
-        std::map<uint16_t, size_t> seen;
-        for (int row = y; row < y + h; ++row)
-            for (int column = x; column < x + w; ++column)
-                ++seen[pixel(column, row)];
-        const size_t inkCount = seen.count(ink) ? seen.at(ink) : 0;
-        const size_t black = seen.count(healthBlack) ? seen.at(healthBlack) : 0;
-        if (inkCount == 0 || inkCount + black != size_t(w * h))
-            return testing::AssertionFailure() << seen.size() << " colours, " << inkCount << " of the ink";
-        return testing::AssertionSuccess();
-    }
-    void savePicture(const std::string& name)
-    {
-        GPIO_BankPinRead(0, 0);
-        ASSERT_TRUE(lcd().writeFrame());
-        const char* folder = std::getenv("SONOPLEXIS_SCREENSHOTS");
-        const std::string into = folder && *folder ? folder : root_.path();
-        std::filesystem::create_directories(into);
-        std::string error;
-        EXPECT_TRUE(sim::SimPictureToPng(root_.path() + "/lcd.frame", into + "/" + name + ".png", &error)) << error;
-    }
     void reportThree()
     {
         UI_SetHealthItem(3, 2, "DSP 3", "TIMEOUT", "");

@@ -22,35 +22,6 @@ protected:
         manager().SwitchTo(screen);
         run(5);
     }
-    // The colours of a rectangle with their pixel counts.
-    std::map<uint16_t, size_t> colours(int x, int y, int w, int h)
-    {
-        std::map<uint16_t, size_t> seen;
-        for (int row = y; row < y + h; ++row)
-            for (int column = x; column < x + w; ++column)
-                ++seen[pixel(column, row)];
-        return seen;
-    }
-    // Text of one colour on one background, nothing else.
-    testing::AssertionResult inked(int x, int y, int w, int h, uint16_t ink, uint16_t background = picBlack)
-    {
-        const std::map<uint16_t, size_t> seen = colours(x, y, w, h);
-        const size_t inkCount = seen.count(ink) ? seen.at(ink) : 0;
-        const size_t backCount = seen.count(background) ? seen.at(background) : 0;
-        if (inkCount == 0 || inkCount + backCount != size_t(w * h))
-            return testing::AssertionFailure() << seen.size() << " colours, " << inkCount << " of the ink";
-        return testing::AssertionSuccess();
-    }
-    void savePicture(const std::string& name)
-    {
-        GPIO_BankPinRead(0, 0);
-        ASSERT_TRUE(lcd().writeFrame());
-        const char* folder = std::getenv("SONOPLEXIS_SCREENSHOTS");
-        const std::string into = folder && *folder ? folder : root_.path();
-        std::filesystem::create_directories(into);
-        std::string error;
-        EXPECT_TRUE(sim::SimPictureToPng(root_.path() + "/lcd.frame", into + "/" + name + ".png", &error)) << error;
-    }
 };
 
 TEST_F(PanelPicturesTest, TheIdleMeterFillsFromGreenAndLightsTheClipBarAtZero)

@@ -22,14 +22,6 @@ const uint16_t velmaricScreenTest_black = 0x0000, velmaricScreenTest_white = 0xF
 
 class VelmaricStatusScreenTest : public IrdaDisplayHarness {
 protected:
-    std::map<uint16_t, int> colours(int x, int y, int w, int h)
-    {
-        std::map<uint16_t, int> seen;
-        for (int row = y; row < y + h; ++row)
-            for (int column = x; column < x + w; ++column)
-                ++seen[pixel(column, row)];
-        return seen;
-    }
     // The first and last column of the rectangle with the ink, -1 for none.
     std::pair<int, int> inkColumns(int x, int y, int w, int h, uint16_t ink)
     {
@@ -62,11 +54,11 @@ TEST_F(VelmaricStatusScreenTest, AReadyLoneCabinetShowsItsPlaceInGreenUnderTheTi
 
     // The title black on the white bar; the status line and the place in
     // green on black, the place against the right edge.
-    const std::map<uint16_t, int> title = colours(1, 25, 126, 22);
+    const std::map<uint16_t, size_t> title = colours(1, 25, 126, 22);
     EXPECT_GT(title.count(velmaricScreenTest_white) ? title.at(velmaricScreenTest_white) : 0, 126 * 22 / 2);
     EXPECT_GT(title.count(velmaricScreenTest_black) ? title.at(velmaricScreenTest_black) : 0, 0);
     EXPECT_EQ(title.size(), 2u);
-    const std::map<uint16_t, int> line = colours(4, 50, 120, 12);
+    const std::map<uint16_t, size_t> line = colours(4, 50, 120, 12);
     EXPECT_GT(line.count(velmaricScreenTest_green) ? line.at(velmaricScreenTest_green) : 0, 0);
     EXPECT_EQ(line.size(), 2u);
     const std::pair<int, int> place = inkColumns(71, 62, 56, 12, velmaricScreenTest_green);
@@ -75,14 +67,7 @@ TEST_F(VelmaricStatusScreenTest, AReadyLoneCabinetShowsItsPlaceInGreenUnderTheTi
     EXPECT_NE(inkColumns(1, 62, 70, 12, velmaricScreenTest_white).first, -1) << "the name of the line";
 
     // The picture for a person; the frame file it is made of is checked too.
-    GPIO_BankPinRead(0, 0);
-    ASSERT_TRUE(lcd().writeFrame());
-    const char* folder = std::getenv("SONOPLEXIS_SCREENSHOTS");
-    const std::string into = folder && *folder ? folder : root_.path();
-    std::filesystem::create_directories(into);
-    const std::string png = into + "/velmaric-status-ready.png";
-    std::string error;
-    ASSERT_TRUE(sim::SimPictureToPng(root_.path() + "/lcd.frame", png, &error)) << error;
+    const std::string png = savePicture("velmaric-status-ready");
     std::ifstream in(png, std::ios::binary);
     char signature[8] = {};
     in.read(signature, sizeof signature);
