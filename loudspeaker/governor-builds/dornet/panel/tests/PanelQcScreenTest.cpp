@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 
 // The QC screen as the factory's TEST request starts it and the operator
 // works it with the encoder and its switch.
@@ -103,16 +101,6 @@ protected:
     }
     void pause() { run(QCTestScreen::PAUSE_MS + 20); }
 
-    void savePicture(const std::string& name)
-    {
-        GPIO_BankPinRead(0, 0);
-        ASSERT_TRUE(lcd().writeFrame());
-        const char* folder = std::getenv("SONOPLEXIS_SCREENSHOTS");
-        const std::string into = folder && *folder ? folder : root_.path();
-        std::filesystem::create_directories(into);
-        std::string error;
-        EXPECT_TRUE(sim::SimPictureToPng(root_.path() + "/lcd.frame", into + "/" + name + ".png", &error)) << error;
-    }
     // Every pixel of the panel's outermost rows and columns.
     testing::AssertionResult whiteBorder()
     {
@@ -256,18 +244,11 @@ TEST_F(PanelQcScreen, TheBorderQuestionAndTheEndAsPictures)
     EXPECT_TRUE(whiteBorder());
     EXPECT_EQ(GuiScreen_GetFocused(qc().Page()), qc().No());
     // The focused button is drawn in a colour the other does not show.
-    auto colours = [this](const GuiObject* button) {
-        std::set<uint16_t> seen;
-        for (int y = button->y; y < button->y + button->height; ++y)
-            for (int x = button->x; x < button->x + button->width; ++x)
-                seen.insert(pixel(x, y));
-        return seen;
-    };
-    const std::set<uint16_t> yes = colours(qc().Yes());
-    const std::set<uint16_t> no = colours(qc().No());
+    const auto yes = colours(qc().Yes()->x, qc().Yes()->y, qc().Yes()->width, qc().Yes()->height);
+    const auto no = colours(qc().No()->x, qc().No()->y, qc().No()->width, qc().No()->height);
     EXPECT_TRUE(yes.count(0xFFFF)) << "Yes in white";
     EXPECT_FALSE(no.count(0xFFFF));
-    EXPECT_TRUE(std::any_of(no.begin(), no.end(), [&](uint16_t colour) { return !yes.count(colour); }));
+    EXPECT_TRUE(std::any_of(no.begin(), no.end(), [&](const auto& colour) { return !yes.count(colour.first); }));
     savePicture("qc-border-question");
 
     click();
