@@ -242,6 +242,13 @@ TEST_F(PanelQcScreen, TheBorderQuestionAndTheEndAsPictures)
     throughTheChecks();
     run(20);
     EXPECT_TRUE(whiteBorder());
+    // The heading in its large font and the three lines, whole, in white.
+    EXPECT_LE(textWidth("QC Test", 34), 120);
+    EXPECT_GT(textWidth("QC Test", 34), textWidth("QC Test", 6));
+    EXPECT_TRUE(inked(4, 3, 120, 22, 0xFFFF)) << "heading";
+    for (int line = 0; line < 3; ++line)
+        EXPECT_TRUE(inked(4, 47 + 22 * line, 120, 22, 0xFFFF)) << "line " << line + 1;
+    EXPECT_LE(textWidth("white border on", 6), 120);
     EXPECT_EQ(GuiScreen_GetFocused(qc().Page()), qc().No());
     // The focused button is drawn in a colour the other does not show.
     const auto yes = colours(qc().Yes()->x, qc().Yes()->y, qc().Yes()->width, qc().Yes()->height);
