@@ -230,10 +230,8 @@ void QCTestScreen::Wrong(int* result)
 }
 
 // A step of the running check; its tenth passes it.
-void QCTestScreen::Step(int check, int* result, int passedState)
+void QCTestScreen::Step(int* result, int passedState)
 {
-    if (state_ != check)
-        return;
     if (++count_ == STEPS) {
         *result = PASSED;
         state_ = passedState;
@@ -246,7 +244,7 @@ void QCTestScreen::EncoderDecEv()
 {
     switch (state_) {
     case CCW:
-        Step(CCW, &ccwResult_, CCW_PASSED);
+        Step(&ccwResult_, CCW_PASSED);
         break;
     case CW:
         Wrong(&cwResult_);
@@ -269,7 +267,7 @@ void QCTestScreen::EncoderIncEv()
         Wrong(&ccwResult_);
         break;
     case CW:
-        Step(CW, &cwResult_, CW_PASSED);
+        Step(&cwResult_, CW_PASSED);
         break;
     case PRESS:
         Wrong(&pressResult_);
@@ -292,7 +290,7 @@ void QCTestScreen::EncoderSWEv()
         Wrong(&cwResult_);
         break;
     case PRESS:
-        Step(PRESS, &pressResult_, PRESS_PASSED);
+        Step(&pressResult_, PRESS_PASSED);
         break;
     case BORDER:
         borderResult_ = Focused(pageRecords_, yes_) ? PASSED : WRONG;

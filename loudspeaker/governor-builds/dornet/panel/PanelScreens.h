@@ -426,7 +426,7 @@ private:
         uint32_t client[2];
     };
     GuiObject* MakeButton(Button* record, const char* caption, uint16_t x);
-    void Step(int check, int* result, int passedState);
+    void Step(int* result, int passedState);
     void Wrong(int* result);
     int* RunningResult();
     void Ended(int endState);
