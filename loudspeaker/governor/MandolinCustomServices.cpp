@@ -1,6 +1,7 @@
 #include "governor/MandolinCustom.h"
 
 #include "governor/Accelerometer.h"
+#include "governor/GovernorVariant.h"
 #include "governor/IrdaManager.h"
 #include "governor/Main.h"
 #include "governor/MainLoop.h"
@@ -182,10 +183,14 @@ int32_t MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS(MandolinContext* context)
         std::printf("MANDOLIN_handle_CUSTOM_GETHARDWAREINFODETAILS: invalide type\n");
         return MANDOLIN_ERROR_INVALID_DATA;
     }
-    // Every DSP that has been heard from counts.
+    // Every DSP that has been heard from counts, or whose link is up where
+    // the build keeps its links itself.
     uint32_t dsps = 0;
-    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp)
-        dsps += MAIN_LinkAnswered(MANDOLIN_PORT_SHARC, dsp) ? 1 : 0;
+    for (uint32_t dsp = 0; dsp < PORTDESC_DspCount(); ++dsp) {
+        const bool up = governor_variant->dspLinkUp ? governor_variant->dspLinkUp(dsp)
+                                                    : MAIN_LinkAnswered(MANDOLIN_PORT_SHARC, dsp);
+        dsps += up ? 1 : 0;
+    }
     const uint32_t words[5] = {message->payload[0], message->payload[1], uint32_t(TSACCELEROMETER_Type()),
                                uint32_t(irdamgr_nPortsPresent), dsps};
     std::printf("MANDOLIN_CUSTOM_GETHARDWAREINFODETAILS_GOV: Accel=%d,IRDA=%d,DSP=%d\n", int(words[2]), int(words[3]),

@@ -1,6 +1,5 @@
 #include "governor-builds/dornet/DornetDispatch.h"
 #include "governor-builds/dornet/DornetBuild.h"
-#include "governor-builds/dornet/DornetHealth.h"
 #include "governor-builds/dornet/DornetReadings.h"
 
 #include "governor/MandolinDispatch.h"
@@ -56,14 +55,6 @@ int32_t dornet_Ping(PortDesc* port, MandolinContext* context)
     return MANDOLIN_handle_PING(port, context);
 }
 
-// CUSTOM carries only the DIAGNOSTIC requests here.
-int32_t dornet_Custom(PortDesc* port, MandolinContext* context)
-{
-    if (HEALTH_HandleDiagnostic(port, context))
-        return MANDOLIN_NO_ERROR_NO_FURTHER_REPLY;
-    return MANDOLIN_ERROR_UNIMPLEMENTED_MSGID;
-}
-
 // The handler of a request id, or none for an id the build refuses as
 // unimplemented.
 MandolinHandler dornet_HandlerFor(uint32_t id)
@@ -108,7 +99,7 @@ MandolinHandler dornet_HandlerFor(uint32_t id)
     case MANDOLIN_MSG_GET_APPLICATION_STRING:
         return DORNET_handle_GET_APPLICATION_STRING;
     case MANDOLIN_MSG_CUSTOM:
-        return dornet_Custom;
+        return DORNET_handle_CUSTOM;
     case MANDOLIN_MSG_RESET_APPLICATION_PARAMETER:
         return MANDOLIN_handle_RESET_APPLICATION_PARAMETER;
     case MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER:

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+struct GovernorModelTypes;
 struct MandolinContext;
 struct PortDesc;
 
@@ -38,9 +40,27 @@ struct DornetOutputCheckHooks {
     int (*isActive)(void);
 };
 void DORNET_SetOutputCheckHooks(const DornetOutputCheckHooks* hooks);
-// TEST: the output check (129) starts, stops or steps the walk and is not
-// answered; every other test id is refused as unimplemented.
+// The front panel's QC test: started with the request it answers when it
+// ends. None until the panel starts.
+struct DornetQcTestHooks {
+    void (*start)(MandolinContext* request);
+};
+void DORNET_SetQcTestHooks(const DornetQcTestHooks* hooks);
+// TEST: the shared manufacturing tests, the DSP link test over three DSPs,
+// the QC screen (128, answered by the screen when its test ends) and the
+// output check (129, which starts, stops or steps the walk and is not
+// answered); 74 to 76 get no answer, ids 84 to 127 and outside 65 to 129
+// are refused with 8.
 int32_t DORNET_handle_TEST(PortDesc* port, MandolinContext* context);
+// The names of the test ids, this build's two beside the shared ones.
+void DORNET_TestIdName(uint32_t testId, char* buffer, size_t size);
+
+// CUSTOM: the service and factory commands by the sub-id in word 0; sub-id
+// 0 and those above 16 are acknowledged without action.
+int32_t DORNET_handle_CUSTOM(PortDesc* port, MandolinContext* context);
+// SET MODEL TYPE of this build: type 4 installs the parked manufacturing
+// program when none is installed; 0, 1, 2 and 6 are not allowed.
+extern const GovernorModelTypes DORNET_MODEL_TYPES;
 
 // What the dispatcher holds for the status answers and shows on the panel.
 // The label shown is the 16 words of the state; each hook may be missing.

@@ -9,6 +9,7 @@
 #include "governor/MainLoop.h"
 #include "governor/MainTemperature.h"
 #include "governor/MandolinSend.h"
+#include "governor/ManufacturingTest.h"
 #include "governor/ParamFiles.h"
 #include "governor/ParamStateUpload.h"
 #include "governor/PortDesc.h"
@@ -250,6 +251,7 @@ const MainService dornet_services[] = {
     {DORNET_AutoMeterProcessMSec, DORNET_AutoMeterNextDueMs},
     {DORNET_HEALTH_ProcessMSec, DORNET_HEALTH_NextDueMs},
     {dornet_Upgrades, dornet_UpgradesNextDueMs},
+    {MANDOLIN_handle_TEST_ProcessMSec, MANDOLIN_handle_TEST_NextDueMs},
     {I2CI_ReportErrors, I2CI_ReportErrorsNextDueMs},
     {dornet_FrontPanelService, dornet_FrontPanelNextDueMs},
 };

@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetMicSweep.h"
 #include "governor-builds/dornet/DornetHealth.h"
 #include "governor-builds/dornet/DornetReadings.h"
 #include "governor-builds/dornet/DornetDispatch.h"
@@ -119,6 +120,7 @@ int DORNET_Start(int argc, char** argv)
     PRM_Init();
     MANDOLIN_Init();
     DORNET_HEALTH_Init();
+    MICSWEEP_Init();
     GPIO_BanksInit();
     GPIO_ContactsInit();
     DORNET_FrontPanelStart();

@@ -1,4 +1,6 @@
 #include "governor-builds/dornet/DornetBuild.h"
+#include "governor-builds/dornet/DornetDispatch.h"
+#include "governor-builds/dornet/DornetMicSweep.h"
 #include "governor-builds/dornet/DornetParams.h"
 #include "governor-builds/dornet/DornetReadings.h"
 #include "governor-builds/dornet/DornetUpgrade.h"
@@ -73,7 +75,7 @@ const GovernorVariant GOVERNOR_VARIANT_DORNET = {
     false,
     nullptr,
     0,
-    nullptr,
+    &MICSWEEP_PROFILE_DORNET,
     &dornet_meters,
     nullptr,
     false,
@@ -85,7 +87,7 @@ const GovernorVariant GOVERNOR_VARIANT_DORNET = {
     -1,
     GOVERNOR_ACCEL_LINES_REFERENCE,
     false,
-    nullptr,
+    &DORNET_MODEL_TYPES,
     &DORNET_UPGRADE_INSTALLS,
 };
 

@@ -5,11 +5,14 @@
 // that number) and the chunk size by the rest (1 to 64 bytes). The daemon works in
 // a root folder of its own on the manual clock, with its readings, reply filing
 // and health records started, so that the reads, the subscriptions, the DSPs'
-// reports and answers and the DIAGNOSTIC requests reach their handlers.
+// reports and answers, the DIAGNOSTIC requests and the CUSTOM and TEST commands
+// reach their handlers.
 
 #include "governor-builds/dornet/DornetBuild.h"
 #include "governor-builds/dornet/DornetHealth.h"
+#include "governor-builds/dornet/DornetMicSweep.h"
 #include "governor-builds/dornet/DornetReadings.h"
+#include "governor/IrdaManager.h"
 #include "governor/fuzz/FuzzedGovernor.h"
 #include "governor/PortDesc.h"
 #include "platform/PlatClock.h"
@@ -36,6 +39,9 @@ bool startDornet()
     DORNET_LoopInit();
     MANDOLIN_Init();
     DORNET_HEALTH_Init();
+    MICSWEEP_Init();
+    // The infra-red requests of CUSTOM reach the link manager's rings.
+    IRDAMGR_Init();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "governor-builds/dornet/gui/GuiObject.h"
 #include "governor-builds/dornet/panel/PanelPage.h"
+#include "governor/MandolinSend.h"
 
 #include <cstdint>
 #include <string>
@@ -366,9 +367,86 @@ public:
     explicit HWErrorScreen(ScreenManager* owner);
 };
 
-class QCTestScreen : public UIPlainScreen {
+// The production check of the panel: ten steps counter-clockwise, ten
+// clockwise, ten presses and the question whether the white border drawn
+// round the panel is seen. Each check has 20 s; a wrong action or a time-out
+// ends the test, and the result goes back as the answer to the request that
+// started it.
+class QCTestScreen : public UIPageScreen {
 public:
+    enum State {
+        CCW = 0,
+        CCW_PASSED,
+        CW,
+        CW_PASSED,
+        PRESS,
+        PRESS_PASSED,
+        BORDER,
+        COMPLETE,
+        WRONG_ACTION,
+        TIMED_OUT
+    };
+    enum { STEPS = 10, PAUSE_MS = 500, CHECK_MS = 20000, HOME_MS = 5000, RESULT_WORD = 0x80 };
+    // A check's result; the border's is 1 seen, 2 not seen.
+    enum Result { NOT_DONE = 0, PASSED = 1, WRONG = 2, TIMEOUT = 3 };
+
     explicit QCTestScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+    void UpdateEv() override;
+    void EnterEv() override;
+
+    // Keeps the request to answer when the test ends; one answer per request.
+    void SetReplyContext(const MandolinContext* request);
+    void SendResult();
+    void Show();
+    void Enter(int newState);
+
+    int CurrentState() const { return state_; }
+    int Count() const { return count_; }
+    GuiObject* Heading() const { return heading_; }
+    GuiObject* Line(int n) const { return lines_[n - 1]; }
+    GuiObject* Yes() const { return yes_; }
+    GuiObject* No() const { return no_; }
+    GuiObject* Progress() const { return progress_; }
+
+private:
+    struct Button {
+        char text[4];
+        GuiTextProps props;
+        uint8_t pressed;
+        GuiButton button;
+        GuiObjectState state;
+        GuiObject object;
+    };
+    struct Reply {
+        MandolinContext context;
+        MandolinMsg message;
+        uint32_t client[2];
+    };
+    GuiObject* MakeButton(Button* record, const char* caption, uint16_t x);
+    void Step(int* result, int passedState);
+    void Wrong(int* result);
+    int* RunningResult();
+    void Ended(int endState);
+
+    int count_ = 0;
+    int state_ = CW;
+    uint32_t stateTime_ = 0;
+    int ccwResult_ = NOT_DONE;
+    int cwResult_ = NOT_DONE;
+    int pressResult_ = NOT_DONE;
+    int borderResult_ = NOT_DONE;
+    bool replyHeld_ = false;
+    Reply reply_{};
+    Button yesRecord_{};
+    Button noRecord_{};
+    GuiObject* heading_;
+    GuiObject* lines_[3];
+    GuiObject* yes_;
+    GuiObject* no_;
+    GuiObject* progress_;
 };
 
 // One fault as the health monitor reports it: severity 1 a warning, 2 an

@@ -31,6 +31,17 @@ void ui_ShowSelfScreen(void)
 
 const DornetShowHooks ui_showHooks = {UI_SetMeterLevel, UI_SetMacAddress, UI_SetDanteMacAddress, UI_SetHealthItem};
 
+// The QC test answers the request that started it when it ends.
+void ui_StartQcTest(MandolinContext* request)
+{
+    if (!ui_manager)
+        return;
+    ui_manager->qcTest.SetReplyContext(request);
+    UI_SwitchTo(SCREEN_QC_TEST);
+}
+
+const DornetQcTestHooks ui_qcTestHooks = {ui_StartQcTest};
+
 const DornetOutputCheckHooks ui_outputCheckHooks = {ui_ShowSelfScreen,    OUTPUTCHECK_Start,
                                                     OUTPUTCHECK_Stop,     OUTPUTCHECK_Next,
                                                     OUTPUTCHECK_Previous, OUTPUTCHECK_IsActive};
@@ -70,6 +81,7 @@ void UI_Start(void)
     OUTPUTCHECK_Reset();
     DORNET_SetFrontPanelService(OUTPUTCHECK_ProcessMSec);
     DORNET_SetOutputCheckHooks(&ui_outputCheckHooks);
+    DORNET_SetQcTestHooks(&ui_qcTestHooks);
     DORNET_SetShowHooks(&ui_showHooks);
 }
 
