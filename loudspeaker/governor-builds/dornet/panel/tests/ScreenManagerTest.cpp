@@ -52,19 +52,20 @@ TEST_F(ScreenManagerTest, TheStackFollowsSwitchesBackAndHome)
     EXPECT_EQ(screens.IdStack(), (Ids{1, 2, 11}));
     EXPECT_EQ(Gui_GetActiveScreen(), screens.idle.Page());
 
-    screens.SwitchTo(SCREEN_MENU);
-    screens.menu.SetMenu(7);
     screens.GoHome();
     EXPECT_TRUE(screens.IdStack().empty());
     EXPECT_EQ(screens.Previous(), nullptr);
-    // The menu opens at its top again.
-    screens.SwitchTo(SCREEN_MENU);
-    EXPECT_EQ(screens.menu.MenuId(), 0);
-    EXPECT_EQ(screens.menu.Selected(), 0);
-    screens.GoHome();
     screens.GoBack();
     EXPECT_EQ(screens.Current(), &screens.idle);
     EXPECT_TRUE(screens.IdStack().empty());
+
+    // Going home from a submenu: the menu opens at its top again.
+    screens.SwitchTo(SCREEN_MENU);
+    screens.menu.SetMenu(7);
+    screens.GoHome();
+    screens.SwitchTo(SCREEN_MENU);
+    EXPECT_EQ(screens.menu.MenuId(), 0);
+    EXPECT_EQ(screens.menu.Selected(), 0);
 }
 
 TEST_F(ScreenManagerTest, TheEncoderReachesTheCurrentScreenAndTheSettingsPageIsSelectedInPlace)
