@@ -69,7 +69,8 @@ HWErrorScreen::HWErrorScreen(ScreenManager* owner) : UIPageScreen(owner)
 ConfirmDialogScreen::ConfirmDialogScreen(ScreenManager* owner) : UIPageScreen(owner)
 {
     pageRecords_.AddStatusBar();
-    title_ = pageRecords_.Label(4, 25, 120, 22, uid_lineFont, uid_centred, "Confirmation", uid_bytes15,
+    // Room for "Restore Defaults", one more than the other labels hold.
+    title_ = pageRecords_.Label(4, 25, 120, 22, uid_lineFont, uid_centred, "Confirmation", uid_bytes19,
                                 UI_INIT_TITLE, &UI_SchemeTitle);
     const char* const starts[LINES] = {"QUETION LINE 1", "QUETION LINE 2", "QUETION LINE 3"};
     for (int line = 0; line < LINES; ++line)

@@ -106,11 +106,13 @@ void MenuScreen::SetMenu(int id)
     if (!found)
         return;
     const bool toParent = menu_ && menu_->parent == id;
+    // The row to return to is read before the first row overwrites it.
+    const int remembered = rowMemory[id];
     menu_ = found;
     menuId_ = id;
     SelectRow(0, true);
     if (toParent)
-        SelectRow(rowMemory[id], true);
+        SelectRow(remembered, true);
     const bool titled = found->title != 0;
     GuiObject_Show(title_, titled);
     GuiObject_Show(marks_.filler, !titled);
