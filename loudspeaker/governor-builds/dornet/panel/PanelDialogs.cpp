@@ -18,6 +18,7 @@ const uint16_t uid_rowY = 48, uid_rowPitch = 16;
 const uint16_t uid_separatorFrom = 1, uid_separatorTo = 113;
 const uint16_t uid_separatorYs[] = {63, 79, 95, 111};
 const GuiColor uid_separatorGrey = 0x8410;
+const uint8_t uid_thinPen = 0;
 const double uid_percent = 100.0;
 
 // The indicators' pictures: the menu's marks, and a black one of the same
@@ -36,7 +37,7 @@ uint8_t uid_DrawSeparators(GuiMessage* message)
         return 0;
     for (uint16_t y : uid_separatorYs) {
         Gui_MoveTo(uid_separatorFrom, y);
-        Gui_LineTo(uid_separatorTo, y, 1, uid_separatorGrey);
+        Gui_LineTo(uid_separatorTo, y, uid_thinPen, uid_separatorGrey);
     }
     return 0;
 }
