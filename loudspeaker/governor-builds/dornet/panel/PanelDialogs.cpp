@@ -42,27 +42,30 @@ uint8_t uid_DrawSeparators(GuiMessage* message)
     return 0;
 }
 
-void uid_AlertPage(UIPage& page, const char* first, const char* second, const char* third, const char* fourth)
+void uid_AlertPage(UIPage& page, const char* first, const char* second, const char* third, const char* fourth,
+                   uint8_t lowerFont)
 {
     page.Label(4, 3, 120, 66, uid_bigFont, uid_centreBottom, first);
     page.Label(4, 69, 120, 22, uid_alertFont, uid_centreTop, second);
-    page.Label(4, 113, 120, 22, uid_alertFont, uid_centreBottom, third);
+    page.Label(4, 113, 120, 22, lowerFont, uid_centreBottom, third);
     if (fourth)
-        page.Label(4, 135, 120, 22, uid_alertFont, uid_centreTop, fourth);
+        page.Label(4, 135, 120, 22, lowerFont, uid_centreTop, fourth);
 }
 
 } // namespace
 
 AlertScreen::AlertScreen(ScreenManager* owner) : UIPageScreen(owner)
 {
-    uid_AlertPage(pageRecords_, "AMP", "PROTECT", "Speaker Fail", "99*C | 999*F");
+    // The two lower lines are too wide for the large font: they take the
+    // dialogs' font, in which they are whole.
+    uid_AlertPage(pageRecords_, "AMP", "PROTECT", "Speaker Fail", "99*C | 999*F", uid_lineFont);
     BindPage();
     page_->scheme = &UI_SchemeAlert;
 }
 
 HWErrorScreen::HWErrorScreen(ScreenManager* owner) : UIPageScreen(owner)
 {
-    uid_AlertPage(pageRecords_, "HW", "ERROR", "DSP", nullptr);
+    uid_AlertPage(pageRecords_, "HW", "ERROR", "DSP", nullptr, uid_alertFont);
     BindPage();
     page_->scheme = &UI_SchemeAlert;
 }
