@@ -257,11 +257,12 @@ void MenuScreen::OpenValueDialog(int item)
         dialog.requestId = item;
         dialog.ShowProgress();
         field.name = "Brightness";
-        field.value = uint32_t(v);
         field.min = uim_brightnessMin;
         field.max = uim_brightnessMax;
         field.initial = v >= int32_t(uim_brightnessMin) && v <= int32_t(uim_brightnessMax) ? uint32_t(v)
                                                                                           : uim_brightnessMin;
+        // A stored value outside the range opens at the initial one.
+        field.value = field.initial;
         field.step = 1;
         dialog.SetField(field);
         dialog.onChange = [](InputDialogField& changed) {
@@ -276,10 +277,10 @@ void MenuScreen::OpenValueDialog(int item)
         field.name = idle ? "LCD Idle Time" : "LCD Off Time";
         field.unit = "s";
         field.kind = InputDialogField::UIntKind();
-        field.value = v;
         field.min = uim_timeoutMin;
         field.max = max;
         field.initial = v >= uim_timeoutMin && v <= max ? v : uim_timeoutMin;
+        field.value = field.initial;
         field.step = uim_timeoutStep;
         dialog.SetField(field);
         if (idle)

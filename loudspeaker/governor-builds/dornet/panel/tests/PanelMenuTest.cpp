@@ -252,6 +252,12 @@ TEST_F(PanelMenuTest, TheValueDialogsApplyEachStep)
         EXPECT_EQ(global(18), row.second / 2);
         manager().EncoderSW();
     }
+    // A stored time below the range opens at the lowest.
+    ASSERT_EQ(PRM_SetTargetParameterQuiet(PRM_TARGET_GLOBAL, 17, 2), 1);
+    choose("LCD Idle Time");
+    EXPECT_EQ(dialog.field.value, 5u);
+    EXPECT_STREQ(UI_LabelText(dialog.ValueA()), "5");
+    manager().EncoderSW();
     PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 19, 3600, 0);
     choose("LCD Off Time");
     EXPECT_EQ(dialog.field.max, 3600u);

@@ -25,6 +25,8 @@ typedef std::vector<uint8_t> Bytes;
 
 const char velmaricDiscovery_started[] = "main - starting main loop\n";
 const int velmaricDiscovery_cabinets = 3;
+// The longest column a test builds.
+const int velmaricDiscovery_mostCabinets = 5;
 // Discovery takes about 17 s; a loaded machine gets far more.
 const int velmaricDiscovery_limitMs = 60000;
 
@@ -97,13 +99,13 @@ protected:
     }
 
     // Cabinet k's bottom window faces cabinet k + 1's top window.
-    void column()
+    void column(int cabinets = velmaricDiscovery_cabinets)
     {
-        for (int k = 0; k < velmaricDiscovery_cabinets; ++k) {
+        for (int k = 0; k < cabinets; ++k) {
             hardware_.push_back(std::make_unique<sim::SimDisplayLoudspeaker>(roots_[k].path()));
             ASSERT_TRUE(hardware_.back()->ready());
         }
-        for (int k = 0; k + 1 < velmaricDiscovery_cabinets; ++k) {
+        for (int k = 0; k + 1 < cabinets; ++k) {
             const sim::SimInfraRedEnd upper = hardware_[size_t(k)]->window(1);
             const sim::SimInfraRedEnd lower = hardware_[size_t(k) + 1]->window(0);
             VelmaricDiscoveryLink* down = &down_[k];
@@ -119,26 +121,32 @@ protected:
         }
     }
 
-    TempRoot roots_[velmaricDiscovery_cabinets];
+    // The cabinets from the bottom up, so that no cabinet is still looking
+    // for its neighbours when the top's first record reaches it.
+    void startColumn(int cabinets = velmaricDiscovery_cabinets)
+    {
+        for (int k = cabinets - 1; k >= 0; --k)
+            governors_.insert(governors_.begin(),
+                              std::make_unique<sim::DaemonProcess>(DORNET_GOVERNOR_APP, roots_[k].path(),
+                                                                   std::vector<std::string>{"-S", "0"}));
+        for (auto& governor : governors_)
+            ASSERT_TRUE(governor->waitFor(velmaricDiscovery_started, 20000)) << governor->printed();
+    }
+
+    TempRoot roots_[velmaricDiscovery_mostCabinets];
     std::vector<std::unique_ptr<sim::SimDisplayLoudspeaker>> hardware_;
     std::vector<std::unique_ptr<sim::DaemonProcess>> governors_;
     // Index k: between cabinet k and cabinet k + 1.
-    VelmaricDiscoveryLink down_[velmaricDiscovery_cabinets - 1];
-    VelmaricDiscoveryLink up_[velmaricDiscovery_cabinets - 1];
+    VelmaricDiscoveryLink down_[velmaricDiscovery_mostCabinets - 1];
+    VelmaricDiscoveryLink up_[velmaricDiscovery_mostCabinets - 1];
 };
 
 TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndConfirmTheCount)
 {
     column();
     ASSERT_FALSE(HasFatalFailure());
-    // From the bottom up, so that no cabinet is still looking for its
-    // neighbours when the top's first record reaches it.
-    for (int k = velmaricDiscovery_cabinets - 1; k >= 0; --k)
-        governors_.insert(governors_.begin(),
-                          std::make_unique<sim::DaemonProcess>(DORNET_GOVERNOR_APP, roots_[k].path(),
-                                                               std::vector<std::string>{"-S", "0"}));
-    for (auto& governor : governors_)
-        ASSERT_TRUE(governor->waitFor(velmaricDiscovery_started, 20000)) << governor->printed();
+    startColumn();
+    ASSERT_FALSE(HasFatalFailure());
     const auto start = std::chrono::steady_clock::now();
 
     bool confirmed = false;
@@ -169,6 +177,67 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
     EXPECT_TRUE(checkLeft);
     for (auto& governor : governors_)
         EXPECT_EQ(governor->printed().find("ERROR GOT MESSAGE AT WRONG TIME"), std::string::npos);
+}
+
+// Settings entered on the second cabinet's panel, by encoder and switch
+// records only, reach all five cabinets of the column.
+TEST_F(VelmaricDiscoveryProcess, SlowCoverageEnteredOnOnePanelReachesAllFiveCabinets)
+{
+    const int cabinets = velmaricDiscovery_mostCabinets;
+    column(cabinets);
+    ASSERT_FALSE(HasFatalFailure());
+    startColumn(cabinets);
+    ASSERT_FALSE(HasFatalFailure());
+    sim::SimFrontPanel& front = hardware_[1]->frontPanel();
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const auto step = [&](int32_t steps) {
+        ASSERT_TRUE(front.turn(steps));
+        pause(80);
+    };
+    const auto click = [&] {
+        ASSERT_TRUE(front.press(true));
+        pause(40);
+        ASSERT_TRUE(front.press(false));
+        pause(600);
+    };
+    // The display on, then the menu, "Velmaric" and "Set Coverage": the
+    // wait message until the column is found, then "Set Params".
+    const auto start = std::chrono::steady_clock::now();
+    while (front.backlight() != "71" && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        pause(50);
+    step(1);
+    for (int i = 0; i < 4; ++i)
+        step(1);
+    click();
+    click();
+    const char settingsLine[] = "IRDAMGR_SetVelmaricSettingsInternal: VELMARIC SETTINGS";
+    const auto foundAt = [&](size_t k, const char* text) {
+        return governors_[k]->printed().find(text) != std::string::npos;
+    };
+    bool discovered = false;
+    while (!discovered
+           && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2 * velmaricDiscovery_limitMs)) {
+        pause(200);
+        discovered = velmaricDiscovery_Has(up_[0].records(), 1, 1, cabinets, 4);
+    }
+    ASSERT_TRUE(discovered) << governors_[0]->printed();
+    // The retry has opened the dialog: down over the fields to "OK".
+    pause(1000);
+    for (int i = 0; i < 6; ++i)
+        step(1);
+    click();
+    bool everywhere = false;
+    const auto sent = std::chrono::steady_clock::now();
+    while (!everywhere && std::chrono::steady_clock::now() - sent < std::chrono::seconds(60)) {
+        pause(200);
+        everywhere = true;
+        for (size_t k = 0; k < size_t(cabinets); ++k)
+            everywhere = everywhere && foundAt(k, settingsLine);
+    }
+    for (size_t k = 0; k < size_t(cabinets); ++k)
+        EXPECT_TRUE(foundAt(k, settingsLine)) << "cabinet " << k << ":\n" << governors_[k]->printed();
+    std::printf("settings in all five after %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
 }
 
 // The display line's hardware as a process of its own takes its two windows
