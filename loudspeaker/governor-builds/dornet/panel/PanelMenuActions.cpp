@@ -114,13 +114,6 @@ uint32_t uim_TimeoutMax(uint32_t number)
     return definition ? definition->max : uim_timeoutMax;
 }
 
-DisplaySettings* uim_Display()
-{
-    static DisplaySettings early;
-    DisplaySettings* settings = UI_GetDisplaySettings();
-    return settings ? settings : &early;
-}
-
 } // namespace
 
 void MenuScreen::OpenRowOf(int menu, uint32_t value, int (*rowOf)(uint32_t))
@@ -191,7 +184,7 @@ void MenuScreen::Act(int item)
         return;
     case UIM_LCD_COLOR:
         GoToMenu(UIM_MENU_COLOUR);
-        MoveToRow(uim_Display()->ReadLcdRgb() ? 1 : 0);
+        MoveToRow(MenuOption_DisplaySettings().ReadLcdRgb() ? 1 : 0);
         return;
     case UIM_UNITS:
         GoToMenu(UIM_MENU_UNITS);
@@ -203,11 +196,11 @@ void MenuScreen::Act(int item)
     case UIM_METRIC:
     case UIM_IMPERIAL:
         GoBackMenu();
-        uim_Display()->WriteUnitsImperial(item == UIM_IMPERIAL);
+        MenuOption_DisplaySettings().WriteUnitsImperial(item == UIM_IMPERIAL);
         return;
     case UIM_BGR:
     case UIM_RGB:
-        uim_Display()->WriteLcdRgb(item == UIM_RGB);
+        MenuOption_DisplaySettings().WriteLcdRgb(item == UIM_RGB);
         GoBackMenu();
         return;
     case UIM_OVERRIDE_EN:
