@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,10 @@ typedef std::vector<uint8_t> Bytes;
 
 const char velmaricDiscovery_started[] = "main - starting main loop\n";
 const int velmaricDiscovery_cabinets = 3;
+// The status line's colour while nothing failed, and where the ink of
+// "Velmaric Sync..." ends at the least and that of "Applied" at the most.
+const uint16_t velmaricDiscovery_green = 0x0400;
+const int velmaricDiscovery_syncInkFrom = 80, velmaricDiscovery_appliedInkTo = 60;
 // The longest column a test builds.
 const int velmaricDiscovery_mostCabinets = 5;
 // Discovery takes about 17 s; a loaded machine gets far more.
@@ -133,6 +138,24 @@ protected:
             ASSERT_TRUE(governor->waitFor(velmaricDiscovery_started, 20000)) << governor->printed();
     }
 
+    // Whether the status screen's first line comes to show ink of the
+    // colour whose right end lies within the bounds.
+    static bool seenStatusLine(sim::SimDisplayLoudspeaker& hardware, uint16_t colour, int inkFrom, int inkTo = 127)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            int right = -1;
+            for (int y = 50; y < 62; ++y)
+                for (int x = 4; x < 124; ++x)
+                    if (hardware.lcd().visibleAt(x, y) == colour)
+                        right = std::max(right, x);
+            if (right >= inkFrom && right >= 0 && right <= inkTo)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     TempRoot roots_[velmaricDiscovery_mostCabinets];
     std::vector<std::unique_ptr<sim::SimDisplayLoudspeaker>> hardware_;
     std::vector<std::unique_ptr<sim::DaemonProcess>> governors_;
@@ -181,7 +204,7 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
 
 // Settings entered on the second cabinet's panel, by encoder and switch
 // records only, reach all five cabinets of the column.
-TEST_F(VelmaricDiscoveryProcess, SlowCoverageEnteredOnOnePanelReachesAllFiveCabinets)
+TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets)
 {
     const int cabinets = velmaricDiscovery_mostCabinets;
     column(cabinets);
@@ -200,20 +223,11 @@ TEST_F(VelmaricDiscoveryProcess, SlowCoverageEnteredOnOnePanelReachesAllFiveCabi
         ASSERT_TRUE(front.press(false));
         pause(600);
     };
-    // The display on, then the menu, "Velmaric" and "Set Coverage": the
-    // wait message until the column is found, then "Set Params".
-    const auto start = std::chrono::steady_clock::now();
-    while (front.backlight() != "71" && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-        pause(50);
-    step(1);
-    for (int i = 0; i < 4; ++i)
-        step(1);
-    click();
-    click();
     const char settingsLine[] = "IRDAMGR_SetVelmaricSettingsInternal: VELMARIC SETTINGS";
     const auto foundAt = [&](size_t k, const char* text) {
         return governors_[k]->printed().find(text) != std::string::npos;
     };
+    const auto start = std::chrono::steady_clock::now();
     bool discovered = false;
     while (!discovered
            && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2 * velmaricDiscovery_limitMs)) {
@@ -221,11 +235,30 @@ TEST_F(VelmaricDiscoveryProcess, SlowCoverageEnteredOnOnePanelReachesAllFiveCabi
         discovered = velmaricDiscovery_Has(up_[0].records(), 1, 1, cabinets, 4);
     }
     ASSERT_TRUE(discovered) << governors_[0]->printed();
-    // The retry has opened the dialog: down over the fields to "OK".
-    pause(1000);
-    for (int i = 0; i < 6; ++i)
+    // A step wakes a display gone dark without reaching the screen; a
+    // dimmed one takes steps.
+    if (front.backlight() == "0") {
+        step(1);
+        const auto from = std::chrono::steady_clock::now();
+        while (front.backlight() == "0" && std::chrono::steady_clock::now() - from < std::chrono::seconds(10))
+            pause(50);
+        ASSERT_NE(front.backlight(), "0");
+    }
+    // The menu, "Velmaric", "Set Coverage", then down over the fields of
+    // "Set Params" to "OK".
+    step(1);
+    for (int i = 0; i < 4; ++i)
         step(1);
     click();
+    click();
+    for (int i = 0; i < 6; ++i)
+        step(1);
+    ASSERT_TRUE(front.press(true));
+    pause(40);
+    ASSERT_TRUE(front.press(false));
+    // The origin's status line in green: "Velmaric Sync...", later the
+    // shorter "Applied".
+    EXPECT_TRUE(seenStatusLine(*hardware_[1], velmaricDiscovery_green, velmaricDiscovery_syncInkFrom));
     bool everywhere = false;
     const auto sent = std::chrono::steady_clock::now();
     while (!everywhere && std::chrono::steady_clock::now() - sent < std::chrono::seconds(60)) {
@@ -238,6 +271,7 @@ TEST_F(VelmaricDiscoveryProcess, SlowCoverageEnteredOnOnePanelReachesAllFiveCabi
         EXPECT_TRUE(foundAt(k, settingsLine)) << "cabinet " << k << ":\n" << governors_[k]->printed();
     std::printf("settings in all five after %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
+    EXPECT_TRUE(seenStatusLine(*hardware_[1], velmaricDiscovery_green, 0, velmaricDiscovery_appliedInkTo));
 }
 
 // The display line's hardware as a process of its own takes its two windows
