@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-// Three DornetGovernorApp processes in a column, each beside the display
+// Three or five DornetGovernorApp processes in a column, each beside the display
 // line's hardware in its own root; the test carries the infra-red light
 // between cabinet k's bottom window and cabinet k + 1's top window and
 // reads the Velmaric records on the way. And the display line's
@@ -156,6 +156,18 @@ protected:
         return false;
     }
 
+    // Until the top's check comes back with every cabinet agreeing.
+    bool discovered(int cabinets)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2 * velmaricDiscovery_limitMs)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (velmaricDiscovery_Has(up_[0].records(), 1, 1, cabinets, 4))
+                return true;
+        }
+        return false;
+    }
+
     TempRoot roots_[velmaricDiscovery_mostCabinets];
     std::vector<std::unique_ptr<sim::SimDisplayLoudspeaker>> hardware_;
     std::vector<std::unique_ptr<sim::DaemonProcess>> governors_;
@@ -203,38 +215,19 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
 }
 
 // Settings entered on the second cabinet's panel, by encoder and switch
-// records only, reach all five cabinets of the column.
-TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets)
+// records only, once the column is found.
+void velmaricDiscovery_EnterCoverage(sim::SimFrontPanel& front)
 {
-    const int cabinets = velmaricDiscovery_mostCabinets;
-    column(cabinets);
-    ASSERT_FALSE(HasFatalFailure());
-    startColumn(cabinets);
-    ASSERT_FALSE(HasFatalFailure());
-    sim::SimFrontPanel& front = hardware_[1]->frontPanel();
     const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     const auto step = [&](int32_t steps) {
         ASSERT_TRUE(front.turn(steps));
         pause(80);
     };
-    const auto click = [&] {
+    const auto press = [&] {
         ASSERT_TRUE(front.press(true));
         pause(40);
         ASSERT_TRUE(front.press(false));
-        pause(600);
     };
-    const char settingsLine[] = "IRDAMGR_SetVelmaricSettingsInternal: VELMARIC SETTINGS";
-    const auto foundAt = [&](size_t k, const char* text) {
-        return governors_[k]->printed().find(text) != std::string::npos;
-    };
-    const auto start = std::chrono::steady_clock::now();
-    bool discovered = false;
-    while (!discovered
-           && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2 * velmaricDiscovery_limitMs)) {
-        pause(200);
-        discovered = velmaricDiscovery_Has(up_[0].records(), 1, 1, cabinets, 4);
-    }
-    ASSERT_TRUE(discovered) << governors_[0]->printed();
     // A step wakes a display gone dark without reaching the screen; a
     // dimmed one takes steps.
     if (front.backlight() == "0") {
@@ -245,30 +238,43 @@ TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets
         ASSERT_NE(front.backlight(), "0");
     }
     // The menu, "Velmaric", "Set Coverage", then down over the fields of
-    // "Set Params" to "OK".
-    step(1);
-    for (int i = 0; i < 4; ++i)
+    // "Set Params" to "OK"; each click waits out the double-click window.
+    for (int i = 0; i < 5; ++i)
         step(1);
-    click();
-    click();
+    for (int i = 0; i < 2; ++i) {
+        press();
+        pause(600);
+    }
     for (int i = 0; i < 6; ++i)
         step(1);
-    ASSERT_TRUE(front.press(true));
-    pause(40);
-    ASSERT_TRUE(front.press(false));
+    press();
+}
+
+TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets)
+{
+    const int cabinets = velmaricDiscovery_mostCabinets;
+    column(cabinets);
+    ASSERT_FALSE(HasFatalFailure());
+    startColumn(cabinets);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(discovered(cabinets)) << governors_[0]->printed();
+    velmaricDiscovery_EnterCoverage(hardware_[1]->frontPanel());
+    ASSERT_FALSE(HasFatalFailure());
     // The origin's status line in green: "Velmaric Sync...", later the
     // shorter "Applied".
     EXPECT_TRUE(seenStatusLine(*hardware_[1], velmaricDiscovery_green, velmaricDiscovery_syncInkFrom));
+    const char settingsLine[] = "IRDAMGR_SetVelmaricSettingsInternal: VELMARIC SETTINGS";
+    const auto foundAt = [&](size_t k) { return governors_[k]->printed().find(settingsLine) != std::string::npos; };
     bool everywhere = false;
     const auto sent = std::chrono::steady_clock::now();
     while (!everywhere && std::chrono::steady_clock::now() - sent < std::chrono::seconds(60)) {
-        pause(200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         everywhere = true;
         for (size_t k = 0; k < size_t(cabinets); ++k)
-            everywhere = everywhere && foundAt(k, settingsLine);
+            everywhere = everywhere && foundAt(k);
     }
     for (size_t k = 0; k < size_t(cabinets); ++k)
-        EXPECT_TRUE(foundAt(k, settingsLine)) << "cabinet " << k << ":\n" << governors_[k]->printed();
+        EXPECT_TRUE(foundAt(k)) << "cabinet " << k << ":\n" << governors_[k]->printed();
     std::printf("settings in all five after %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
     EXPECT_TRUE(seenStatusLine(*hardware_[1], velmaricDiscovery_green, 0, velmaricDiscovery_appliedInkTo));
