@@ -23,13 +23,18 @@ const char* MenuOption_Text(const std::vector<MenuOption>& options, int code)
     return text;
 }
 
-bool IsUnitsImperial(void)
+DisplaySettings& MenuOption_DisplaySettings(void)
 {
     // Before the panel has made its display settings, the files are read
     // through one of their own.
     static DisplaySettings early;
     DisplaySettings* settings = UI_GetDisplaySettings();
-    return (settings ? settings : &early)->ReadUnitsImperial() != 0;
+    return settings ? *settings : early;
+}
+
+bool IsUnitsImperial(void)
+{
+    return MenuOption_DisplaySettings().ReadUnitsImperial() != 0;
 }
 
 float MetresToFeet(float metres)

@@ -17,6 +17,11 @@ extern const std::vector<MenuOption> EarHeightOptions;
 // The text of the last entry whose value is the code; empty when none is.
 const char* MenuOption_Text(const std::vector<MenuOption>& options, int code);
 
+class DisplaySettings;
+// The panel's display settings, or the files' own reader before the panel
+// has made them.
+DisplaySettings& MenuOption_DisplaySettings(void);
+
 // Whether lengths are shown in feet, as the display settings hold it.
 bool IsUnitsImperial(void);
 float MetresToFeet(float metres);

@@ -91,6 +91,24 @@ void UI_VelmaricShowStart(float metres);
 void UI_VelmaricShowEnd(float metres);
 void UI_VelmaricShowEarHeight(int code);
 
+// The array function as the menu reaches it: its phase, the settings it
+// holds and takes, a preset and the clearing; the infra-red link manager
+// registers them. Without them the phase is 0 (neighbours not found yet)
+// and nothing is held or taken.
+struct UIVelmaricMenuLink {
+    uint8_t (*phase)(void);
+    int (*getSettings)(uint8_t* preset, uint8_t* voicing, uint8_t* input, float* baseHeight, float* start,
+                       float* end, uint8_t* earHeight);
+    int (*setSettings)(uint8_t preset, uint8_t voicing, uint8_t input, float baseHeight, float start, float end,
+                       uint8_t earHeight);
+    int (*setPreset)(uint8_t preset);
+    int (*clearSettings)(void);
+};
+void UI_SetVelmaricMenuLink(const UIVelmaricMenuLink* link);
+uint8_t UI_VelmaricPhase(void);
+void UI_VelmaricSetPreset(int preset);
+void UI_VelmaricClearSettings(void);
+
 // The status icons: the idle page's port icons and triangles, the other
 // pages' lamps and neighbour arrow.
 void UI_SetPageMode(int mode);

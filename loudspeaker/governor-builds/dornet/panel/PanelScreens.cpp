@@ -30,11 +30,3 @@ UIPlainScreen::UIPlainScreen(ScreenManager* owner, GuiObject* const* objects, vo
     page_ = &record_;
 }
 
-MenuScreen::MenuScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-AlertScreen::AlertScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-HWErrorScreen::HWErrorScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-InputDialogScreen::InputDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-ConfirmDialogScreen::ConfirmDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons) {}
-SingleInputDialogScreen::SingleInputDialogScreen(ScreenManager* owner) : UIPlainScreen(owner, UI_StatusBarIcons)
-{
-}

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "governor-builds/dornet/gui/GuiObject.h"
+#include "governor-builds/dornet/panel/InputDialogField.h"
 #include "governor-builds/dornet/panel/PanelPage.h"
 #include "governor/MandolinSend.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -168,15 +171,82 @@ private:
     GuiObject* addressLine_;
 };
 
-class MenuScreen : public UIPlainScreen {
+// One menu of the fixed tree: its title item (0 none), its rows' items
+// (0 a blank row) and the menu its "Back" returns to (-1 the home screen).
+struct MenuDef {
+    int id;
+    int title;
+    int count;
+    int parent;
+    const int* items;
+};
+
+// The panel's menu: one menu of the tree at a time, its rows five or six at
+// a time under scroll marks, the highlight moved by the encoder and the
+// highlighted item acted on by a press.
+class MenuScreen : public UIPageScreen {
 public:
+    enum { ITEMS = 57, SCREEN_ROWS = 6 };
     explicit MenuScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+    void EnterEv() override;
+
     // The menu starts again from its top at its next entry.
-    void RequestReset() { ++resetRequests_; }
-    unsigned ResetRequests() const { return resetRequests_; }
+    void RequestReset() { reset_ = true; }
+    void SetMenu(int id);
+    void SelectRow(int row, bool rebuild);
+    void MoveToRow(int row);
+    void DrawRows();
+    void UpdateScrollMarks(bool refresh);
+    // Refused with a wait message while the array's neighbours are still
+    // being found; 37 opens the coverage dialog, 38 the presets.
+    void SetVelmaricCoverage(int request);
+
+    static const char* ItemText(int item);
+    static const MenuDef* Find(int id);
+    int MenuId() const { return menuId_; }
+    int Selected() const { return selected_; }
+    int FirstVisible() const { return first_; }
+    // The item on the row, 0 for none.
+    int ItemAt(int row) const;
+    GuiObject* Row(int screenRow) const { return rows_[screenRow - 1]; }
+    GuiObject* TitleLabel() const { return title_; }
+    struct Marks {
+        GuiObject* up1;
+        GuiObject* blank1;
+        GuiObject* up2;
+        GuiObject* blank2;
+        GuiObject* down;
+        GuiObject* blank6;
+        GuiObject* filler;
+    };
+    const Marks& ScrollMarks() const { return marks_; }
+
+    std::map<int, int> rowMemory;
 
 private:
-    unsigned resetRequests_ = 0;
+    int Visible() const;
+    void GoBackMenu();
+    void GoToMenu(int id);
+    void Act(int item);
+    void OpenRowOf(int menu, uint32_t value, int (*rowOf)(uint32_t));
+    void OpenValueDialog(int item);
+    void OpenPresetConfirmation(int preset);
+    void OpenConfirmation(const char* title, const char* const lines[3]);
+    void TakeConfirmation();
+    void TakeCoverage();
+    void OpenCoverageDialog(int request);
+
+    int selected_ = 0;
+    int first_ = 0;
+    int menuId_ = -1;
+    const MenuDef* menu_ = nullptr;
+    bool reset_ = true;
+    GuiObject* title_;
+    GuiObject* rows_[SCREEN_ROWS];
+    Marks marks_;
 };
 
 class LevelScreen : public UIPageScreen {
@@ -357,14 +427,18 @@ private:
     GuiObject* values_[LINES];
 };
 
-class AlertScreen : public UIPlainScreen {
+// Full-screen fixed messages in white on dark red, which take no input: an
+// amplifier-protection alarm and a DSP hardware error.
+class AlertScreen : public UIPageScreen {
 public:
     explicit AlertScreen(ScreenManager* owner);
+    void EncoderSWEv() override {}
 };
 
-class HWErrorScreen : public UIPlainScreen {
+class HWErrorScreen : public UIPageScreen {
 public:
     explicit HWErrorScreen(ScreenManager* owner);
+    void EncoderSWEv() override {}
 };
 
 // The production check of the panel: ten steps counter-clockwise, ten
@@ -497,19 +571,129 @@ private:
     GuiObject* back_;
 };
 
-class InputDialogScreen : public UIPlainScreen {
+// A list of fields edited row by row, five rows at a time, left by "OK" or
+// "CANCEL"; the opener reads the fields and `accepted` back.
+class InputDialogScreen : public UIPageScreen {
 public:
+    enum { ROWS = 5 };
     explicit InputDialogScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+    void EnterEv() override;
+
+    void Clear();
+    void SetTitle(const char* text) { GuiObject_SetText(title_, text); }
+    static std::string FieldText(const InputDialogField& field, bool withUnit) { return field.Text(withUnit); }
+    void ShowRows();
+    void SelectField(int index, bool reset);
+    void SelectNext();
+    void SelectPrevious();
+    bool StepUp(int index) { return Step(index, true); }
+    bool StepDown(int index) { return Step(index, false); }
+
+    GuiObject* Title() const { return title_; }
+    GuiObject* Name(int row) const { return names_[row]; }
+    GuiObject* Value(int row) const { return values_[row]; }
+    GuiObject* Ok() const { return ok_; }
+    GuiObject* Cancel() const { return cancel_; }
+    struct Indicators {
+        GuiObject* up;
+        GuiObject* upOff;
+        GuiObject* down;
+        GuiObject* downOff;
+    };
+    const Indicators& ScrollIndicators() const { return indicators_; }
+    GuiObject* Focused() const { return GuiScreen_GetFocused(page_); }
+
+    std::map<std::string, InputDialogField::Validator> validators;
+    int selected = 0;
+    int top = 0;
+    bool editing = false;
+    bool accepted = false;
+    int requestId = 0;
+    std::vector<InputDialogField> fields;
+
+private:
+    bool Step(int index, bool up);
+    void UpdateIndicators();
+    void FocusRow(int index);
+
+    GuiObject* title_;
+    GuiObject* names_[ROWS];
+    GuiObject* values_[ROWS];
+    Indicators indicators_;
+    GuiObject* ok_;
+    GuiObject* cancel_;
 };
 
-class ConfirmDialogScreen : public UIPlainScreen {
+// A question of up to three lines answered "OK" or "CANCEL", or a message
+// with "OK" only; `onUpdate` runs on every update while it is shown.
+class ConfirmDialogScreen : public UIPageScreen {
 public:
+    enum { LINES = 3 };
     explicit ConfirmDialogScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+    void EncoderSWEv() override;
+    void UpdateEv() override;
+    void EnterEv() override;
+    void ExitEv() override { onUpdate = nullptr; }
+
+    void SetTitle(const char* text) { GuiObject_SetText(title_, text); }
+    void SetLine(int line, const char* text);
+    void Clear();
+
+    GuiObject* Title() const { return title_; }
+    GuiObject* Line(int line) const { return line >= 0 && line < LINES ? lines_[line] : nullptr; }
+    GuiObject* Ok() const { return ok_; }
+    GuiObject* Cancel() const { return cancel_; }
+    GuiObject* Focused() const { return GuiScreen_GetFocused(page_); }
+
+    bool accepted = false;
+    int requestId = 0;
+    bool okOnly = false;
+    std::function<void()> onUpdate;
+
+private:
+    GuiObject* title_;
+    GuiObject* lines_[LINES];
+    GuiObject* ok_;
+    GuiObject* cancel_;
 };
 
-class SingleInputDialogScreen : public UIPlainScreen {
+// One field edited full-screen; every step applies at once through
+// `onChange`.
+class SingleInputDialogScreen : public UIPageScreen {
 public:
     explicit SingleInputDialogScreen(ScreenManager* owner);
+    void EncoderDecEv() override;
+    void EncoderIncEv() override;
+
+    void SetField(const InputDialogField& next);
+    void ShowProgress();
+    void Refresh();
+
+    GuiObject* Title() const { return title_; }
+    GuiObject* ValueA() const { return valueA_; }
+    GuiObject* ValueB() const { return valueB_; }
+    GuiObject* Unit() const { return unit_; }
+    GuiObject* Progress() const { return progress_; }
+
+    int requestId = 0;
+    InputDialogField field;
+    bool largeText = false;
+    bool showProgress = false;
+    std::function<void(InputDialogField&)> onChange;
+
+private:
+    void Step(bool up);
+
+    GuiObject* valueA_;
+    GuiObject* valueB_;
+    GuiObject* unit_;
+    GuiObject* progress_;
+    GuiObject* title_;
 };
 
 class ScreenManager {

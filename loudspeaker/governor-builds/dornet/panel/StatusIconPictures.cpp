@@ -124,6 +124,17 @@ constexpr auto ui_Logo()
     });
 }
 
+// The menu's marks: a triangle of four rows, 2 to 8 pixels wide, at the top
+// widening downward or at the bottom narrowing downward.
+constexpr UiMonoImage<ui_arrowWidth, ui_arrowHeight> ui_MenuMark(bool up)
+{
+    return ui_Draw<ui_arrowWidth, ui_arrowHeight>([up](int x, int y) {
+        const int row = up ? y : ui_arrowHeight - 1 - y;
+        const int dx = 2 * x - (ui_arrowWidth - 1);
+        return row >= ui_arrowHeadRows || dx > 2 * row + 1 || -dx > 2 * row + 1;
+    });
+}
+
 constexpr auto ui_portP1 = ui_Port(ui_glyphP, ui_glyph1);
 constexpr auto ui_portS1 = ui_Port(ui_glyphS, ui_glyph1);
 constexpr auto ui_portP2 = ui_Port(ui_glyphP, ui_glyph2);
@@ -136,11 +147,13 @@ constexpr auto ui_arrowDown = ui_Arrow(false, true);
 constexpr auto ui_arrowsBoth = ui_Arrow(true, true);
 constexpr auto ui_mute = ui_Mute();
 constexpr auto ui_logo = ui_Logo();
+constexpr auto ui_menuUp = ui_MenuMark(true);
+constexpr auto ui_menuDown = ui_MenuMark(false);
 
 const uint8_t* const ui_pictures[UI_PICTURES] = {
     ui_portP1.bytes,     ui_portS1.bytes,       ui_portP2.bytes, ui_portS2.bytes,   ui_triangleUp.bytes,
     ui_triangleDown.bytes, ui_lamp.bytes,       ui_arrowUp.bytes, ui_arrowDown.bytes, ui_arrowsBoth.bytes,
-    ui_mute.bytes,       ui_logo.bytes,
+    ui_mute.bytes,       ui_logo.bytes,         ui_menuUp.bytes, ui_menuDown.bytes,
 };
 
 } // namespace

@@ -18,6 +18,9 @@ enum UiIconPicture {
     UI_PICTURE_ARROWS_BOTH,
     UI_PICTURE_MUTE,
     UI_PICTURE_LOGO,
+    // The menu's scroll marks of 8 × 10: set bits around a triangle.
+    UI_PICTURE_MENU_UP,
+    UI_PICTURE_MENU_DOWN,
     UI_PICTURES
 };
 

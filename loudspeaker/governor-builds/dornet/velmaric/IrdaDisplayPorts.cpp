@@ -198,6 +198,10 @@ int irdaDisplay_TestToPort(const char* sender, uint32_t request, int port, const
     return sent;
 }
 
+const UIVelmaricMenuLink irdaDisplay_menuLink = {IRDAMGR_GetVelmaricState, IRDAMGR_GetVelmaricSettings,
+                                                 IRDAMGR_SetVelmaricSettings, IRDAMGR_SetVelmaricPreset,
+                                                 IRDAMGR_ClearVelmaricSettings};
+
 const uint8_t irdaDisplay_selfTestData[IRDADSP_SELFTEST_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 } // namespace
@@ -206,6 +210,7 @@ void IRDAMGR_Init(void)
 {
     irctlr_board = &IRCTLR_BOARD_DORNET;
     UI_SetVelmaricStatusRefresh(IRDAMGR_UpdateStatusScreen);
+    UI_SetVelmaricMenuLink(&irdaDisplay_menuLink);
     IRCTLR_StartThreads();
     for (int port = 0; port < IRDADSP_PORTS; ++port)
         IRCTLR_init(port);

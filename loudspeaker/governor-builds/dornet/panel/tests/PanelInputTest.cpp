@@ -1,21 +1,33 @@
 #include "governor-builds/dornet/panel/tests/PanelHarness.h"
 
 #include "governor-builds/dornet/DornetBoard.h"
+#include "governor-builds/dornet/panel/StatusIcons.h"
 
 namespace {
 
 typedef sim::SimFrontPanel::Contact Contact;
 
-// The events are counted on the menu, a screen that keeps them; the idle
-// screen would leave for the menu on the first.
+// The events are counted on a plain screen of the test's own, which keeps
+// them; the idle screen would leave for the menu on the first. It lives as
+// long as the process, as the panel's own screens do.
 class PanelInputTest : public PanelHarness {
 protected:
     void SetUp() override
     {
         PanelHarness::SetUp();
-        manager().SwitchTo(SCREEN_MENU);
+        manager().SwitchToScreen(&counter(), SCREEN_MENU);
+        for (int slot = 0; slot < UIPlainScreen::SLOTS; ++slot)
+            before_[slot] = counter().Calls(UIPlainScreen::Slot(slot));
     }
-    unsigned clicks() const { return manager().menu.Calls(UIPlainScreen::SLOT_SW); }
+    static UIPlainScreen& counter()
+    {
+        static UIPlainScreen screen(UI_Manager(), UI_StatusBarIcons);
+        return screen;
+    }
+    unsigned calls(UIPlainScreen::Slot slot) const { return counter().Calls(slot) - before_[slot]; }
+    unsigned clicks() const { return calls(UIPlainScreen::SLOT_SW); }
+
+    unsigned before_[UIPlainScreen::SLOTS] = {};
 };
 
 // Presses and releases of the switch at milliseconds from the first, and
@@ -66,12 +78,12 @@ TEST_F(PanelInputTest, StepsReachTheScreenOnlyWhileTheDisplayIsOnAndOddValuesCha
     ASSERT_TRUE(front().turn(1));
     ASSERT_TRUE(front().turn(-1));
     EXPECT_EQ(UI_ReadInputEvents(&screens, 1), 1);
-    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_INC), 1u);
-    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_DEC), 1u);
+    EXPECT_EQ(calls(UIPlainScreen::SLOT_INC), 1u);
+    EXPECT_EQ(calls(UIPlainScreen::SLOT_DEC), 1u);
 
     ASSERT_TRUE(front().turn(1));
     EXPECT_EQ(UI_ReadInputEvents(&screens, 0), 1);
-    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_INC), 1u);
+    EXPECT_EQ(calls(UIPlainScreen::SLOT_INC), 1u);
 
     // +2, another axis, another type, a key code nobody uses, and a record cut short.
     std::vector<uint8_t> odd = sim::SimFrontPanel::record(2, 0, 2);
@@ -86,8 +98,8 @@ TEST_F(PanelInputTest, StepsReachTheScreenOnlyWhileTheDisplayIsOnAndOddValuesCha
     // A read of less than one record brings nothing.
     ASSERT_TRUE(front().sendEncoder(std::vector<uint8_t>(15, 0xFF)));
     EXPECT_EQ(UI_ReadInputEvents(&screens, 1), 0);
-    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_INC), 1u);
-    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_DEC), 1u);
+    EXPECT_EQ(calls(UIPlainScreen::SLOT_INC), 1u);
+    EXPECT_EQ(calls(UIPlainScreen::SLOT_DEC), 1u);
 
     // Auto-repeat while the switch is down is one press.
     std::vector<uint8_t> repeat = sim::SimFrontPanel::record(1, 28, 1);
@@ -100,7 +112,7 @@ TEST_F(PanelInputTest, StepsReachTheScreenOnlyWhileTheDisplayIsOnAndOddValuesCha
     EXPECT_EQ(UI_SwitchRecord()->clicks, 1u);
     ASSERT_TRUE(front().press(false));
     run(300);
-    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_SW), 1u);
+    EXPECT_EQ(calls(UIPlainScreen::SLOT_SW), 1u);
 }
 
 TEST_F(PanelInputTest, TheContactPinsArePrintedAtOpenAndTheOverrideContactSelectsTheInput)
@@ -174,7 +186,7 @@ TEST_F(PanelInputTest, ADeviceThatCannotBeOpenedIsLeftOut)
     ASSERT_TRUE(front().press(true));
     ASSERT_TRUE(front().press(false));
     run(300);
-    EXPECT_EQ(manager().menu.Calls(UIPlainScreen::SLOT_SW), 1u);
+    EXPECT_EQ(calls(UIPlainScreen::SLOT_SW), 1u);
 }
 
 } // namespace

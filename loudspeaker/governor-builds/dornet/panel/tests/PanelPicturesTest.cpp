@@ -59,6 +59,115 @@ TEST_F(PanelPicturesTest, LevelDelayAndStatusShowTheirLabels)
     savePicture("status");
 }
 
+TEST_F(PanelPicturesTest, TheMenuDrawsItsRowsHighlightAndScrollMarks)
+{
+    const uint16_t green = 0x07E0;
+    show(SCREEN_MENU);
+    EXPECT_TRUE(inked(1, 25, 99, 22, picRed)) << "Input, highlighted";
+    for (int row = 2; row <= 6; ++row)
+        EXPECT_TRUE(inked(1, uint16_t(25 + 22 * (row - 1)), 99, 22, picWhite)) << "row " << row;
+    EXPECT_TRUE(inked(113, 135, 10, 22, green)) << "the down mark";
+    EXPECT_EQ(colours(113, 25, 10, 44), (std::map<uint16_t, size_t>{{picBlack, size_t(10 * 44)}}));
+    savePicture("menu-main");
+
+    for (int i = 0; i < 9; ++i)
+        manager().EncoderInc();
+    run(5);
+    EXPECT_TRUE(inked(1, 135, 99, 22, picRed)) << "Back, highlighted";
+    EXPECT_TRUE(inked(113, 25, 10, 22, green)) << "the up mark at row 1";
+    EXPECT_EQ(colours(113, 135, 10, 22), (std::map<uint16_t, size_t>{{picBlack, size_t(10 * 22)}}));
+    savePicture("menu-main-at-back");
+
+    for (int i = 0; i < 9; ++i)
+        manager().EncoderDec();
+    manager().EncoderSW();
+    run(5);
+    EXPECT_TRUE(inked(1, 25, 126, 22, picBlack, picWhite)) << "the title bar";
+    EXPECT_TRUE(inked(1, 47, 99, 22, picRed)) << "None, highlighted";
+    EXPECT_TRUE(inked(113, 135, 10, 22, green));
+    EXPECT_EQ(colours(113, 47, 10, 22), (std::map<uint16_t, size_t>{{picBlack, size_t(10 * 22)}}));
+    savePicture("menu-input");
+}
+
+TEST_F(PanelPicturesTest, TheDialogsDrawTheirValuesButtonsAndSeparators)
+{
+    ASSERT_EQ(PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 15, 75, 0), 1);
+    show(SCREEN_MENU);
+    for (int i = 0; i < 7; ++i)
+        manager().EncoderInc();
+    manager().EncoderSW();
+    manager().EncoderSW();
+    run(5);
+    ASSERT_EQ(manager().GetCurrentId(), SCREEN_SINGLE_INPUT_DIALOG);
+    EXPECT_TRUE(inked(4, 25, 120, 22, picBlack, picWhite)) << "Brightness";
+    EXPECT_TRUE(inked(8, 70, 88, 44, picOrange)) << "7";
+    EXPECT_EQ(UI_BarValue(manager().singleInputDialog.Progress()), 66);
+    EXPECT_NE(pixel(70, 146), picBlack) << "inside the bar's 66 %";
+    EXPECT_EQ(pixel(90, 146), picBlack) << "past it";
+    savePicture("dialog-brightness");
+
+    InputDialogScreen& list = manager().inputDialog;
+    list.Clear();
+    list.SetTitle("Set Params");
+    for (const char* name : {"Input", "Voicing", "Start", "End"}) {
+        InputDialogField field;
+        field.name = name;
+        field.kind = InputDialogField::FloatKind();
+        field.precision = 1;
+        field.unit = "m";
+        field.value = InputDialogField::FromFloat(5.0f);
+        list.fields.push_back(field);
+    }
+    manager().SwitchTo(SCREEN_INPUT_DIALOG);
+    run(5);
+    EXPECT_TRUE(inked(4, 25, 120, 22, picBlack, picWhite)) << "the title";
+    EXPECT_TRUE(inked(1, 48, 56, 14, picOrange)) << "a name";
+    EXPECT_TRUE(inked(57, 48, 56, 14, picRed)) << "the selected value";
+    EXPECT_TRUE(inked(71, 64, 42, 14, picWhite)) << "another value";
+    // One pixel high from x 1 to 113, nothing beside or below.
+    for (int y : {63, 79, 95, 111}) {
+        EXPECT_EQ(colours(1, y, 113, 1), (std::map<uint16_t, size_t>{{0x8410, 113}})) << y;
+        EXPECT_NE(pixel(114, y), 0x8410) << y;
+        EXPECT_EQ(colours(1, y + 1, 113, 1).count(0x8410), 0u) << y;
+    }
+    EXPECT_TRUE(inked(4, 135, 48, 22, picWhite)) << "OK";
+    savePicture("dialog-set-params");
+
+    ConfirmDialogScreen& confirm = manager().confirmDialog;
+    const bool okOnly[] = {false, true};
+    for (bool only : okOnly) {
+        // The menu, entered from the dialog, takes its answer and clears it.
+        manager().SwitchTo(SCREEN_MENU);
+        confirm.Clear();
+        confirm.SetTitle(only ? "Recall Preset" : "Restore Defaults");
+        confirm.SetLine(0, only ? "Preset 3" : "Restore");
+        confirm.SetLine(1, only ? "has not been" : "factory");
+        confirm.SetLine(2, only ? "stored." : "defaults?");
+        confirm.okOnly = only;
+        manager().SwitchTo(SCREEN_CONFIRM_DIALOG);
+        run(5);
+        EXPECT_TRUE(inked(4, 25, 120, 22, picBlack, picWhite));
+        for (int line = 0; line < 3; ++line)
+            EXPECT_TRUE(inked(4, uint16_t(47 + 22 * line), 120, 22, picWhite)) << line;
+        if (only) {
+            EXPECT_TRUE(inked(4, 135, 48, 22, picRed)) << "OK focused";
+            EXPECT_EQ(colours(52, 135, 72, 22), (std::map<uint16_t, size_t>{{picBlack, size_t(72 * 22)}}));
+        } else {
+            EXPECT_TRUE(inked(4, 135, 48, 22, picWhite)) << "OK";
+            EXPECT_TRUE(inked(52, 135, 72, 22, picRed)) << "CANCEL focused";
+        }
+        savePicture(only ? "confirm-ok-only" : "confirm-question");
+    }
+
+    const int alerts[] = {SCREEN_ALERT, SCREEN_HW_ERROR};
+    for (int alert : alerts) {
+        show(alert);
+        EXPECT_TRUE(inked(0, 0, 128, 160, picWhite, 0x8000));
+        EXPECT_TRUE(inked(4, 69, 120, 22, picWhite, 0x8000)) << "PROTECT or ERROR";
+        savePicture(alert == SCREEN_ALERT ? "alert" : "hw-error");
+    }
+}
+
 TEST_F(PanelPicturesTest, DebugAboutAndSelfPagesDrawWhereTheirObjectsLie)
 {
     show(SCREEN_DEBUG);

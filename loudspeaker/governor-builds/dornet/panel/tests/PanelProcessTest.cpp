@@ -208,4 +208,43 @@ TEST_F(PanelProcess, TheColourOrderFileSetsRgbOrder)
     savePng("panel-rgb-order");
 }
 
+TEST_F(PanelProcess, TheMenuDrivenByTheEncoderSwitchesToImperialUnits)
+{
+    start();
+    ASSERT_TRUE(waitForIdlePage());
+    sim::SimFrontPanel& front = hardware_->frontPanel();
+    // Steps reach the screens once the display is on.
+    ASSERT_TRUE(waitUntil([&] { return front.backlight() == "71"; })) << front.backlight();
+    const auto step = [&](int32_t steps) {
+        ASSERT_TRUE(front.turn(steps));
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    };
+    // A short click, then past the double-click window.
+    const auto click = [&] {
+        ASSERT_TRUE(front.press(true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        ASSERT_TRUE(front.press(false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    };
+    step(1);
+    for (int i = 0; i < 7; ++i)
+        step(1);
+    click();
+    for (int i = 0; i < 4; ++i)
+        step(1);
+    click();
+    step(1);
+    click();
+    const std::string units = root_.path() + "/SETTINGS_UNITS_IMPERIAL";
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(units); })) << governor_->printed();
+    ASSERT_TRUE(waitForQuietPanel());
+    const std::vector<uint16_t> pixels = frame();
+    ASSERT_EQ(pixels.size(), size_t(128 * 160));
+    const uint16_t white = 0xFFFF, red = 0xF800;
+    EXPECT_TRUE(showsText(pixels, 1, 47, 99, 22, white)) << "Brightness";
+    EXPECT_TRUE(showsText(pixels, 1, 135, 99, 22, red)) << "Units, highlighted again";
+    EXPECT_GT(countIn(pixels, 1, 25, 126, 22, white), size_t(126 * 22 / 2)) << "the Settings title bar";
+    savePng("panel-menu-settings-after-imperial");
+}
+
 } // namespace

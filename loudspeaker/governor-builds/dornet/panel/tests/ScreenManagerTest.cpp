@@ -44,8 +44,7 @@ TEST_F(ScreenManagerTest, TheStackFollowsSwitchesBackAndHome)
     screens.SwitchTo(SCREEN_MENU);
     screens.SwitchTo(SCREEN_MENU);
     EXPECT_EQ(screens.IdStack(), (Ids{1, 2}));
-    // Entered by the first switch, the first return and this switch.
-    EXPECT_EQ(screens.menu.Calls(UIPlainScreen::SLOT_ENTER), 3u);
+    EXPECT_EQ(screens.menu.MenuId(), 0);
     // An id without a screen shows the idle screen under that id.
     screens.SwitchTo(11);
     EXPECT_EQ(screens.Current(), &screens.idle);
@@ -53,14 +52,20 @@ TEST_F(ScreenManagerTest, TheStackFollowsSwitchesBackAndHome)
     EXPECT_EQ(screens.IdStack(), (Ids{1, 2, 11}));
     EXPECT_EQ(Gui_GetActiveScreen(), screens.idle.Page());
 
-    const unsigned resets = screens.menu.ResetRequests();
     screens.GoHome();
     EXPECT_TRUE(screens.IdStack().empty());
     EXPECT_EQ(screens.Previous(), nullptr);
-    EXPECT_EQ(screens.menu.ResetRequests(), resets + 1);
     screens.GoBack();
     EXPECT_EQ(screens.Current(), &screens.idle);
     EXPECT_TRUE(screens.IdStack().empty());
+
+    // Going home from a submenu: the menu opens at its top again.
+    screens.SwitchTo(SCREEN_MENU);
+    screens.menu.SetMenu(7);
+    screens.GoHome();
+    screens.SwitchTo(SCREEN_MENU);
+    EXPECT_EQ(screens.menu.MenuId(), 0);
+    EXPECT_EQ(screens.menu.Selected(), 0);
 }
 
 TEST_F(ScreenManagerTest, TheEncoderReachesTheCurrentScreenAndTheSettingsPageIsSelectedInPlace)
@@ -80,7 +85,8 @@ TEST_F(ScreenManagerTest, TheEncoderReachesTheCurrentScreenAndTheSettingsPageIsS
     UI_SwitchTo(SCREEN_ALERT);
     EXPECT_EQ(screens.Current(), &screens.alert);
     UI_UpdateCurrentScreen();
-    EXPECT_EQ(screens.alert.Calls(UIPlainScreen::SLOT_UPDATE), 1u);
+    screens.EncoderSW();
+    EXPECT_EQ(screens.Current(), &screens.alert) << "the alert takes no input";
     UI_GoHome();
     EXPECT_EQ(screens.IdStack(), Ids{1});
 }

@@ -135,6 +135,7 @@ protected:
     {
         DORNET_SetInfraRed(nullptr);
         UI_SetVelmaricStatusRefresh(nullptr);
+        UI_SetVelmaricMenuLink(nullptr);
         for (int channel = 0; channel < IRDADSP_PORTS; ++channel)
             hardware_->uart().setOutput(channel, nullptr);
         irctlr_board = &IRCTLR_BOARD_DRUP;

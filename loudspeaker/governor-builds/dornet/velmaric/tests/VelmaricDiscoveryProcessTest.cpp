@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -13,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-// Three DornetGovernorApp processes in a column, each beside the display
+// Three or five DornetGovernorApp processes in a column, each beside the display
 // line's hardware in its own root; the test carries the infra-red light
 // between cabinet k's bottom window and cabinet k + 1's top window and
 // reads the Velmaric records on the way. And the display line's
@@ -25,6 +26,12 @@ typedef std::vector<uint8_t> Bytes;
 
 const char velmaricDiscovery_started[] = "main - starting main loop\n";
 const int velmaricDiscovery_cabinets = 3;
+// The status line's colour while nothing failed, and where the ink of
+// "Velmaric Sync..." ends at the least and that of "Applied" at the most.
+const uint16_t velmaricDiscovery_green = 0x0400;
+const int velmaricDiscovery_syncInkFrom = 80, velmaricDiscovery_appliedInkTo = 60;
+// The longest column a test builds.
+const int velmaricDiscovery_mostCabinets = 5;
 // Discovery takes about 17 s; a loaded machine gets far more.
 const int velmaricDiscovery_limitMs = 60000;
 
@@ -97,13 +104,13 @@ protected:
     }
 
     // Cabinet k's bottom window faces cabinet k + 1's top window.
-    void column()
+    void column(int cabinets = velmaricDiscovery_cabinets)
     {
-        for (int k = 0; k < velmaricDiscovery_cabinets; ++k) {
+        for (int k = 0; k < cabinets; ++k) {
             hardware_.push_back(std::make_unique<sim::SimDisplayLoudspeaker>(roots_[k].path()));
             ASSERT_TRUE(hardware_.back()->ready());
         }
-        for (int k = 0; k + 1 < velmaricDiscovery_cabinets; ++k) {
+        for (int k = 0; k + 1 < cabinets; ++k) {
             const sim::SimInfraRedEnd upper = hardware_[size_t(k)]->window(1);
             const sim::SimInfraRedEnd lower = hardware_[size_t(k) + 1]->window(0);
             VelmaricDiscoveryLink* down = &down_[k];
@@ -119,26 +126,62 @@ protected:
         }
     }
 
-    TempRoot roots_[velmaricDiscovery_cabinets];
+    // The cabinets from the bottom up, so that no cabinet is still looking
+    // for its neighbours when the top's first record reaches it.
+    void startColumn(int cabinets = velmaricDiscovery_cabinets)
+    {
+        for (int k = cabinets - 1; k >= 0; --k)
+            governors_.insert(governors_.begin(),
+                              std::make_unique<sim::DaemonProcess>(DORNET_GOVERNOR_APP, roots_[k].path(),
+                                                                   std::vector<std::string>{"-S", "0"}));
+        for (auto& governor : governors_)
+            ASSERT_TRUE(governor->waitFor(velmaricDiscovery_started, 20000)) << governor->printed();
+    }
+
+    // Whether the status screen's first line comes to show ink of the
+    // colour whose right end lies within the bounds.
+    static bool seenStatusLine(sim::SimDisplayLoudspeaker& hardware, uint16_t colour, int inkFrom, int inkTo = 127)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            int right = -1;
+            for (int y = 50; y < 62; ++y)
+                for (int x = 4; x < 124; ++x)
+                    if (hardware.lcd().visibleAt(x, y) == colour)
+                        right = std::max(right, x);
+            if (right >= inkFrom && right >= 0 && right <= inkTo)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Until the top's check comes back with every cabinet agreeing.
+    bool discovered(int cabinets)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2 * velmaricDiscovery_limitMs)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (velmaricDiscovery_Has(up_[0].records(), 1, 1, cabinets, 4))
+                return true;
+        }
+        return false;
+    }
+
+    TempRoot roots_[velmaricDiscovery_mostCabinets];
     std::vector<std::unique_ptr<sim::SimDisplayLoudspeaker>> hardware_;
     std::vector<std::unique_ptr<sim::DaemonProcess>> governors_;
     // Index k: between cabinet k and cabinet k + 1.
-    VelmaricDiscoveryLink down_[velmaricDiscovery_cabinets - 1];
-    VelmaricDiscoveryLink up_[velmaricDiscovery_cabinets - 1];
+    VelmaricDiscoveryLink down_[velmaricDiscovery_mostCabinets - 1];
+    VelmaricDiscoveryLink up_[velmaricDiscovery_mostCabinets - 1];
 };
 
 TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndConfirmTheCount)
 {
     column();
     ASSERT_FALSE(HasFatalFailure());
-    // From the bottom up, so that no cabinet is still looking for its
-    // neighbours when the top's first record reaches it.
-    for (int k = velmaricDiscovery_cabinets - 1; k >= 0; --k)
-        governors_.insert(governors_.begin(),
-                          std::make_unique<sim::DaemonProcess>(DORNET_GOVERNOR_APP, roots_[k].path(),
-                                                               std::vector<std::string>{"-S", "0"}));
-    for (auto& governor : governors_)
-        ASSERT_TRUE(governor->waitFor(velmaricDiscovery_started, 20000)) << governor->printed();
+    startColumn();
+    ASSERT_FALSE(HasFatalFailure());
     const auto start = std::chrono::steady_clock::now();
 
     bool confirmed = false;
@@ -169,6 +212,72 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
     EXPECT_TRUE(checkLeft);
     for (auto& governor : governors_)
         EXPECT_EQ(governor->printed().find("ERROR GOT MESSAGE AT WRONG TIME"), std::string::npos);
+}
+
+// Settings entered on the second cabinet's panel, by encoder and switch
+// records only, once the column is found.
+void velmaricDiscovery_EnterCoverage(sim::SimFrontPanel& front)
+{
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const auto step = [&](int32_t steps) {
+        ASSERT_TRUE(front.turn(steps));
+        pause(80);
+    };
+    const auto press = [&] {
+        ASSERT_TRUE(front.press(true));
+        pause(40);
+        ASSERT_TRUE(front.press(false));
+    };
+    // A step wakes a display gone dark without reaching the screen; a
+    // dimmed one takes steps.
+    if (front.backlight() == "0") {
+        step(1);
+        const auto from = std::chrono::steady_clock::now();
+        while (front.backlight() == "0" && std::chrono::steady_clock::now() - from < std::chrono::seconds(10))
+            pause(50);
+        ASSERT_NE(front.backlight(), "0");
+    }
+    // The menu, "Velmaric", "Set Coverage", then down over the fields of
+    // "Set Params" to "OK"; each click waits out the double-click window.
+    for (int i = 0; i < 5; ++i)
+        step(1);
+    for (int i = 0; i < 2; ++i) {
+        press();
+        pause(600);
+    }
+    for (int i = 0; i < 6; ++i)
+        step(1);
+    press();
+}
+
+TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets)
+{
+    const int cabinets = velmaricDiscovery_mostCabinets;
+    column(cabinets);
+    ASSERT_FALSE(HasFatalFailure());
+    startColumn(cabinets);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(discovered(cabinets)) << governors_[0]->printed();
+    velmaricDiscovery_EnterCoverage(hardware_[1]->frontPanel());
+    ASSERT_FALSE(HasFatalFailure());
+    // The origin's status line in green: "Velmaric Sync...", later the
+    // shorter "Applied".
+    EXPECT_TRUE(seenStatusLine(*hardware_[1], velmaricDiscovery_green, velmaricDiscovery_syncInkFrom));
+    const char settingsLine[] = "IRDAMGR_SetVelmaricSettingsInternal: VELMARIC SETTINGS";
+    const auto foundAt = [&](size_t k) { return governors_[k]->printed().find(settingsLine) != std::string::npos; };
+    bool everywhere = false;
+    const auto sent = std::chrono::steady_clock::now();
+    while (!everywhere && std::chrono::steady_clock::now() - sent < std::chrono::seconds(60)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        everywhere = true;
+        for (size_t k = 0; k < size_t(cabinets); ++k)
+            everywhere = everywhere && foundAt(k);
+    }
+    for (size_t k = 0; k < size_t(cabinets); ++k)
+        EXPECT_TRUE(foundAt(k)) << "cabinet " << k << ":\n" << governors_[k]->printed();
+    std::printf("settings in all five after %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
+    EXPECT_TRUE(seenStatusLine(*hardware_[1], velmaricDiscovery_green, 0, velmaricDiscovery_appliedInkTo));
 }
 
 // The display line's hardware as a process of its own takes its two windows
