@@ -22,7 +22,7 @@
 #include "model/Model.h"
 #include "model/Processors.h"
 #include "network/ProcessorWizard.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "service/dialogs/DiagnosticViewDialog.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/ProcessorNaming.h"

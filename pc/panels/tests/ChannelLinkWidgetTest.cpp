@@ -15,7 +15,7 @@
 #include "model/ProcessorLinkGroup.h"
 #include "panels/ChannelLinkWidget.h"
 #include "panels/ClickPop.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "testing/ShotFolder.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "devices/processor/Sablink.h"
 #include "panels/AmpWidgetTovra.h"
 #include "panels/LimiterWidgetTovra.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/tests/SablinkPanelsFixture.h"
 #include "testing/QtTextPrinters.h"
 #include "testing/ShotFolder.h"

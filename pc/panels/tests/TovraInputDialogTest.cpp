@@ -1,7 +1,7 @@
 #include "devices/processor/services/PParam.h"
 #include "model/AbstractNetworkDevice.h"
 #include "panels/DanteSelector.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/ProcessorInputDialogTovra.h"
 #include "panels/SignalRoutingWidget.h"
 #include "panels/tests/InputSelectionFixture.h"

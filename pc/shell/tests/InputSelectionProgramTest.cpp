@@ -13,7 +13,7 @@
 #include "panels/ChannelLinkWidget.h"
 #include "panels/ClickPop.h"
 #include "panels/DanteSelector.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/ProcessorInputDialogTovra.h"
 #include "panels/SignalRoutingWidget.h"
 #include "panels/tests/InputSelectionNetwork.h"

@@ -8,7 +8,7 @@
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "shell/ProcessorNaming.h"
 
 #include <QDialogButtonBox>

@@ -17,7 +17,7 @@
 #include "devices/tarix/tests/online/OnlineTestSupport.h"
 #include "panels/EQWidget.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/SablinkConfigWidget.h"
 #include "panels/SablinkDialog.h"
 #include "panels/SablinkWidget.h"

@@ -1,4 +1,4 @@
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 
 #include "panels/AmpWidgetTovra.h"
 #include "panels/LimiterWidgetTovra.h"

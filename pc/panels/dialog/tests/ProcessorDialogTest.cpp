@@ -1,4 +1,4 @@
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 
 #include "devices/processor/Processor.h"
 #include "model/Model.h"

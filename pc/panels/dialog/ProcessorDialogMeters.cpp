@@ -1,4 +1,4 @@
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"

@@ -2,7 +2,7 @@
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/tests/TovraPanelsFixture.h"
 #include "devices/tarix/tests/StubOnlineDevice.h"
 #include "testing/ShotFolder.h"
