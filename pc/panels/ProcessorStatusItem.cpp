@@ -23,10 +23,10 @@ namespace {
 
 using Notice = node::BaseNode::Notice;
 
-constexpr int lightSide = 10;
-constexpr int lightMinimumSide = 14;
-const QColor staleOrange(255, 165, 0);
-const char uidSeparator = ':';
+constexpr int statusLightSide = 10;
+constexpr int statusLightMinimumSide = 14;
+const QColor statusStaleOrange(255, 165, 0);
+const char statusUidSeparator = ':';
 
 } // namespace
 
@@ -276,7 +276,7 @@ void ProcessorStatusItem::deviceGoDisconnected(OnlineDevice* device)
 void ProcessorStatusItem::deviceAdded(QuembraDevice* device)
 {
     if (device)
-        onDeviceChanged(COAPMessage::hexString(device->uid(), uidSeparator));
+        onDeviceChanged(COAPMessage::hexString(device->uid(), statusUidSeparator));
 }
 
 void ProcessorStatusItem::deviceRemoved(QuembraDevice* device)
@@ -387,7 +387,7 @@ QColor ProcessorStatusItem::lightColour() const
         return Qt::darkGray;
     if (deviceConnected()) {
         if (connectionWarning && !hideWarnings)
-            return staleOrange;
+            return statusStaleOrange;
         return activityTimerId != 0 ? QColor(Qt::green) : QColor(Qt::darkGreen);
     }
     if (hideWarnings)
@@ -410,13 +410,13 @@ void ProcessorStatusWidget::adopt(ProcessorStatusItem* statusItem)
     item = statusItem;
     item->setParent(this);
     item->setLight(this);
-    const int side = dpiScaleRounded(lightMinimumSide);
+    const int side = dpiScaleRounded(statusLightMinimumSide);
     setMinimumSize(side, side);
 }
 
 void ProcessorStatusWidget::paintEvent(QPaintEvent*)
 {
-    const int side = dpiScaleRounded(lightSide);
+    const int side = dpiScaleRounded(statusLightSide);
     const int left = int((width() - side) / 2.0);
     const int top = int((height() - side) / 2.0);
     QPainter painter(this);
