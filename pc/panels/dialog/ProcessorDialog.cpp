@@ -7,6 +7,8 @@
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
 #include "panels/ChannelLinkWidget.h"
+#include "panels/ProcessorMetersTitleBar.h"
+#include "panels/ProcessorStatusItem.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -66,8 +68,10 @@ ProcessorDialog::~ProcessorDialog()
 {
     if (meteredDevice)
         meteredDevice->subscribeToMeters(false, this);
-    if (processor)
+    if (processor) {
         processor->removeListener(this);
+        processor->removeParamListener(this);
+    }
     auto& dialogs = dialogList();
     dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
 }
@@ -98,12 +102,24 @@ void ProcessorDialog::setHideWarnings(bool hide)
 
 bool ProcessorDialog::hideWarningsState() { return hideWarningsSwitch; }
 
+bool ProcessorDialog::warningsHidden() const
+{
+    return titleBar && titleBar->statusLight()->hidesWarnings();
+}
+
+void ProcessorDialog::setWarningsHidden(bool hide)
+{
+    if (titleBar)
+        titleBar->statusLight()->setHideWarnings(hide);
+}
+
 void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
 {
     if (!processor)
         return;
     if (notice.kind == node::BaseNode::Notice::Removed && notice.source && processor->hasAncestor(notice.source)) {
         processor->removeListener(this);
+        processor->removeParamListener(this);
         if (meteredDevice)
             meteredDevice->subscribeToMeters(false, this);
         meteredDevice = nullptr;

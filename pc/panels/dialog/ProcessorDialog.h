@@ -3,6 +3,7 @@
 #include "core/BaseNode.h"
 #include "devices/processor/Processor.h"
 #include "devices/processor/services/AudioChannelInfo.h"
+#include "devices/processor/services/ParamChangeListener.h"
 #include "devices/tarix/OnlineDeviceListener.h"
 
 #include <QDialog>
@@ -22,6 +23,7 @@ class AudioLabelledMeter;
 class AudioMeterBank;
 class EqualizerView;
 class OnlineDevice;
+class ProcessorMetersTitleBar;
 class TovraProcessor;
 struct AudioMeterSettings;
 struct MeterLayout;
@@ -40,11 +42,23 @@ class ChannelLinkWidget;
 // processor's title, its pages and the selected channel; the family panels, meters
 // and the live device come with the panels themselves. It closes and deletes
 // itself when its processor leaves the document.
-class ProcessorDialog : public QDialog, public node::BaseNode::Listener, public OnlineMeterListener
+class ProcessorDialog : public QDialog,
+                        public node::BaseNode::Listener,
+                        public OnlineMeterListener,
+                        public ParamChangeListener
 {
     Q_OBJECT
 
 public:
+    // What a meter shows of one parameter of its channel.
+    struct MeterBinding
+    {
+        enum Role : int { Mute = 1, Colour = 2, Name = 3, Bridge = 4, GainReduction = 5 };
+        int role = 0;
+        int paramId = 0;
+        AudioLabelledMeter* meter = nullptr;
+    };
+
     ProcessorDialog(QWidget* parent, Processor* processor);
     ~ProcessorDialog() override;
 
@@ -58,8 +72,9 @@ public:
     // applied to every open one.
     static void setHideWarnings(bool hide);
     static bool hideWarningsState();
-    bool warningsHidden() const { return hideWarnings; }
-    void setWarningsHidden(bool hide) { hideWarnings = hide; }
+    // The connection light's warning-hiding switch.
+    bool warningsHidden() const;
+    void setWarningsHidden(bool hide);
 
     Processor* processorNode() const { return processor; }
     // Tovra processors only; null otherwise.
@@ -78,6 +93,8 @@ public:
     AudioChannelInfo currentChannel() const { return selectedChannel; }
     // The meters of the processor's inputs and outputs in the bottom strip.
     AudioMeterBank* meterBank() const { return bank; }
+    ProcessorMetersTitleBar* metersTitleBar() const { return titleBar; }
+    const std::vector<MeterBinding>& meterParameterBindings() const { return meterBindings; }
 
     static void configureMeterScales(Processor* processor, AudioMeterBank* bank);
     static void applyMeterSettings(const QString& kind, const QString& unit, const AudioMeterSettings& fallback,
@@ -87,6 +104,9 @@ public:
     void metersUpdated(OnlineDevice* device, const OnlineMeterValues& values) override;
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
+    // A bound parameter's new value reaches its meter.
+    void paramValueChanged(int paramId, const QVariant& value);
+    void valueChanged(int parameterId, const QVariant& value) override;
 
 public slots:
     // Selects the channel's meter.
@@ -102,6 +122,9 @@ public slots:
     void showInputDialog();
     // Selects the meter's channel.
     void meterSelected(zok::AudioLabelledMeter* meter);
+    // The meter's mute button and name editor write their channel's parameters.
+    void meterMuteToggled(zok::AudioLabelledMeter* meter);
+    void meterNameChanged(zok::AudioLabelledMeter* meter);
 
 private slots:
     // The amplifier panel shows what the new Sablinks made of its output.
@@ -109,6 +132,10 @@ private slots:
 
 private:
     void buildMeters();
+    // Ties each meter to its channel's mute, name, colour, bridge and limiter.
+    void bindMeters();
+    void addMeterBinding(int role, int paramId, AudioLabelledMeter* meter, bool listen);
+    const MeterBinding* findBinding(int role, const AudioLabelledMeter* meter) const;
     // Follows the device the Tovra processor is bound to while it is online.
     void followMeteredDevice();
     void showChannel();
@@ -142,8 +169,9 @@ private:
     QLabel* channelLabel = nullptr;
     AudioChannelInfo selectedChannel{AudioChannelInfo::Input, -1};
     AudioMeterBank* bank = nullptr;
+    ProcessorMetersTitleBar* titleBar = nullptr;
+    std::vector<MeterBinding> meterBindings;
     QPointer<OnlineDevice> meteredDevice;
-    bool hideWarnings = false;
     bool fitPending = false;
 };
 

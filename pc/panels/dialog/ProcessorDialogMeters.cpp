@@ -13,8 +13,15 @@
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
+#include "panels/ProcessorMetersTitleBar.h"
+#include "panels/ProcessorStatusItem.h"
+#include "panels/SablinkWidget.h"
 
 #include <QBoxLayout>
+#include <QPushButton>
+
+#include <algorithm>
+#include <iterator>
 
 namespace zok {
 
@@ -27,6 +34,15 @@ const QString digitalUnit = QStringLiteral("dbfs");
 const QString reductionKind = QStringLiteral("gainreduce");
 const QString defaultName = QStringLiteral("Custom");
 const char* const gainReductionSuffix = "VxLimiterTmaxGainReduction";
+const QString driverProtectName = QStringLiteral("DriverProtect");
+const QString bridgeName = QStringLiteral("AmpBridge");
+constexpr int titleBarHeight = 24;
+constexpr int nameLabelKind = 1;
+constexpr int muteLabelKind = 2;
+// The channel parameter that carries an output's colour number, by position.
+constexpr int colourParameterIndex = 1;
+const char* const mutedMeterStyle =
+    "color:white;background-color:red; border:2px solid #700;border-radius:3px";
 
 // The dialog's scale where the product names none; its limiter range is the limiter's
 // gain reduction.
@@ -91,15 +107,21 @@ void ProcessorDialog::buildMeters()
 {
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("widgetBottom"));
-    auto* stripLayout = new QHBoxLayout(strip);
+    auto* stripLayout = new QVBoxLayout(strip);
     stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setSpacing(0);
+    titleBar = new ProcessorMetersTitleBar(processor);
+    titleBar->setObjectName(QStringLiteral("metersTitleBar"));
+    titleBar->setFixedHeight(dpiScaleRounded(titleBarHeight));
+    titleBar->statusLight()->setHideWarnings(hideWarningsState());
+    stripLayout->addWidget(titleBar);
     bank = new AudioMeterBank;
     bank->setObjectName(QStringLiteral("meterBank"));
     auto* row = new QHBoxLayout(bank);
     row->setContentsMargins(1, 0, 1, 0);
     row->setSpacing(3);
+    bank->setFixedHeight(dpiScaleRounded(bankHeight));
     stripLayout->addWidget(bank);
-    strip->setFixedHeight(dpiScaleRounded(bankHeight));
     layout()->addWidget(strip);
 
     auto* tovra = dynamic_cast<TovraProcessor*>(processor.data());
@@ -133,11 +155,11 @@ void ProcessorDialog::buildMeters()
         }
     }
     configureMeterScales(processor, bank);
-    // No name parameters are bound yet, so no meter is renamed here.
-    for (int i = 0; i < bank->meterCount(); ++i)
-        bank->meter(i)->setEditable(false);
+    bindMeters();
     bank->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(bank, &AudioMeterBank::meterSelected, this, &ProcessorDialog::meterSelected);
+    connect(bank, &AudioMeterBank::muteClicked, this, &ProcessorDialog::meterMuteToggled);
+    connect(bank, &AudioMeterBank::channelNameChanged, this, &ProcessorDialog::meterNameChanged);
     if (bank->meterCount() > 0)
         bank->selectMeter(bank->meter(0));
 
@@ -145,6 +167,158 @@ void ProcessorDialog::buildMeters()
         connect(tovra, &Processor::onlineDeviceChanged, this, &ProcessorDialog::followMeteredDevice);
         followMeteredDevice();
     }
+}
+
+namespace {
+
+// The id of the channel's parameter at that position; false without one.
+bool tovraParameterAt(TovraProcessor* tovra, AudioChannelInfo channel, int index, int* id)
+{
+    TovraChanMap* map = tovra ? tovra->chanMapForKey(channel) : nullptr;
+    if (!map || index < 0 || size_t(index) >= map->params().size())
+        return false;
+    *id = std::next(map->params().begin(), index)->first;
+    return true;
+}
+
+AudioChannelInfo meterChannel(const AudioLabelledMeter* meter)
+{
+    AudioChannelInfo channel;
+    channel.bits = meter->meter()->channelLabelId();
+    return channel;
+}
+
+void showMuted(AudioLabelledMeter* meter, bool muted)
+{
+    meter->setMute(muted);
+    meter->muteButton()->setStyleSheet(muted ? QLatin1String(mutedMeterStyle) : QString());
+}
+
+} // namespace
+
+void ProcessorDialog::addMeterBinding(int role, int paramId, AudioLabelledMeter* meter, bool listen)
+{
+    meterBindings.push_back({role, paramId, meter});
+    if (listen)
+        processor->addParamListener(paramId, this);
+}
+
+const ProcessorDialog::MeterBinding* ProcessorDialog::findBinding(int role, const AudioLabelledMeter* meter) const
+{
+    for (const MeterBinding& binding : meterBindings)
+        if (binding.role == role && binding.meter == meter)
+            return &binding;
+    return nullptr;
+}
+
+void ProcessorDialog::bindMeters()
+{
+    if (!processor)
+        return;
+    auto* tovra = dynamic_cast<TovraProcessor*>(processor.data());
+    for (int i = 0; i < bank->meterCount(); ++i) {
+        AudioLabelledMeter* meter = bank->meter(i);
+        const AudioChannelInfo channel = meterChannel(meter);
+        ProcParamInfo info;
+        if (processor->channelLabelInfo(channel, muteLabelKind, &info)) {
+            addMeterBinding(MeterBinding::Mute, info.id, meter, true);
+            showMuted(meter, info.value.toBool());
+        }
+        const bool named = processor->channelLabelInfo(channel, nameLabelKind, &info);
+        if (named) {
+            addMeterBinding(MeterBinding::Name, info.id, meter, true);
+            meter->setName(info.value.toString());
+            meter->nameEditor()->setMaxLength(std::max(1, int(info.choiceCount)));
+        }
+        meter->setEditable(named);
+        if (!channel.isOutput() || !tovra) {
+            meter->updateTitle();
+            continue;
+        }
+        int colourId = 0;
+        if (tovraParameterAt(tovra, channel, colourParameterIndex, &colourId) &&
+            processor->channelParamInfo(channel, colourId, &info)) {
+            addMeterBinding(MeterBinding::Colour, info.id, meter, true);
+            meter->setStatus(info.value.toInt());
+        }
+        AudioMeterWidget* bar = meter->meter();
+        if (tovra->hasBuiltInAmplifier() && processor->paramInfoByName(channel, driverProtectName, &info)) {
+            addMeterBinding(MeterBinding::GainReduction, info.id, meter, false);
+            AudioMeterSettings scale = bar->settings();
+            scale.reductionMinimum = info.minimum.toFloat();
+            scale.reductionMaximum = info.maximum.toFloat();
+            meter->setScale(scale);
+            bar->setOption(AudioMeterWidget::LimiterIndicator, true);
+            bar->setOption(AudioMeterWidget::InvertedIndicator, true);
+            bar->setLimiterValue(info.maximum.toDouble());
+        } else if (processor->paramInfoByName(channel, QLatin1String(gainReductionSuffix), &info)) {
+            addMeterBinding(MeterBinding::GainReduction, info.id, meter, false);
+            bar->setOption(AudioMeterWidget::InvertedIndicator, false);
+            bar->setOption(AudioMeterWidget::LimiterIndicator, true);
+        }
+        if (processor->paramInfoByName(channel, bridgeName, &info)) {
+            addMeterBinding(MeterBinding::Bridge, info.id, meter, true);
+            // Outputs pair by position: 1 with 2, 3 with 4.
+            const int outputPosition = channel.index();
+            const int neighbour = i - outputPosition + (outputPosition ^ 1);
+            AudioLabelledMeter* other = bank->meter(neighbour);
+            if (other && meterChannel(other).isOutput()) {
+                meter->setBridgePartner(other);
+                other->setBridgePartner(meter);
+            }
+            meter->announceBridged(info.value.toBool());
+        }
+        meter->updateTitle();
+    }
+}
+
+void ProcessorDialog::valueChanged(int parameterId, const QVariant& value)
+{
+    paramValueChanged(parameterId, value);
+}
+
+void ProcessorDialog::paramValueChanged(int paramId, const QVariant& value)
+{
+    for (const MeterBinding& binding : meterBindings) {
+        if (binding.paramId != paramId)
+            continue;
+        AudioLabelledMeter* meter = binding.meter;
+        switch (binding.role) {
+        case MeterBinding::Mute:
+            showMuted(meter, value.toBool());
+            break;
+        case MeterBinding::Colour:
+            meter->setStatus(value.toInt());
+            break;
+        case MeterBinding::Name:
+            meter->setName(value.toString());
+            break;
+        case MeterBinding::Bridge:
+            meter->announceBridged(value.toBool());
+            if (sablinkWidget)
+                sablinkWidget->updateSablinkInfo();
+            break;
+        case MeterBinding::GainReduction:
+            meter->meter()->setLimiterValue(value.type() == QVariant::Bool ? (value.toBool() ? 1.0 : 0.0)
+                                                                          : value.toDouble());
+            break;
+        }
+        meter->updateTitle();
+        return;
+    }
+}
+
+void ProcessorDialog::meterMuteToggled(AudioLabelledMeter* meter)
+{
+    if (const MeterBinding* binding = processor ? findBinding(MeterBinding::Mute, meter) : nullptr)
+        processor->toggleChannelParam(binding->paramId, meterChannel(meter));
+}
+
+void ProcessorDialog::meterNameChanged(AudioLabelledMeter* meter)
+{
+    if (const MeterBinding* binding = processor ? findBinding(MeterBinding::Name, meter) : nullptr)
+        processor->setChannelParamText(binding->paramId, meterChannel(meter),
+                                       meter->nameEditor()->text().trimmed());
 }
 
 void ProcessorDialog::configureMeterScales(Processor* processor, AudioMeterBank* bank)
