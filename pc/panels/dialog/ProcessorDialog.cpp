@@ -6,13 +6,24 @@
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
+#include "assistant/AcousticView.h"
+#include "assistant/EqualizerView.h"
+#include "devices/haverstrand/HaverstrandDataMap.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/quembra/QuembraProcessor.h"
+#include "gui/Theme.h"
+#include "gui/ThemedMessageBox.h"
 #include "panels/ChannelLinkWidget.h"
+#include "panels/ProcessorTabBar.h"
+#include "panels/haverstrand/HaverstrandPages.h"
+#include "panels/quembra/QuembraPages.h"
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/ProcessorStatusItem.h"
 
-#include <QLabel>
+#include <QGraphicsScene>
 #include <QScrollArea>
-#include <QTabBar>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,36 +43,215 @@ bool hideWarningsSwitch = false;
 constexpr int windowMinimumWidth = 1024;
 constexpr int windowMinimumHeight = 640;
 constexpr int channelLinkMaximumWidth = 190;
+constexpr int controlsMinimumWidth = 392;
+constexpr int formWidth = 946;
+constexpr int formHeight = 622;
+constexpr double tabHeight = 28;
+// The Haverstrand pages' channel words: the kind in the low bits, a zone's index
+// from bit 16.
+constexpr uint32_t hvInputKind = 256;
+constexpr uint32_t hvZoneKind = 1;
+constexpr uint32_t hvOutputKind = 2;
+constexpr int hvZoneIndexShift = 16;
+// The themed image a button shows, for whoever asks which.
+const char* const iconNameProperty = "iconName";
+// The high byte of a channel word, carried along unchanged.
+constexpr uint32_t channelCarriedBits = 0xFF000000u;
 
 } // namespace
 
 ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QDialog(parent), processor(processorNode)
 {
-    setObjectName(QStringLiteral("ProcessorDialog"));
-    setMinimumSize(dpiScaleRounded(windowMinimumWidth), dpiScaleRounded(windowMinimumHeight));
-    auto* layout = new QVBoxLayout(this);
-    tabBar = new QTabBar(this);
-    tabBar->setObjectName(QStringLiteral("tabBar"));
-    tabBar->addTab(tr("Main"));
-    layout->addWidget(tabBar);
-    channelLabel = new QLabel(this);
-    channelLabel->setObjectName(QStringLiteral("labelChannel"));
-    layout->addWidget(channelLabel);
-    if (auto* tovra = dynamic_cast<TovraProcessor*>(processorNode)) {
-        buildTovraEqualizers(tovra);
-    } else if ((channelLink = processor_ui::createChannelLinkWidget(processorNode))) {
-        channelLink->setMaximumWidth(dpiScaleRounded(channelLinkMaximumWidth));
-        inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {channelLink}, this);
-        layout->addWidget(inputControlsArea, 1);
-    } else {
-        layout->addStretch(1);
-    }
-    buildMeters();
-    if (processor) {
-        setWindowTitle(processor->displayTitle());
+    buildForm();
+    applyThemedTitleBar(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    buildPages();
+    if (processor)
         processor->addListener(this);
+}
+
+void ProcessorDialog::buildForm()
+{
+    setObjectName(QStringLiteral("ProcessorDialog"));
+    resize(formWidth, formHeight);
+    setWindowTitle(QStringLiteral("ProcessorDialog"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    widgetTop = new QWidget(this);
+    widgetTop->setObjectName(QStringLiteral("widgetTop"));
+    auto* top = new QHBoxLayout(widgetTop);
+    top->setObjectName(QStringLiteral("horizontalLayoutTop"));
+    top->setSpacing(0);
+    top->setContentsMargins(0, 0, 0, 0);
+    widgetTopLeft = new QWidget(widgetTop);
+    widgetTopLeft->setObjectName(QStringLiteral("widgetTopLeft"));
+    top->addWidget(widgetTopLeft);
+    topRightContainer = new QWidget(widgetTop);
+    topRightContainer->setObjectName(QStringLiteral("widgetTopRightContainer"));
+    auto* container = new QVBoxLayout(topRightContainer);
+    container->setObjectName(QStringLiteral("verticalLayoutTopRightContainer"));
+    container->setSpacing(0);
+    container->setContentsMargins(0, 0, 0, 0);
+    widgetTopRight = new QWidget(topRightContainer);
+    widgetTopRight->setObjectName(QStringLiteral("widgetTopRight"));
+    auto* right = new QHBoxLayout(widgetTopRight);
+    right->setObjectName(QStringLiteral("layoutWidgetTopRight"));
+    right->setContentsMargins(right->contentsMargins().left(), 0, 2, 0);
+    right->setSpacing(6);
+    container->addWidget(widgetTopRight);
+    top->addWidget(topRightContainer);
+    outer->addWidget(widgetTop, 1);
+}
+
+void ProcessorDialog::buildPages()
+{
+    if (processor)
+        setWindowTitle(processor->displayTitle());
+    setMinimumSize(dpiScaleRounded(windowMinimumWidth), dpiScaleRounded(windowMinimumHeight));
+    auto* quembra = processor && processor->isQuembra() ? dynamic_cast<QuembraProcessor*>(processor.data()) : nullptr;
+    auto* haverstrand = !quembra && processor && processor->isHaverstrand()
+                            ? dynamic_cast<HaverstrandProcessor*>(processor.data())
+                            : nullptr;
+    if (haverstrand) {
+        widgetTopLeft->hide();
+    } else {
+        eqView = new EqualizerView(new QGraphicsScene(this), false, this);
+        eqView->setObjectName(QStringLiteral("eqView"));
+        eqView->setNoHoverHighlight(true);
+        eqView->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+        widgetTopRight->setMinimumWidth(dpiScaleRounded(controlsMinimumWidth));
+        auto* left = new QHBoxLayout(widgetTopLeft);
+        left->setContentsMargins(0, 0, 0, 0);
+        left->addWidget(eqView);
+        connect(eqView, &EqualizerView::draggerFilterFreqChanged, this, &ProcessorDialog::filterFreqChanged);
+        connect(eqView, &EqualizerView::draggerFilterGainChanged, this, &ProcessorDialog::filterGainChanged);
+        connect(eqView, &EqualizerView::draggerFilterQFactorChanged, this, &ProcessorDialog::filterQFactorChanged);
+        connect(eqView, &EqualizerView::draggerFilterEnabledChanged, this, &ProcessorDialog::filterEnabledChanged);
     }
-    showChannel();
+    if (quembra || haverstrand)
+        buildTabFrame(quembra, haverstrand);
+    else
+        buildTovraFrame();
+    if (auto* tovra = dynamic_cast<TovraProcessor*>(processor.data()))
+        buildTovraEqualizers(tovra);
+    else if (quembra)
+        buildQuembraPanels(quembra);
+    buildMeters();
+}
+
+void ProcessorDialog::buildTovraFrame()
+{
+    eqToggleButton = new QToolButton(eqView);
+    eqToggleButton->setObjectName(QStringLiteral("eqToggleButton"));
+    eqToggleButton->setIcon(theme::icon(QStringLiteral("forward")));
+    eqToggleButton->setProperty(iconNameProperty, QStringLiteral("forward"));
+    eqToggleButton->setFixedWidth(eqToggleButton->sizeHint().height());
+    eqToggleButton->setCheckable(true);
+    eqToggleButton->setChecked(true);
+    eqView->installEventFilter(new EQResizeListener(eqToggleButton, eqView));
+    connect(eqToggleButton, &QToolButton::toggled, this, &ProcessorDialog::toggleEQView);
+    widgetTop->setBackgroundRole(QPalette::Dark);
+    widgetTop->setAutoFillBackground(true);
+}
+
+void ProcessorDialog::buildTabFrame(QuembraProcessor* quembra, HaverstrandProcessor* haverstrand)
+{
+    auto* stack = new QStackedWidget;
+    stack->setObjectName(QStringLiteral("pageStack"));
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    tabBar = new ProcessorTabBar(stack, topRightContainer, quembra ? widgetTopLeft : nullptr);
+    tabBar->setObjectName(QStringLiteral("tabBar"));
+    auto* right = static_cast<QBoxLayout*>(widgetTopRight->layout());
+    right->setContentsMargins(9, 0, 0, 0);
+    right->setSpacing(0);
+    widgetTop->setBackgroundRole(quembra ? QPalette::Dark : QPalette::Midlight);
+    widgetTop->setAutoFillBackground(true);
+    // The curve stands right of the controls.
+    auto* top = static_cast<QBoxLayout*>(widgetTop->layout());
+    top->removeWidget(widgetTopLeft);
+    top->addWidget(widgetTopLeft);
+    auto* container = static_cast<QBoxLayout*>(topRightContainer->layout());
+    container->removeWidget(widgetTopRight);
+    if (quembra) {
+        tabBar->addTab(tr("Main/EQ"), widgetTopRight);
+        tabBar->addTab(tr("In/Out"), new processor_ui::InOutSetupWidget(quembra));
+        channelRoutingWidget = new processor_ui::ChannelRoutingWidget(quembra);
+        tabBar->addTab(tr("Routing"), channelRoutingWidget);
+        tabBar->addTab(tr("Dante"), new processor_ui::DanteRoutingWidget(quembra));
+    } else {
+        widgetTopRight->hide();
+        buildHaverstrandPages(haverstrand);
+    }
+    container->addWidget(tabBar);
+    container->addWidget(stack);
+    top->setStretch(0, 1);
+    top->setStretch(1, 3);
+    tabBar->setTabSize(dpiScaleRounded(controlsMinimumWidth), int(dpiScale(tabHeight)));
+}
+
+void ProcessorDialog::buildHaverstrandPages(HaverstrandProcessor* haverstrand)
+{
+    HaverstrandDataMap* map = haverstrand->dataMap();
+    const int zones = map ? int(map->zones().size()) : 0;
+    auto* main = new processor_ui::HvMainPageWidget(haverstrand, zones);
+    main->body->insertWidget(main->body->count() - 1, new processor_ui::HvMainStatusWidget(haverstrand, main));
+    for (int i = 0; i < zones; ++i) {
+        const uint32_t zone = hvZoneKind | (uint32_t(i) << hvZoneIndexShift);
+        const int row = ((zones < 5 ? i >> 1 : i >> 2) & 1);
+        main->addWidget(new processor_ui::HvZoneInfoWidget(map, zone, main), row, zone);
+    }
+    tabBar->addTab(tr("Main"), main);
+    tabBar->addTab(tr("Input"), new processor_ui::HvInputPageWidget(haverstrand, hvInputKind));
+    tabBar->addTab(tr("Zone"), new processor_ui::HvZonePageWidget(haverstrand, hvZoneKind));
+    tabBar->addTab(tr("Output"), new processor_ui::HvOutputPageWidget(haverstrand, hvOutputKind));
+    tabBar->addTab(tr("Settings"), new processor_ui::HvSettingsPageWidget(haverstrand));
+}
+
+void ProcessorDialog::buildQuembraPanels(QuembraProcessor* quembra)
+{
+    presetsWidget = new processor_ui::PresetsWidgetQuembra(quembra, this);
+    connect(presetsWidget, &processor_ui::PresetsWidgetQuembra::requestChannelChange, this,
+            &ProcessorDialog::onRequestChannelChange);
+    quembraRouting = new processor_ui::SignalRoutingWidgetQuembra(quembra, this);
+    channelRoutingWidget->setRoutingView(quembraRouting->routingView());
+    channelRoutingWidget->refreshFromRoutingMode();
+    if ((channelLink = processor_ui::createChannelLinkWidget(quembra)))
+        channelLink->setMaximumWidth(dpiScaleRounded(channelLinkMaximumWidth));
+    auto* right = widgetTopRight->layout();
+    outputArea = fillControlArea("scrollControls1", "widgetControls1", {}, widgetTopRight);
+    inputArea = fillControlArea("scrollControls2", "widgetControls2", {presetsWidget, quembraRouting}, widgetTopRight);
+    outputControlsArea = fillControlArea("scrollControls3", "widgetControls3", {}, widgetTopRight);
+    inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {channelLink}, widgetTopRight);
+    for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea})
+        static_cast<QBoxLayout*>(right)->addWidget(area, 1);
+    outputArea->hide();
+    outputControlsArea->hide();
+}
+
+void ProcessorDialog::toggleEQView(bool show)
+{
+    if (widgetTopRight->isVisibleTo(this) == show)
+        return;
+    widgetTopRight->setVisible(show);
+    const QString icon = show ? QStringLiteral("forward") : QStringLiteral("back");
+    eqToggleButton->setIcon(theme::icon(icon));
+    eqToggleButton->setProperty(iconNameProperty, icon);
+}
+
+void ProcessorDialog::onTabClicked(const QString& text)
+{
+    if (tabBar)
+        tabBar->onTabClicked(text);
+}
+
+void ProcessorDialog::onRequestChannelChange(AudioChannelInfo channel)
+{
+    AudioChannelInfo next(channel.kind(), int16_t(channel.index() + 1));
+    next.bits |= channel.bits & channelCarriedBits;
+    selectChannel(next);
 }
 
 ProcessorDialog::~ProcessorDialog()
@@ -136,28 +326,33 @@ void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
 
 void ProcessorDialog::selectChannel(AudioChannelInfo channel)
 {
-    if (channelLink && channel.isInput())
-        channelLink->setChannel(channel);
+    // The n-th meter of the channel's kind, counting from 1.
+    const int wanted = channel.index();
+    if (!bank || wanted < 1)
+        return;
+    if (bank->meterCount() == 0) {
+        // A product without meters still has channels to show.
+        showSelectedChannel(AudioChannelInfo(channel.kind(), int16_t(wanted - 1)));
+        return;
+    }
+    int seen = 0;
+    for (int i = 0; i < bank->meterCount(); ++i) {
+        AudioLabelledMeter* meter = bank->meter(i);
+        AudioChannelInfo meterChannel;
+        meterChannel.bits = meter->meter()->channelLabelId();
+        if (meterChannel.kind() == channel.kind() && ++seen == wanted) {
+            bank->selectMeter(meter);
+            return;
+        }
+    }
+}
+
+void ProcessorDialog::showSelectedChannel(AudioChannelInfo channel)
+{
     if (channel.isInput())
         selectInputChannel(channel.index());
     else if (channel.isOutput())
         selectOutputChannel(channel.index());
-    selectedChannel = channel;
-    if (bank)
-        if (auto* meter = static_cast<AudioLabelledMeter*>(bank->meterForChannel(channel.bits)))
-            if (!meter->meter()->isSelected())
-                bank->selectMeter(meter);
-    showChannel();
-}
-
-void ProcessorDialog::showChannel()
-{
-    if (selectedChannel.index() < 0) {
-        channelLabel->setText(tr("No channel selected"));
-        return;
-    }
-    const QString kind = selectedChannel.kind() == AudioChannelInfo::Output ? tr("Output") : tr("Input");
-    channelLabel->setText(tr("%1 %2").arg(kind).arg(selectedChannel.index() + 1));
 }
 
 } // namespace zok

@@ -13,17 +13,19 @@
 
 #include <vector>
 
-class QLabel;
 class QScrollArea;
-class QTabBar;
+class QToolButton;
 
 namespace zok {
 
 class AudioLabelledMeter;
 class AudioMeterBank;
 class EqualizerView;
+class HaverstrandProcessor;
 class OnlineDevice;
 class ProcessorMetersTitleBar;
+class ProcessorTabBar;
+class QuembraProcessor;
 class TovraProcessor;
 struct AudioMeterSettings;
 struct MeterLayout;
@@ -35,6 +37,9 @@ class LimiterWidgetTovra;
 class SablinkWidget;
 class SignalRoutingWidget;
 class ChannelLinkWidget;
+class ChannelRoutingWidget;
+class PresetsWidgetQuembra;
+class SignalRoutingWidgetQuembra;
 }
 
 // The control window of one processor of the design. At most one is open per
@@ -89,7 +94,11 @@ public:
     processor_ui::SignalRoutingWidget* signalRoutingPanel() const { return signalRoutingWidget; }
     // Quembra and Haverstrand processors only; null otherwise.
     processor_ui::ChannelLinkWidget* channelLinkWidget() const { return channelLink; }
-    QTabBar* pageButtons() const { return tabBar; }
+    // Quembra and Haverstrand processors only; null otherwise.
+    ProcessorTabBar* pageButtons() const { return tabBar; }
+    QToolButton* eqToggle() const { return eqToggleButton; }
+    processor_ui::PresetsWidgetQuembra* presetsPanel() const { return presetsWidget; }
+    processor_ui::ChannelRoutingWidget* channelRoutingPage() const { return channelRoutingWidget; }
     AudioChannelInfo currentChannel() const { return selectedChannel; }
     // The meters of the processor's inputs and outputs in the bottom strip.
     AudioMeterBank* meterBank() const { return bank; }
@@ -109,8 +118,12 @@ public:
     void valueChanged(int parameterId, const QVariant& value) override;
 
 public slots:
-    // Selects the channel's meter.
+    // Selects the channel's meter: the n-th of its kind, counting from 1; index 0
+    // selects none.
     void selectChannel(zok::AudioChannelInfo channel);
+    // Unticked, the curve takes the whole top and the controls hide.
+    void toggleEQView(bool show);
+    void onTabClicked(const QString& text);
     // Edits made on the curve's handles, for the selected channel.
     void filterFreqChanged(int eqDataFilterIndex, float freq);
     void filterGainChanged(int eqDataFilterIndex, float gain);
@@ -129,8 +142,20 @@ public slots:
 private slots:
     // The amplifier panel shows what the new Sablinks made of its output.
     void handleSablinkDataChanged();
+    // The presets panel asks for the channel of that index counting from 0.
+    void onRequestChannelChange(zok::AudioChannelInfo channel);
 
 private:
+    void buildForm();
+    void buildPages();
+    void buildTovraFrame();
+    void buildTabFrame(QuembraProcessor* quembra, HaverstrandProcessor* haverstrand);
+    void buildHaverstrandPages(HaverstrandProcessor* haverstrand);
+    void buildQuembraPanels(QuembraProcessor* quembra);
+    void showSelectedChannel(AudioChannelInfo channel);
+    void showControlAreas(bool input);
+    void updateChannelSelection(AudioChannelInfo key);
+    void setChannelControlsEnabled(bool on);
     void buildMeters();
     // Ties each meter to its channel's mute, name, colour, bridge and limiter.
     void bindMeters();
@@ -138,7 +163,6 @@ private:
     const MeterBinding* findBinding(int role, const AudioLabelledMeter* meter) const;
     // Follows the device the Tovra processor is bound to while it is online.
     void followMeteredDevice();
-    void showChannel();
     // The curve of the selected channel and the panels of a Tovra processor.
     void buildTovraEqualizers(TovraProcessor* tovra);
     // Each area holds the panels that are there, in their order.
@@ -153,7 +177,15 @@ private:
     static void rebind(processor_ui::EQWidget* panel, AudioChannelInfo key);
 
     QPointer<Processor> processor;
-    QTabBar* tabBar = nullptr;
+    QWidget* widgetTop = nullptr;
+    QWidget* widgetTopLeft = nullptr;
+    QWidget* topRightContainer = nullptr;
+    QWidget* widgetTopRight = nullptr;
+    QToolButton* eqToggleButton = nullptr;
+    ProcessorTabBar* tabBar = nullptr;
+    processor_ui::PresetsWidgetQuembra* presetsWidget = nullptr;
+    processor_ui::SignalRoutingWidgetQuembra* quembraRouting = nullptr;
+    processor_ui::ChannelRoutingWidget* channelRoutingWidget = nullptr;
     EqualizerView* eqView = nullptr;
     processor_ui::EQWidget* inputEqWidget = nullptr;
     processor_ui::EQWidget* outputEqWidget = nullptr;
@@ -166,7 +198,6 @@ private:
     processor_ui::ChannelLinkWidget* channelLink = nullptr;
     QScrollArea* outputControlsArea = nullptr;
     QScrollArea* inputControlsArea = nullptr;
-    QLabel* channelLabel = nullptr;
     AudioChannelInfo selectedChannel{AudioChannelInfo::Input, -1};
     AudioMeterBank* bank = nullptr;
     ProcessorMetersTitleBar* titleBar = nullptr;

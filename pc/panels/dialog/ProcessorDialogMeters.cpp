@@ -115,6 +115,9 @@ void ProcessorDialog::buildMeters()
     titleBar->setFixedHeight(dpiScaleRounded(titleBarHeight));
     titleBar->statusLight()->setHideWarnings(hideWarningsState());
     stripLayout->addWidget(titleBar);
+    layout()->addWidget(strip);
+    if (processor && processor->isHaverstrand() && !processor->isQuembra())
+        return;
     bank = new AudioMeterBank;
     bank->setObjectName(QStringLiteral("meterBank"));
     auto* row = new QHBoxLayout(bank);
@@ -122,7 +125,6 @@ void ProcessorDialog::buildMeters()
     row->setSpacing(3);
     bank->setFixedHeight(dpiScaleRounded(bankHeight));
     stripLayout->addWidget(bank);
-    layout()->addWidget(strip);
 
     auto* tovra = dynamic_cast<TovraProcessor*>(processor.data());
     const bool quembra = processor && processor->isQuembra();
@@ -395,10 +397,9 @@ void ProcessorDialog::meterSelected(AudioLabelledMeter* meter)
 {
     if (!meter)
         return;
-    AudioChannelInfo channel;
-    channel.bits = meter->meter()->channelLabelId();
+    const AudioChannelInfo channel = meterChannel(meter);
     if (channel != selectedChannel)
-        selectChannel(channel);
+        showSelectedChannel(channel);
 }
 
 } // namespace zok

@@ -157,7 +157,7 @@ TEST_F(InputSelectionInTheProgram, ConfigureOpensTheInputSelectionWithTheAmplifi
         },
         inputProgramWaitMs));
 
-    ProcessorDialog* control = openOn(amplifier, AudioChannelInfo::input(0));
+    ProcessorDialog* control = openOn(amplifier, AudioChannelInfo::input(1));
     ASSERT_TRUE(control);
     auto* routing = qobject_cast<processor_ui::SignalRoutingWidgetTovra*>(control->signalRoutingPanel());
     ASSERT_TRUE(routing && routing->buttonConfigure && routing->buttonConfigure->isVisible());
@@ -222,7 +222,7 @@ TEST_F(InputSelectionInTheProgram, TwoQuembraProcessorsShareALinkGroupChosenInTh
     ASSERT_TRUE(runEventLoopUntil(
         [] { return QuembraManager::instance()->deviceByUid(inputProgramQuembraUid) != nullptr; }, inputProgramWaitMs));
 
-    ProcessorDialog* first = openOn(bound, AudioChannelInfo::input(0));
+    ProcessorDialog* first = openOn(bound, AudioChannelInfo::input(1));
     ASSERT_TRUE(first);
     processor_ui::ChannelLinkWidget* linkA = first->channelLinkWidget();
     ASSERT_TRUE(linkA && linkA->isVisible());
@@ -233,7 +233,7 @@ TEST_F(InputSelectionInTheProgram, TwoQuembraProcessorsShareALinkGroupChosenInTh
     EXPECT_EQ(linkA->groupField()->text(), "1: Link");
     EXPECT_FALSE(linkA->checksWidget()->isHidden());
 
-    ProcessorDialog* second = openOn(other, AudioChannelInfo::input(1));
+    ProcessorDialog* second = openOn(other, AudioChannelInfo::input(2));
     ASSERT_TRUE(second);
     ASSERT_NE(second, first);
     processor_ui::ChannelLinkWidget* linkB = second->channelLinkWidget();

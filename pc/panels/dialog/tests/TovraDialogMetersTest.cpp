@@ -107,7 +107,7 @@ TEST_F(TovraDialogMeters, TheBottomStripShowsTheProductsMetersWithTheirScales)
     EXPECT_EQ(dialog.ampPanel()->currentDataIndex(), 0);
     EXPECT_TRUE(output1->isSelected());
 
-    dialog.selectChannel(AudioChannelInfo::output(2));
+    dialog.selectChannel(AudioChannelInfo::output(3));
     EXPECT_TRUE(bank->meter(6)->meter()->isSelected());
     EXPECT_FALSE(output1->isSelected());
 }
