@@ -7,6 +7,7 @@
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "model/LinkGroupManager.h"
 #include "model/ProcessorLinkGroup.h"
@@ -218,6 +219,12 @@ TEST_F(InputSelectionInTheProgram, TwoQuembraProcessorsShareALinkGroupChosenInTh
     ASSERT_TRUE(bound->networkDevice()->setDeviceFromTexts(inputProgramQuembraUid, QStringLiteral("Delay Tower")));
     document->addProcessor(bound);
     document->addProcessor(other);
+    // A channel's controls work once it has a speaker model.
+    for (QuembraProcessor* amplifier : {bound, other})
+        for (const char* channel : {"A", "B"})
+            if (QuembraParameter* speaker =
+                    amplifier->getParameter(QStringLiteral("spkr/devices/speaker_id_Ch%1").arg(QLatin1String(channel))))
+                speaker->setValue(1);
     trigger("actionConnect");
     ASSERT_TRUE(runEventLoopUntil(
         [] { return QuembraManager::instance()->deviceByUid(inputProgramQuembraUid) != nullptr; }, inputProgramWaitMs));
