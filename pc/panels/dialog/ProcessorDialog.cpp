@@ -11,6 +11,7 @@
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/quembra/QuembraProcessor.h"
+#include "gui/DeviceWindowOpener.h"
 #include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
 #include "panels/ChannelLinkWidget.h"
@@ -68,6 +69,46 @@ ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QD
     buildPages();
     if (processor)
         processor->addListener(this);
+    if (auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data()))
+        connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &ProcessorDialog::disableForDuration);
+}
+
+void ProcessorDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    startStatusListening();
+}
+
+void ProcessorDialog::hideEvent(QHideEvent* event)
+{
+    stopStatusListening();
+    QDialog::hideEvent(event);
+}
+
+bool ProcessorDialog::openQuembraDiagnostics()
+{
+    auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data());
+    QuembraDevice* device = quembra ? quembra->device() : nullptr;
+    DeviceWindowOpener* opener = deviceWindowOpener();
+    QWidget* diagnostics = device && opener ? opener->openQuembraDiagnostics(device, parentWidget(), quembra) : nullptr;
+    if (!diagnostics)
+        return false;
+    applyThemedTitleBar(diagnostics);
+    diagnostics->show();
+    diagnostics->activateWindow();
+    return true;
+}
+
+void ProcessorDialog::disableForDuration(int)
+{
+    if (parentWidget())
+        openQuembraDiagnostics();
+    close();
+}
+
+void ProcessorDialog::onPowerButtonClicked()
+{
+    openQuembraDiagnostics();
 }
 
 void ProcessorDialog::buildForm()
@@ -256,6 +297,7 @@ void ProcessorDialog::onRequestChannelChange(AudioChannelInfo channel)
 
 ProcessorDialog::~ProcessorDialog()
 {
+    stopStatusListening();
     if (meteredDevice)
         meteredDevice->subscribeToMeters(false, this);
     if (processor) {
@@ -308,6 +350,7 @@ void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
     if (!processor)
         return;
     if (notice.kind == node::BaseNode::Notice::Removed && notice.source && processor->hasAncestor(notice.source)) {
+        stopStatusListening();
         processor->removeListener(this);
         processor->removeParamListener(this);
         if (meteredDevice)
@@ -328,10 +371,10 @@ void ProcessorDialog::selectChannel(AudioChannelInfo channel)
 {
     // The n-th meter of the channel's kind, counting from 1.
     const int wanted = channel.index();
-    if (!bank || wanted < 1)
+    if (wanted < 1)
         return;
-    if (bank->meterCount() == 0) {
-        // A product without meters still has channels to show.
+    if (!bank || bank->meterCount() == 0) {
+        // A window or product without meters still has channels to show.
         showSelectedChannel(AudioChannelInfo(channel.kind(), int16_t(wanted - 1)));
         return;
     }

@@ -4,6 +4,7 @@
 #include "devices/processor/Processor.h"
 #include "devices/processor/services/AudioChannelInfo.h"
 #include "devices/processor/services/ParamChangeListener.h"
+#include "devices/quembra/QuembraMeters.h"
 #include "devices/tarix/OnlineDeviceListener.h"
 
 #include <QDialog>
@@ -50,6 +51,7 @@ class SignalRoutingWidgetQuembra;
 class ProcessorDialog : public QDialog,
                         public node::BaseNode::Listener,
                         public OnlineMeterListener,
+                        public QuembraMeterListener,
                         public ParamChangeListener
 {
     Q_OBJECT
@@ -111,6 +113,11 @@ public:
     // The levels of the dialog's online device.
     void onlineMetersReceived(OnlineDevice* device, const OnlineMeterValues& values);
     void metersUpdated(OnlineDevice* device, const OnlineMeterValues& values) override;
+    // The levels of a Quembra amplifier's status groups.
+    void quembraMetersReceived(QuembraMeters* group);
+    void metersUpdated(QuembraMeters* meters) override;
+    // Quembra: while the window is shown it listens to the status groups.
+    bool isListeningToStatus() const { return ampStatusListenerId >= 0; }
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
     // A bound parameter's new value reaches its meter.
@@ -124,6 +131,9 @@ public slots:
     // Unticked, the curve takes the whole top and the controls hide.
     void toggleEQView(bool show);
     void onTabClicked(const QString& text);
+    // The amplifier is busy for that long: its diagnostics show it, and this window
+    // closes.
+    void disableForDuration(int ms);
     // Edits made on the curve's handles, for the selected channel.
     void filterFreqChanged(int eqDataFilterIndex, float freq);
     void filterGainChanged(int eqDataFilterIndex, float gain);
@@ -144,6 +154,7 @@ private slots:
     void handleSablinkDataChanged();
     // The presets panel asks for the channel of that index counting from 0.
     void onRequestChannelChange(zok::AudioChannelInfo channel);
+    void onPowerButtonClicked();
 
 private:
     void buildForm();
@@ -157,6 +168,13 @@ private:
     void updateChannelSelection(AudioChannelInfo key);
     void setChannelControlsEnabled(bool on);
     void buildMeters();
+    void bindQuembraMeters(QuembraProcessor* quembra);
+    void startStatusListening();
+    void stopStatusListening();
+    // The amplifier's diagnostics window, opened through the program's opener.
+    bool openQuembraDiagnostics();
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // Ties each meter to its channel's mute, name, colour, bridge and limiter.
     void bindMeters();
     void addMeterBinding(int role, int paramId, AudioLabelledMeter* meter, bool listen);
@@ -202,6 +220,9 @@ private:
     AudioMeterBank* bank = nullptr;
     ProcessorMetersTitleBar* titleBar = nullptr;
     std::vector<MeterBinding> meterBindings;
+    int ampStatusListenerId = -1;
+    int speakerStatusListenerIds[4] = {-1, -1, -1, -1};
+    std::vector<std::pair<int, int>> speakerIdParams;
     QPointer<OnlineDevice> meteredDevice;
     bool fitPending = false;
 };

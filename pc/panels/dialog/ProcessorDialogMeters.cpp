@@ -9,6 +9,9 @@
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraProcessor.h"
+#include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraParameter.h"
+#include "devices/quembra/QuembraProcessor.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
@@ -37,6 +40,23 @@ const char* const gainReductionSuffix = "VxLimiterTmaxGainReduction";
 const QString driverProtectName = QStringLiteral("DriverProtect");
 const QString bridgeName = QStringLiteral("AmpBridge");
 constexpr int titleBarHeight = 24;
+constexpr int quembraChannels = 4;
+const char* const outputModePath = "spkr/devices/output_mode";
+const char* const powerPath = "ampli/pwron_cmd/enable";
+const char* const speakerIdPath = "spkr/devices/speaker_id_Ch%1";
+const char* const ampStatusPath = "status/ampli/base";
+const char* const speakerStatusPath = "status/spkr/%1/ext";
+// Entries of the amplifier status group: per channel the analog and digital input
+// levels, the input selector and the output level.
+constexpr int ampAnalogEntry = 6;
+constexpr int ampDigitalEntry = 10;
+constexpr int ampSelectorEntry = 14;
+constexpr int ampOutputEntry = 18;
+// The speaker status group's two entries that add up to the second bar.
+constexpr int speakerFirstEntry = 12;
+constexpr float speakerKnee = 40.0f;
+constexpr float speakerCompression = 0.25f;
+constexpr float speakerOffset = 30.0f;
 constexpr int nameLabelKind = 1;
 constexpr int muteLabelKind = 2;
 // The channel parameter that carries an output's colour number, by position.
@@ -158,6 +178,8 @@ void ProcessorDialog::buildMeters()
     }
     configureMeterScales(processor, bank);
     bindMeters();
+    if (auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data()))
+        bindQuembraMeters(quembra);
     bank->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(bank, &AudioMeterBank::meterSelected, this, &ProcessorDialog::meterSelected);
     connect(bank, &AudioMeterBank::muteClicked, this, &ProcessorDialog::meterMuteToggled);
@@ -274,6 +296,93 @@ void ProcessorDialog::bindMeters()
     }
 }
 
+void ProcessorDialog::bindQuembraMeters(QuembraProcessor* quembra)
+{
+    if (QuembraParameter* mode = quembra->getParameter(QLatin1String(outputModePath))) {
+        bank->setOutputModeParameterId(mode->id());
+        quembra->addParamListener(mode->id(), this);
+        quembra->setRoutingMode(bank, mode->value().toInt());
+    }
+    if (QuembraParameter* power = quembra->getParameter(QLatin1String(powerPath))) {
+        titleBar->addPowerButton(power->id());
+        titleBar->setPowerOn(power->value().toBool());
+        quembra->addParamListener(power->id(), this);
+        connect(titleBar, &ProcessorMetersTitleBar::powerOnClicked, this, &ProcessorDialog::onPowerButtonClicked);
+    }
+    for (int channel = 0; channel < quembraChannels; ++channel) {
+        QuembraParameter* speaker =
+            quembra->getParameter(QString::fromLatin1(speakerIdPath).arg(QChar('A' + channel)));
+        if (!speaker)
+            continue;
+        quembra->addParamListener(speaker->id(), this);
+        speakerIdParams.emplace_back(channel, speaker->id());
+        if (speaker->value().toInt() != 0)
+            quembra->applyOutputMode(bank, channel, speaker->value().toInt());
+    }
+}
+
+void ProcessorDialog::startStatusListening()
+{
+    auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data());
+    QuembraDataMap* map = quembra ? quembra->dataMap() : nullptr;
+    if (!map || ampStatusListenerId >= 0)
+        return;
+    ampStatusListenerId = map->addMeterListener(QLatin1String(ampStatusPath), this);
+    for (int i = 0; i < quembraChannels; ++i)
+        speakerStatusListenerIds[i] = map->addMeterListener(QString::fromLatin1(speakerStatusPath).arg(i), this);
+}
+
+void ProcessorDialog::stopStatusListening()
+{
+    auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data());
+    QuembraDataMap* map = quembra ? quembra->dataMap() : nullptr;
+    if (map) {
+        if (ampStatusListenerId >= 0)
+            map->removeMeterListener(ampStatusListenerId, this);
+        for (int id : speakerStatusListenerIds)
+            if (id >= 0)
+                map->removeMeterListener(id, this);
+    }
+    ampStatusListenerId = -1;
+    std::fill(std::begin(speakerStatusListenerIds), std::end(speakerStatusListenerIds), -1);
+    if (bank)
+        bank->resetLevels();
+}
+
+void ProcessorDialog::metersUpdated(QuembraMeters* meters)
+{
+    quembraMetersReceived(meters);
+}
+
+void ProcessorDialog::quembraMetersReceived(QuembraMeters* group)
+{
+    if (!group || !bank)
+        return;
+    const int id = group->payloadId();
+    if (id >= 0 && id == ampStatusListenerId) {
+        for (int i = 0; i < quembraChannels; ++i) {
+            const int selector = int(group->value(ampSelectorEntry + i));
+            const float source = selector == 0 || selector == 2 ? group->value(ampAnalogEntry + i)
+                                 : selector == 1               ? group->value(ampDigitalEntry + i)
+                                                               : group->value(0);
+            // Values for meters the bank lacks are dropped.
+            if (AudioLabelledMeter* input = bank->meter(i))
+                input->meter()->setLevel(source);
+            if (AudioLabelledMeter* output = bank->meter(quembraChannels + i))
+                output->meter()->setLevel(group->value(ampOutputEntry + i));
+        }
+        return;
+    }
+    const int channel = group->channelIndex();
+    if (channel < 0 || channel >= quembraChannels || id < 0 || id != speakerStatusListenerIds[channel])
+        return;
+    const float sum = group->value(speakerFirstEntry) + group->value(speakerFirstEntry + 1);
+    // Beyond the knee the value is compressed by four.
+    const float shown = sum <= speakerKnee ? sum : sum * speakerCompression + speakerOffset;
+    if (AudioLabelledMeter* output = bank->meter(quembraChannels + channel))
+        output->meter()->setLevelB(shown);
+}
+
 void ProcessorDialog::valueChanged(int parameterId, const QVariant& value)
 {
     paramValueChanged(parameterId, value);
@@ -307,6 +416,23 @@ void ProcessorDialog::paramValueChanged(int paramId, const QVariant& value)
         }
         meter->updateTitle();
         return;
+    }
+    auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data());
+    if (!quembra || !bank)
+        return;
+    if (paramId == bank->outputModeParameterId()) {
+        quembra->setRoutingMode(bank, value.toInt());
+        return;
+    }
+    if (PowerButton* power = titleBar->powerSwitch(); power && power->parameterId() == paramId) {
+        titleBar->setPowerOn(value.toBool());
+        return;
+    }
+    for (const auto& [channel, id] : speakerIdParams) {
+        if (id == paramId) {
+            quembra->applyOutputMode(bank, channel, value.toInt());
+            return;
+        }
     }
 }
 
