@@ -1,25 +1,31 @@
 #include "panels/dialog/ProcessorDialog.h"
 
-#include "core/WorkspaceSettings.h"
-#include "devices/processor/TovraProcessor.h"
-#include "devices/tarix/OnlineDevice.h"
-#include "panels/AudioLabelledMeter.h"
-#include "panels/AudioMeterBank.h"
-#include "panels/AudioMeterWidget.h"
 #include "assistant/AcousticView.h"
 #include "assistant/EqualizerView.h"
+#include "core/WorkspaceSettings.h"
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/processor/TovraProcessor.h"
+#include "devices/quembra/QuembraChannelMap.h"
+#include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraProcessor.h"
+#include "devices/tarix/OnlineDevice.h"
 #include "gui/DeviceWindowOpener.h"
 #include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
+#include "model/LinkGroupManager.h"
+#include "model/Model.h"
+#include "model/ProcessorEqualizer.h"
+#include "model/ProcessorLinkGroup.h"
+#include "panels/AudioLabelledMeter.h"
+#include "panels/AudioMeterBank.h"
+#include "panels/AudioMeterWidget.h"
 #include "panels/ChannelLinkWidget.h"
+#include "panels/ProcessorMetersTitleBar.h"
+#include "panels/ProcessorStatusItem.h"
 #include "panels/ProcessorTabBar.h"
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/quembra/QuembraPages.h"
-#include "panels/ProcessorMetersTitleBar.h"
-#include "panels/ProcessorStatusItem.h"
 
 #include <QGraphicsScene>
 #include <QScrollArea>
@@ -44,6 +50,8 @@ bool hideWarningsSwitch = false;
 constexpr int windowMinimumWidth = 1024;
 constexpr int windowMinimumHeight = 640;
 constexpr int channelLinkMaximumWidth = 190;
+// The Quembra inputs whose meters show their link group.
+constexpr int linkedInputs = 4;
 constexpr int controlsMinimumWidth = 392;
 constexpr int formWidth = 946;
 constexpr int formHeight = 622;
@@ -71,6 +79,48 @@ ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QD
         processor->addListener(this);
     if (auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data()))
         connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &ProcessorDialog::disableForDuration);
+    if (processor) {
+        connect(processor, &Processor::linkGroupChanged, this, &ProcessorDialog::onLinkGroupChanged);
+        if (Model* document = processor->findModel())
+            if ((linkGroupManager = document->linkGroups()))
+                linkGroupManager->addListener(this);
+    }
+    refreshLinkBadges();
+}
+
+void ProcessorDialog::refreshLinkBadges()
+{
+    auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data());
+    if (!quembra || !quembra->dataMap() || !bank)
+        return;
+    for (int i = 0; i < linkedInputs; ++i) {
+        const AudioChannelInfo input = AudioChannelInfo::input(int16_t(i));
+        auto* meter = static_cast<AudioLabelledMeter*>(bank->meterForChannel(input.bits));
+        QuembraChannelMap* channelMap = quembra->dataMap()->channelAt(input);
+        if (!meter || !channelMap)
+            continue;
+        const LinkGroup* group =
+            linkGroupManager ? linkGroupManager->findGroupOf(ProcessorLinkGroup::equalizerOf(channelMap)) : nullptr;
+        const int number = group ? group->number() : 0;
+        if (meter->meter()->badgeNumber() != number) {
+            meter->meter()->setBadge(number);
+            meter->meter()->update();
+        }
+        if (eqView && selectedChannel == input)
+            eqView->setLinkCount(number);
+    }
+}
+
+void ProcessorDialog::onLinkGroupChanged(AudioChannelInfo chan, int groupId)
+{
+    if (bank)
+        if (auto* meter = static_cast<AudioLabelledMeter*>(bank->meterForChannel(chan.bits)))
+            if (meter->meter()->badgeNumber() != groupId) {
+                meter->meter()->setBadge(groupId);
+                meter->meter()->update();
+            }
+    if (eqView)
+        eqView->setLinkCount(groupId);
 }
 
 void ProcessorDialog::showEvent(QShowEvent* event)
@@ -298,6 +348,8 @@ void ProcessorDialog::onRequestChannelChange(AudioChannelInfo channel)
 ProcessorDialog::~ProcessorDialog()
 {
     stopStatusListening();
+    if (linkGroupManager)
+        linkGroupManager->removeListener(this);
     if (meteredDevice)
         meteredDevice->subscribeToMeters(false, this);
     if (processor) {
@@ -347,6 +399,16 @@ void ProcessorDialog::setWarningsHidden(bool hide)
 
 void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
 {
+    if (linkGroupManager && notice.source &&
+        (notice.source == linkGroupManager || notice.source->hasAncestor(linkGroupManager))) {
+        if (notice.kind == node::BaseNode::Notice::Removed && notice.source == linkGroupManager) {
+            linkGroupManager->removeListener(this);
+            linkGroupManager = nullptr;
+            return;
+        }
+        refreshLinkBadges();
+        return;
+    }
     if (!processor)
         return;
     if (notice.kind == node::BaseNode::Notice::Removed && notice.source && processor->hasAncestor(notice.source)) {

@@ -23,6 +23,7 @@ class AudioLabelledMeter;
 class AudioMeterBank;
 class EqualizerView;
 class HaverstrandProcessor;
+class LinkGroupManager;
 class OnlineDevice;
 class ProcessorMetersTitleBar;
 class ProcessorTabBar;
@@ -134,6 +135,8 @@ public slots:
     // The amplifier is busy for that long: its diagnostics show it, and this window
     // closes.
     void disableForDuration(int ms);
+    // The channel's meter and the curve show the link group's number.
+    void onLinkGroupChanged(zok::AudioChannelInfo chan, int groupId);
     // Edits made on the curve's handles, for the selected channel.
     void filterFreqChanged(int eqDataFilterIndex, float freq);
     void filterGainChanged(int eqDataFilterIndex, float gain);
@@ -173,6 +176,8 @@ private:
     void stopStatusListening();
     // The amplifier's diagnostics window, opened through the program's opener.
     bool openQuembraDiagnostics();
+    // Each Quembra input's meter shows the number of the link group it is in.
+    void refreshLinkBadges();
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     // Ties each meter to its channel's mute, name, colour, bridge and limiter.
@@ -220,6 +225,7 @@ private:
     AudioMeterBank* bank = nullptr;
     ProcessorMetersTitleBar* titleBar = nullptr;
     std::vector<MeterBinding> meterBindings;
+    LinkGroupManager* linkGroupManager = nullptr;
     int ampStatusListenerId = -1;
     int speakerStatusListenerIds[4] = {-1, -1, -1, -1};
     std::vector<std::pair<int, int>> speakerIdParams;

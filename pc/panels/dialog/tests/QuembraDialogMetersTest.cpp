@@ -12,7 +12,11 @@
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
+#include "devices/quembra/QuembraChannelMap.h"
+#include "model/LinkGroupManager.h"
 #include "model/Model.h"
+#include "model/ProcessorEqualizer.h"
+#include "model/ProcessorLinkGroup.h"
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
@@ -138,6 +142,25 @@ TEST_F(QuembraDialogMeters, StatusGroupsAreHeardOnlyWhileShownAndFeedTheMeters)
     QuembraMeters stranger(0, 9999, true);
     dialog.quembraMetersReceived(&stranger);
     dialog.quembraMetersReceived(nullptr);
+}
+
+TEST_F(QuembraDialogMeters, EachInputMeterShowsItsLinkGroupsNumber)
+{
+    auto* group = new ProcessorLinkGroup("Link");
+    document.linkGroups()->addGroup(group);
+    group->setNumber(3);
+    ProcessorDialog dialog(nullptr, amplifier);
+    AudioMeterBank* bank = dialog.meterBank();
+    ASSERT_EQ(bank->meterCount(), 8);
+    EXPECT_EQ(bank->meter(1)->meter()->badgeNumber(), 0);
+    QuembraChannelMap* inputB = amplifier->dataMap()->channelAt(AudioChannelInfo::input(1));
+    ASSERT_TRUE(inputB);
+    ASSERT_TRUE(group->addNode(ProcessorLinkGroup::equalizerOf(inputB)));
+    group->notifyChanged(false, false);
+    EXPECT_EQ(bank->meter(1)->meter()->badgeNumber(), 3) << "the group's change reaches the meter";
+    EXPECT_EQ(bank->meter(0)->meter()->badgeNumber(), 0);
+    dialog.onLinkGroupChanged(AudioChannelInfo::input(2), 5);
+    EXPECT_EQ(bank->meter(2)->meter()->badgeNumber(), 5);
 }
 
 } // namespace
