@@ -6,6 +6,7 @@
 #include "core/BaseNode.h"
 
 #include <QGraphicsView>
+#include <QLabel>
 #include <QPointer>
 #include <QRectF>
 
@@ -60,6 +61,10 @@ public:
     void setLinkCount(int count);
     // An empty text removes the message.
     void setMessage(const QString& text);
+    // A notice centred over the whole curve, such as why it is disabled; an empty
+    // text removes it.
+    void setOverlayText(const QString& text);
+    QString overlayText() const;
 
     float draggerFreq(int index) const override;
     float draggerGain(int index) const override;
@@ -151,6 +156,7 @@ private:
     };
     std::vector<AxisLabel> labels_;
     QPointer<LinkLabelItem> linkLabel_;
+    QPointer<QLabel> overlay_;
     QPointer<BlandMessageItem> messageItem_;
 };
 

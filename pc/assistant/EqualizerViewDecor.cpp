@@ -11,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <QPen>
 
 #include <algorithm>
@@ -173,6 +174,34 @@ void EqualizerView::setMessage(const QString& text)
     }
     messageItem_->setText(text);
     placeMessage();
+}
+
+void EqualizerView::setOverlayText(const QString& text)
+{
+    if (text.isEmpty()) {
+        delete overlay_.data();
+        return;
+    }
+    if (!overlay_) {
+        // A layout on the viewport keeps the notice over the whole curve as it resizes.
+        auto* layout = viewport()->layout() ? viewport()->layout() : new QVBoxLayout(viewport());
+        overlay_ = new QLabel(viewport());
+        overlay_->setObjectName(QStringLiteral("overlayText"));
+        overlay_->setAlignment(Qt::AlignCenter);
+        overlay_->setWordWrap(true);
+        overlay_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont font = overlay_->font();
+        font.setBold(true);
+        overlay_->setFont(font);
+        layout->addWidget(overlay_);
+    }
+    overlay_->setText(text);
+    overlay_->show();
+}
+
+QString EqualizerView::overlayText() const
+{
+    return overlay_ ? overlay_->text() : QString();
 }
 
 void EqualizerView::placeMessage()

@@ -404,14 +404,14 @@ void NetworkProcessor::meterDoubleClicked()
         channel = AudioChannelInfo::input(channel.index());
     // Counted among the meters of the channel's kind, so that the hidden partner of
     // a bridged pair names the visible one and an output never names an input. The
-    // position is the channel's own index, as the control window selects it: a number
-    // one higher would open the window on the next channel, or on none after the last.
+    // control window counts the meters of a kind from 1, so the index is one higher
+    // than the channel's own.
     QVariant data;
     for (int p = channel.index(); p >= 0; --p) {
         const NetworkLabelledMeter* shown = bank->findMeter(AudioChannelInfo(channel.kind(), int16_t(p)));
         if (shown && shown->isVisible()) {
             registerAudioChannelInfoMetaType();
-            data = QVariant::fromValue(AudioChannelInfo(channel.kind(), int16_t(p)));
+            data = QVariant::fromValue(AudioChannelInfo(channel.kind(), int16_t(p + 1)));
             break;
         }
     }

@@ -71,6 +71,7 @@ public:
     bool isGreyed() const { return greyed; }
     void setGreyed(bool on);
     void setBadge(int number);
+    int badgeNumber() const { return badge; }
 
     double level() const { return levelA; }
     double limiterValue() const { return limiter; }

@@ -82,6 +82,20 @@ EQRowControl* EQWidget::spinControl(QList<EQRowControl*>& pool, int n, QWidget* 
     return labelledControl(pool, EQRowControl::SpinBox, box, parent);
 }
 
+namespace {
+
+// The items come with the channel bound after the box was first laid out, and a
+// combo box keeps the minimum it had then: this one is never narrower than its
+// longest item.
+class EQRowComboBox : public QComboBox
+{
+public:
+    EQRowComboBox() { setSizeAdjustPolicy(QComboBox::AdjustToContents); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace
+
 EQRowControl* EQWidget::comboControl(const EQEnumSource& source, QList<EQRowControl*>& pool, QWidget* parent)
 {
     for (EQRowControl* control : pool) {
@@ -89,7 +103,8 @@ EQRowControl* EQWidget::comboControl(const EQEnumSource& source, QList<EQRowCont
             control->source.enumeration == source.enumeration)
             return control;
     }
-    EQRowControl* record = labelledControl(pool, EQRowControl::Combo, new QComboBox, parent);
+    auto* combo = new EQRowComboBox;
+    EQRowControl* record = labelledControl(pool, EQRowControl::Combo, combo, parent);
     record->source = source;
     return record;
 }

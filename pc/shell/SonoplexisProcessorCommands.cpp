@@ -22,7 +22,8 @@
 #include "model/Model.h"
 #include "model/Processors.h"
 #include "network/ProcessorWizard.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/ProcessorTabBar.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "service/dialogs/DiagnosticViewDialog.h"
 #include "service/dialogs/FirmwareUpgradeDialog.h"
 #include "shell/ProcessorNaming.h"
@@ -31,7 +32,6 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabBar>
 
 #include <vector>
 
@@ -240,8 +240,8 @@ void Sonoplexis::editProcessor(zok::Processor* processor)
         window->setModal(false);
         zok::ProcessorDialog::addOpenDialog(window);
     }
-    if (QTabBar* pages = window->pageButtons(); pages && pages->count() > 0)
-        pages->setCurrentIndex(0);
+    if (zok::ProcessorTabBar* pages = window->pageButtons())
+        pages->clickTab(0);
     window->show();
     window->activateWindow();
     if (window->y() < 0)

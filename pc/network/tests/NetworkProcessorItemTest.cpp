@@ -217,9 +217,9 @@ TEST_F(TovraItem, ADoubleClickedMeterOpensTheWindowOnItsVisibleChannel)
     emit meter(2)->doubleClicked();
     ASSERT_EQ(data.size(), 2);
     ASSERT_EQ(data[0].userType(), registerAudioChannelInfoMetaType());
-    // Output 2 is hidden behind output 1; the index counts positions in the bank.
-    EXPECT_EQ(data[0].value<AudioChannelInfo>(), AudioChannelInfo::output(0));
-    EXPECT_EQ(data[1].value<AudioChannelInfo>(), AudioChannelInfo::input(2));
+    // Output 2 is hidden behind output 1; the index counts the kind's meters from 1.
+    EXPECT_EQ(data[0].value<AudioChannelInfo>(), AudioChannelInfo::output(1));
+    EXPECT_EQ(data[1].value<AudioChannelInfo>(), AudioChannelInfo::input(3));
     EXPECT_FALSE(editAction->data().isValid());
 }
 

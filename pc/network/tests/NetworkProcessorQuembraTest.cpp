@@ -268,7 +268,7 @@ TEST_F(QuembraItem, TheAmplifierMakesItBusyAndAnOutputOpensItsInput)
 
     emit meter(6)->doubleClicked();
     ASSERT_EQ(data.size(), 1);
-    EXPECT_EQ(data.first().value<AudioChannelInfo>(), AudioChannelInfo::input(2));
+    EXPECT_EQ(data.first().value<AudioChannelInfo>(), AudioChannelInfo::input(3));
 }
 
 TEST_F(QuembraItem, WithoutALinkGroupManagerNoLinkIsShown)

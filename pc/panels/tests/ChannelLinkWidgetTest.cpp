@@ -15,7 +15,7 @@
 #include "model/ProcessorLinkGroup.h"
 #include "panels/ChannelLinkWidget.h"
 #include "panels/ClickPop.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "testing/ShotFolder.h"
 
 #include <QApplication>
@@ -284,14 +284,14 @@ TEST_F(ChannelLinking, TheProcessorDialogShowsTheInputsLinkGroup)
     EXPECT_TRUE(area->isAncestorOf(link));
     EXPECT_EQ(link->maximumWidth(), dpiScaleRounded(190));
     EXPECT_EQ(link->findChild<QLabel*>("lblTitle")->text(), "Channel Linking");
-    window.selectChannel(AudioChannelInfo::input(1));
+    window.selectChannel(AudioChannelInfo::input(2));
     EXPECT_EQ(link->groupField()->text(), "Not Linked");
     link->setLinkGroup(1);
     EXPECT_EQ(link->groupField()->text(), "1: Link");
     EXPECT_EQ(other.linkGroup(), link->linkGroup());
-    window.selectChannel(AudioChannelInfo::output(0));
+    window.selectChannel(AudioChannelInfo::output(1));
     EXPECT_EQ(link->groupField()->text(), "1: Link") << "told inputs only";
-    window.selectChannel(AudioChannelInfo::input(0));
+    window.selectChannel(AudioChannelInfo::input(1));
     EXPECT_EQ(link->groupField()->text(), "Not Linked");
     saveShot(&window, QStringLiteral("processor-dialog-channel-link"));
 

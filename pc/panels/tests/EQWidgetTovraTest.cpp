@@ -11,7 +11,7 @@
 #include "devices/tarix/TarixManager.h"
 #include "devices/tarix/WEXADiscoveryService.h"
 #include "panels/EQTovraControls.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ParameterUnit.h"
 #include "panels/tests/EQPanelFixture.h"
@@ -415,14 +415,14 @@ TEST_F(TovraEQProcessor, TheDialogShowsTheSelectedChannelsEqualizerBesideItsCurv
     EXPECT_EQ(inputs->parentWidget()->parentWidget()->parentWidget(), dialog.findChild<QWidget*>("scrollControls2"));
     EXPECT_EQ(outputs->btnFlattenChannelEQ->text(), QStringLiteral("Flatten Channel EQ"));
 
-    dialog.selectChannel(AudioChannelInfo::output(0));
+    dialog.selectChannel(AudioChannelInfo::output(1));
     EXPECT_TRUE(outputs->isVisible());
     EXPECT_FALSE(inputs->isVisible());
     EXPECT_EQ(outputs->lblTitle->text(), QStringLiteral("EQ/Xover Filters"));
     EXPECT_EQ(dialog.equalizerView()->eqData(), processor.channelEQ(AudioChannelInfo::output(0)));
     EXPECT_EQ(comboTexts(outputs->comboSelectFilter), QStringList({"Low Pass"}));
 
-    dialog.selectChannel(AudioChannelInfo::input(0));
+    dialog.selectChannel(AudioChannelInfo::input(1));
     ASSERT_TRUE(inputs->isVisible());
     EXPECT_FALSE(outputs->isVisible());
     EQData* data = processor.channelEQ(AudioChannelInfo::input(0));

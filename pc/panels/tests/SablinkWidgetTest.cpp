@@ -3,7 +3,7 @@
 #include "devices/processor/Sablink.h"
 #include "panels/AmpWidgetTovra.h"
 #include "panels/LimiterWidgetTovra.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/tests/SablinkPanelsFixture.h"
 #include "testing/QtTextPrinters.h"
 #include "testing/ShotFolder.h"
@@ -152,14 +152,14 @@ TEST_F(SablinkWidgetTest, TheProcessorWindowShowsTheBoxAboveTheLimiterOnTheSelec
     ASSERT_TRUE(box && dialog.limiterPanel() && dialog.ampPanel());
     EXPECT_TRUE(dialog.findChild<QScrollArea*>("scrollControls3")->isAncestorOf(box));
     EXPECT_LT(box->y(), dialog.limiterPanel()->y());
-    dialog.selectChannel(AudioChannelInfo::output(1));
+    dialog.selectChannel(AudioChannelInfo::output(2));
     EXPECT_EQ(box->currentDataIndex(), 1);
     EXPECT_EQ(box->editSablinkName->text(), "Cab");
     EXPECT_EQ(box->editSablinkLegs->text(), QStringLiteral("B \u2192 2"));
     for (int pass = 0; pass < 5; ++pass)
         QCoreApplication::processEvents();
     saveShot(&dialog, QStringLiteral("processor-dialog-sablink"));
-    dialog.selectChannel(AudioChannelInfo::output(2));
+    dialog.selectChannel(AudioChannelInfo::output(3));
     EXPECT_TRUE(box->widgetSablinkLegs->isHidden());
 
     // New Sablink data reloads the amplifier panel, which follows no parameter itself.

@@ -1,7 +1,7 @@
 #include "devices/processor/services/PParam.h"
 #include "model/AbstractNetworkDevice.h"
 #include "panels/DanteSelector.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/ProcessorInputDialogTovra.h"
 #include "panels/SignalRoutingWidget.h"
 #include "panels/tests/InputSelectionFixture.h"
@@ -371,7 +371,7 @@ TEST_F(TovraInputDialog, ConfigureOnTheRoutingPanelOpensTheDialogModally)
 {
     ProcessorDialog window(nullptr, amplifier.get());
     window.show();
-    window.selectChannel(AudioChannelInfo::input(0));
+    window.selectChannel(AudioChannelInfo::input(1));
     auto* routing = dynamic_cast<SignalRoutingWidgetTovra*>(window.signalRoutingPanel());
     ASSERT_TRUE(routing && routing->buttonConfigure);
     QString title;

@@ -3,7 +3,7 @@
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "service/HvPasswordHash.h"
 
 #include <QFontMetrics>

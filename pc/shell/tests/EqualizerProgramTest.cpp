@@ -16,7 +16,7 @@
 #include "panels/EQWidget.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ParameterUnit.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "resources/Resources.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
@@ -143,7 +143,7 @@ TEST_F(EqualizerInTheProgram, TheProcessorWindowEditsTheBoundAmplifiersEqualizer
 
     SelectionManager::instance()->select(nullptr, false);
     SelectionManager::instance()->select(amplifier, true);
-    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(0)));
+    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(1)));
     ProcessorDialog* control = ProcessorDialog::openDialogFor(amplifier);
     ASSERT_TRUE(control && control->isVisible());
     EQWidget* outputs = control->outputEqualizer();
@@ -168,7 +168,7 @@ TEST_F(EqualizerInTheProgram, TheProcessorWindowEditsTheBoundAmplifiersEqualizer
     saveShot(control, QStringLiteral("processor-dialog-equalizer"));
 
     // A gain typed on input A's first band goes to the amplifier once and moves the curve.
-    control->selectChannel(AudioChannelInfo::input(0));
+    control->selectChannel(AudioChannelInfo::input(1));
     ASSERT_TRUE(inputs->isVisible());
     inputs->setCurrentFilter(0);
     EQData* data = amplifier->channelEQ(AudioChannelInfo::input(0));

@@ -7,13 +7,14 @@
 #include "devices/processor/TovraChanMap.h"
 #include "devices/processor/TovraParamMap.h"
 #include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "model/LinkGroupManager.h"
 #include "model/ProcessorLinkGroup.h"
 #include "panels/ChannelLinkWidget.h"
 #include "panels/ClickPop.h"
 #include "panels/DanteSelector.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/ProcessorInputDialogTovra.h"
 #include "panels/SignalRoutingWidget.h"
 #include "panels/tests/InputSelectionNetwork.h"
@@ -157,7 +158,7 @@ TEST_F(InputSelectionInTheProgram, ConfigureOpensTheInputSelectionWithTheAmplifi
         },
         inputProgramWaitMs));
 
-    ProcessorDialog* control = openOn(amplifier, AudioChannelInfo::input(0));
+    ProcessorDialog* control = openOn(amplifier, AudioChannelInfo::input(1));
     ASSERT_TRUE(control);
     auto* routing = qobject_cast<processor_ui::SignalRoutingWidgetTovra*>(control->signalRoutingPanel());
     ASSERT_TRUE(routing && routing->buttonConfigure && routing->buttonConfigure->isVisible());
@@ -218,11 +219,17 @@ TEST_F(InputSelectionInTheProgram, TwoQuembraProcessorsShareALinkGroupChosenInTh
     ASSERT_TRUE(bound->networkDevice()->setDeviceFromTexts(inputProgramQuembraUid, QStringLiteral("Delay Tower")));
     document->addProcessor(bound);
     document->addProcessor(other);
+    // A channel's controls work once it has a speaker model.
+    for (QuembraProcessor* amplifier : {bound, other})
+        for (const char* channel : {"A", "B"})
+            if (QuembraParameter* speaker =
+                    amplifier->getParameter(QStringLiteral("spkr/devices/speaker_id_Ch%1").arg(QLatin1String(channel))))
+                speaker->setValue(1);
     trigger("actionConnect");
     ASSERT_TRUE(runEventLoopUntil(
         [] { return QuembraManager::instance()->deviceByUid(inputProgramQuembraUid) != nullptr; }, inputProgramWaitMs));
 
-    ProcessorDialog* first = openOn(bound, AudioChannelInfo::input(0));
+    ProcessorDialog* first = openOn(bound, AudioChannelInfo::input(1));
     ASSERT_TRUE(first);
     processor_ui::ChannelLinkWidget* linkA = first->channelLinkWidget();
     ASSERT_TRUE(linkA && linkA->isVisible());
@@ -233,7 +240,7 @@ TEST_F(InputSelectionInTheProgram, TwoQuembraProcessorsShareALinkGroupChosenInTh
     EXPECT_EQ(linkA->groupField()->text(), "1: Link");
     EXPECT_FALSE(linkA->checksWidget()->isHidden());
 
-    ProcessorDialog* second = openOn(other, AudioChannelInfo::input(1));
+    ProcessorDialog* second = openOn(other, AudioChannelInfo::input(2));
     ASSERT_TRUE(second);
     ASSERT_NE(second, first);
     processor_ui::ChannelLinkWidget* linkB = second->channelLinkWidget();

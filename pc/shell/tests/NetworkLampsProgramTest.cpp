@@ -13,7 +13,7 @@
 #include "network/NetworkProcessor.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "shell/tests/AmplifiersProgramFixture.h"
 #include "testing/ShotFolder.h"
 

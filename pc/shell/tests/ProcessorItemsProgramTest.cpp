@@ -17,7 +17,7 @@
 #include "network/NetworkProcessorButtons.h"
 #include "network/NetworkScene.h"
 #include "network/NetworkView.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "shell/tests/AmplifiersProgramFixture.h"
 #include "testing/ShotFolder.h"
 

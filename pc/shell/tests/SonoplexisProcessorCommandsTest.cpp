@@ -8,7 +8,7 @@
 #include "definitions/DefinitionLibrary.h"
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "shell/ProcessorNaming.h"
 
 #include <QDialogButtonBox>
@@ -224,7 +224,8 @@ TEST_F(ProcessorCommands, EditingOpensOneControlWindowThatGoesWithItsProcessor)
 
     select({first});
     ProcessorDialog::setHideWarnings(true);
-    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(1)));
+    // The action names the second output meter, counting from 1.
+    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(2)));
     ASSERT_EQ(ProcessorDialog::openDialogs().size(), 1u);
     QPointer<ProcessorDialog> control = ProcessorDialog::openDialogs().front();
     EXPECT_EQ(control->processorNode(), first);

@@ -17,7 +17,7 @@
 #include "devices/tarix/tests/online/OnlineTestSupport.h"
 #include "panels/EQWidget.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/SablinkConfigWidget.h"
 #include "panels/SablinkDialog.h"
 #include "panels/SablinkWidget.h"
@@ -159,7 +159,7 @@ TEST_F(TovraPanelsInTheProgram, TheProcessorWindowShowsTheAmplifiersOutputAndInp
     // Output 2, as the network item sends a double click on its meter.
     SelectionManager::instance()->select(nullptr, false);
     SelectionManager::instance()->select(amplifier, true);
-    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(1)));
+    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(2)));
     processor_ui::AmpWidgetTovra* amp = control->ampPanel();
     processor_ui::LimiterWidgetTovra* limiter = control->limiterPanel();
     ASSERT_TRUE(amp && limiter);
@@ -179,7 +179,7 @@ TEST_F(TovraPanelsInTheProgram, TheProcessorWindowShowsTheAmplifiersOutputAndInp
     runEventLoopFor(100);
     saveShot(control, QStringLiteral("tovra-processor-output-panels"));
 
-    control->selectChannel(AudioChannelInfo::input(0));
+    control->selectChannel(AudioChannelInfo::input(1));
     auto* routing = qobject_cast<processor_ui::SignalRoutingWidgetTovra*>(control->signalRoutingPanel());
     ASSERT_TRUE(routing && routing->isVisible());
     EXPECT_FALSE(amp->isVisible());
@@ -195,7 +195,7 @@ TEST_F(TovraPanelsInTheProgram, TheProcessorWindowShowsTheAmplifiersOutputAndInp
     document->addProcessor(processor);
     SelectionManager::instance()->select(nullptr, false);
     SelectionManager::instance()->select(processor, true);
-    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(0)));
+    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(1)));
     ProcessorDialog* kv72 = ProcessorDialog::openDialogFor(processor);
     ASSERT_TRUE(kv72 && kv72->isVisible());
     EXPECT_EQ(kv72->ampPanel(), nullptr);
@@ -287,7 +287,7 @@ TEST_F(SablinkInTheProgram, TheProcessorWindowPutsALibrarySablinkOnAnOutput)
     ASSERT_TRUE(control && control->isVisible());
     SelectionManager::instance()->select(nullptr, false);
     SelectionManager::instance()->select(amplifier, true);
-    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(0)));
+    trigger("actionEditProcessor", QVariant::fromValue(AudioChannelInfo::output(1)));
     processor_ui::SablinkWidget* box = control->sablinkPanel();
     ASSERT_TRUE(box && box->isVisible());
     EXPECT_EQ(box->lblTitle->text(), QStringLiteral("Sablink"));

@@ -2,7 +2,7 @@
 
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/HaverstrandSyncPrompts.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "resources/Resources.h"
 #include "service/dialogs/tests/HvPasswordRowFixture.h"
 #include "testing/ShotFolder.h"

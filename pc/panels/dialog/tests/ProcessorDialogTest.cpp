@@ -1,4 +1,4 @@
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 
 #include "devices/processor/Processor.h"
 #include "model/Model.h"
@@ -6,9 +6,7 @@
 #include "testing/ShotFolder.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QPointer>
-#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +46,9 @@ TEST(ProcessorDialogTest, OneWindowPerProcessorThatGoesWithItsProcessor)
     ProcessorDialog::setHideWarnings(false);
     EXPECT_FALSE(window->warningsHidden()) << "the switch reaches every open window";
     EXPECT_FALSE(other->warningsHidden());
-    ASSERT_NE(window->pageButtons(), nullptr);
+    EXPECT_EQ(window->pageButtons(), nullptr) << "only the Quembra and Haverstrand windows have tabs";
 
     window->show();
-    window->selectChannel(AudioChannelInfo::output(2));
-    EXPECT_EQ(window->findChild<QLabel*>("labelChannel")->text(), "Output 3");
     saveShot(window, QStringLiteral("processor-dialog"));
 
     document.processors().remove(first);

@@ -1,4 +1,4 @@
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 
 #include "assistant/EqualizerView.h"
 #include "core/WorkspaceSettings.h"
@@ -12,11 +12,14 @@
 #include "panels/ProcessorInputDialogTovra.h"
 #include "panels/SablinkWidget.h"
 #include "panels/SignalRoutingWidget.h"
+#include "model/ProcessorLinkGroup.h"
+#include "panels/ChannelLinkWidget.h"
+#include "panels/quembra/QuembraPages.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QBoxLayout>
-#include <QGraphicsScene>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -28,7 +31,9 @@ namespace {
 
 // The processor whose outputs have no amplifier.
 const char* const processorWithoutAmp = "KV72";
-constexpr int controlsMinimumWidth = 392;
+// A routing row's button reads so while the row is closed.
+const char* const closedRowText = "Show";
+constexpr int tovraControlsMinimumWidth = 392;
 
 } // namespace
 
@@ -68,7 +73,7 @@ void ProcessorDialog::fitControlAreas()
                               area->verticalScrollBar()->sizeHint().width());
     QWidget* controls = outputArea->parentWidget();
     controls->setMinimumWidth(
-        std::max(dpiScaleRounded(controlsMinimumWidth), controls->layout()->minimumSize().width()));
+        std::max(dpiScaleRounded(tovraControlsMinimumWidth), controls->layout()->minimumSize().width()));
     layout()->activate();
     const int wanted = minimumSizeHint().width();
     if (width() < wanted)
@@ -93,33 +98,6 @@ bool ProcessorDialog::eventFilter(QObject* watched, QEvent* event)
 
 void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
 {
-    auto* top = new QWidget(this);
-    top->setObjectName(QStringLiteral("widgetTop"));
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->setSpacing(0);
-    auto* topLeft = new QWidget(top);
-    topLeft->setObjectName(QStringLiteral("widgetTopLeft"));
-    auto* leftLayout = new QHBoxLayout(topLeft);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    eqView = new EqualizerView(new QGraphicsScene(this), false, topLeft);
-    eqView->setNoHoverHighlight(true);
-    eqView->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    leftLayout->addWidget(eqView);
-    auto* topRight = new QWidget(top);
-    topRight->setObjectName(QStringLiteral("widgetTopRight"));
-    topRight->setMinimumWidth(dpiScaleRounded(controlsMinimumWidth));
-    auto* rightLayout = new QHBoxLayout(topRight);
-    rightLayout->setContentsMargins(rightLayout->contentsMargins().left(), 0, 2, 0);
-    rightLayout->setSpacing(6);
-
-    outputEqWidget = new processor_ui::EQWidgetOutputTovra(tovra, this);
-    inputEqWidget = new processor_ui::EQWidgetInputTovra(tovra, this);
-    for (processor_ui::EQWidget* panel : {outputEqWidget, inputEqWidget}) {
-        panel->hostDialog = this;
-        panel->configureButtons(false, false);
-        connectEqualizer(panel);
-    }
     sablinkWidget = processor_ui::createSablinkWidget(tovra, this);
     if (sablinkWidget)
         connect(sablinkWidget, &processor_ui::SablinkWidget::sablinkDataChanged, this,
@@ -131,26 +109,26 @@ void ProcessorDialog::buildTovraEqualizers(TovraProcessor* tovra)
     connect(routing, &processor_ui::SignalRoutingWidgetTovra::inputDialogRequested, this,
             &ProcessorDialog::showInputDialog);
     signalRoutingWidget = routing;
+    outputEqWidget = new processor_ui::EQWidgetOutputTovra(tovra, this);
+    inputEqWidget = new processor_ui::EQWidgetInputTovra(tovra, this);
+    for (processor_ui::EQWidget* panel : {outputEqWidget, inputEqWidget}) {
+        panel->hostDialog = this;
+        panel->configureButtons(false, false);
+        connectEqualizer(panel);
+    }
+    QWidget* topRight = widgetTopRight;
     outputArea = fillControlArea("scrollControls1", "widgetControls1", {outputEqWidget}, topRight);
     inputArea = fillControlArea("scrollControls2", "widgetControls2", {inputEqWidget}, topRight);
     outputControlsArea =
         fillControlArea("scrollControls3", "widgetControls3", {sablinkWidget, limiterWidget, procWidget}, topRight);
     inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {signalRoutingWidget}, topRight);
     for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea}) {
-        rightLayout->addWidget(area, 1);
+        static_cast<QBoxLayout*>(topRight->layout())->addWidget(area, 1);
         area->widget()->installEventFilter(this);
     }
     inputArea->hide();
     inputControlsArea->hide();
-    topLayout->addWidget(topLeft);
-    topLayout->addWidget(topRight);
-    layout()->addWidget(top);
-    static_cast<QBoxLayout*>(layout())->setStretchFactor(top, 1);
 
-    connect(eqView, &EqualizerView::draggerFilterFreqChanged, this, &ProcessorDialog::filterFreqChanged);
-    connect(eqView, &EqualizerView::draggerFilterGainChanged, this, &ProcessorDialog::filterGainChanged);
-    connect(eqView, &EqualizerView::draggerFilterQFactorChanged, this, &ProcessorDialog::filterQFactorChanged);
-    connect(eqView, &EqualizerView::draggerFilterEnabledChanged, this, &ProcessorDialog::filterEnabledChanged);
     for (QWidget* window : QApplication::topLevelWidgets()) {
         for (const char* name : {"actionSI_Units", "actionUS_Units"}) {
             if (auto* action = window->findChild<QAction*>(QLatin1String(name)))
@@ -185,50 +163,109 @@ void ProcessorDialog::rebind(processor_ui::EQWidget* panel, AudioChannelInfo key
     panel->openChannel();
 }
 
+void ProcessorDialog::showControlAreas(bool input)
+{
+    for (QScrollArea* area : {outputArea, outputControlsArea})
+        if (area)
+            area->setVisible(!input);
+    for (QScrollArea* area : {inputArea, inputControlsArea})
+        if (area)
+            area->setVisible(input);
+}
+
 void ProcessorDialog::selectInputChannel(int index)
 {
-    if (!inputEqWidget || !processor)
+    if (!processor)
         return;
-    outputArea->hide();
-    outputControlsArea->hide();
-    inputArea->show();
-    inputControlsArea->show();
+    showControlAreas(true);
     if (selectedChannel.isOutput()) {
-        outputEqWidget->closeChannel();
-        limiterWidget->detachData();
+        if (outputEqWidget)
+            outputEqWidget->closeChannel();
+        if (limiterWidget)
+            limiterWidget->detachData();
         if (procWidget)
             procWidget->detachData();
     }
     const AudioChannelInfo key = AudioChannelInfo::input(index);
-    eqView->setEQData(processor->channelEQ(key));
-    signalRoutingWidget->setChannel(int(key.bits));
-    rebind(inputEqWidget, key);
+    if (eqView)
+        eqView->setEQData(processor->channelEQ(key));
+    if (presetsWidget)
+        presetsWidget->setChannel(key);
+    if (quembraRouting)
+        quembraRouting->setChannel(key);
+    if (signalRoutingWidget)
+        signalRoutingWidget->setChannel(int(key.bits));
+    if (inputEqWidget)
+        rebind(inputEqWidget, key);
+    if (channelLink) {
+        channelLink->setChannel(key);
+        if (eqView)
+            eqView->setLinkCount(channelLink->linkGroup() ? channelLink->linkGroup()->number() : 0);
+    }
     processor->selectChannel(key);
+    updateChannelSelection(key);
 }
 
 void ProcessorDialog::selectOutputChannel(int index)
 {
-    if (!outputEqWidget || !processor)
+    if (!processor)
         return;
-    outputArea->show();
-    outputControlsArea->show();
-    inputArea->hide();
-    inputControlsArea->hide();
+    showControlAreas(false);
     if (selectedChannel.isInput()) {
-        inputEqWidget->closeChannel();
-        signalRoutingWidget->detachData();
+        if (inputEqWidget)
+            inputEqWidget->closeChannel();
+        if (presetsWidget)
+            presetsWidget->releaseChannel();
+        if (quembraRouting)
+            quembraRouting->releaseChannel();
+        if (signalRoutingWidget)
+            signalRoutingWidget->detachData();
     }
     const AudioChannelInfo key = AudioChannelInfo::output(index);
-    eqView->setEQData(processor->channelEQ(key));
-    rebind(outputEqWidget, key);
+    if (eqView)
+        eqView->setEQData(processor->channelEQ(key));
+    if (outputEqWidget)
+        rebind(outputEqWidget, key);
     if (sablinkWidget) {
         sablinkWidget->setCurrentChannel(key);
         sablinkWidget->updateSablinkInfo();
     }
-    limiterWidget->setCurrentChannel(key);
+    if (limiterWidget)
+        limiterWidget->setCurrentChannel(key);
     if (procWidget)
         procWidget->setCurrentChannel(key);
     processor->selectChannel(key);
+    updateChannelSelection(key);
+}
+
+void ProcessorDialog::updateChannelSelection(AudioChannelInfo key)
+{
+    selectedChannel = key;
+    if (presetsWidget) {
+        const int index = key.index();
+        setChannelControlsEnabled(index >= 0 && index <= 3 && presetsWidget->hasSpeakerModel(index));
+    }
+    if (!channelRoutingWidget)
+        return;
+    channelRoutingWidget->refreshFromRoutingMode();
+    int openRow = -1;
+    for (int row = 0; row < processor_ui::ChannelRoutingWidget::channelRows; ++row) {
+        channelRoutingWidget->setCurrentRow(row, row == key.index());
+        if (openRow < 0 && !channelRoutingWidget->rowButton(row)->text().startsWith(QLatin1String(closedRowText)))
+            openRow = row;
+    }
+    if (openRow >= 0 && openRow != key.index())
+        channelRoutingWidget->moveOpenRow(key.index());
+}
+
+void ProcessorDialog::setChannelControlsEnabled(bool on)
+{
+    for (QWidget* widget : {static_cast<QWidget*>(inputEqWidget), static_cast<QWidget*>(channelLink),
+                            static_cast<QWidget*>(quembraRouting), static_cast<QWidget*>(eqView)})
+        if (widget)
+            widget->setEnabled(on);
+    if (eqView)
+        eqView->setOverlayText(on ? QString() : tr("Select a Speaker Model\nto enable channel."));
 }
 
 void ProcessorDialog::filterFreqChanged(int eqDataFilterIndex, float freq)

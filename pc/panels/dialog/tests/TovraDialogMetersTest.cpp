@@ -2,7 +2,7 @@
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/tests/TovraPanelsFixture.h"
 #include "devices/tarix/tests/StubOnlineDevice.h"
 #include "testing/ShotFolder.h"
@@ -107,7 +107,7 @@ TEST_F(TovraDialogMeters, TheBottomStripShowsTheProductsMetersWithTheirScales)
     EXPECT_EQ(dialog.ampPanel()->currentDataIndex(), 0);
     EXPECT_TRUE(output1->isSelected());
 
-    dialog.selectChannel(AudioChannelInfo::output(2));
+    dialog.selectChannel(AudioChannelInfo::output(3));
     EXPECT_TRUE(bank->meter(6)->meter()->isSelected());
     EXPECT_FALSE(output1->isSelected());
 }

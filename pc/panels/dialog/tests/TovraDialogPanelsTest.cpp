@@ -1,4 +1,4 @@
-#include "panels/ProcessorDialog.h"
+#include "panels/dialog/ProcessorDialog.h"
 
 #include "panels/AmpWidgetTovra.h"
 #include "panels/LimiterWidgetTovra.h"
@@ -32,7 +32,7 @@ TEST_F(TovraDialogPanels, TheSelectedChannelsKindShowsItsPanelsOnThatChannel)
     EXPECT_TRUE(inputControls->isAncestorOf(dialog.signalRoutingPanel()));
     EXPECT_LT(dialog.limiterPanel()->y(), dialog.ampPanel()->y()) << "the limiter above the amplifier";
 
-    dialog.selectChannel(AudioChannelInfo::output(1));
+    dialog.selectChannel(AudioChannelInfo::output(2));
     EXPECT_TRUE(outputControls->isVisible());
     EXPECT_FALSE(inputControls->isVisible());
     EXPECT_EQ(dialog.ampPanel()->currentDataIndex(), 1);
@@ -40,13 +40,13 @@ TEST_F(TovraDialogPanels, TheSelectedChannelsKindShowsItsPanelsOnThatChannel)
     EXPECT_TRUE(dialog.ampPanel()->isVisible());
     saveShot(&dialog, QStringLiteral("processor-dialog-tovra-output"));
 
-    dialog.selectChannel(AudioChannelInfo::input(0));
+    dialog.selectChannel(AudioChannelInfo::input(1));
     EXPECT_FALSE(outputControls->isVisible());
     EXPECT_TRUE(inputControls->isVisible());
     EXPECT_EQ(dialog.signalRoutingPanel()->currentDataIndex(), 0);
     EXPECT_EQ(dialog.ampPanel()->currentDataIndex(), -1) << "released from the output";
     EXPECT_EQ(dialog.limiterPanel()->currentDataIndex(), -1);
-    dialog.selectChannel(AudioChannelInfo::output(3));
+    dialog.selectChannel(AudioChannelInfo::output(4));
     EXPECT_EQ(dialog.signalRoutingPanel()->currentDataIndex(), -1);
     EXPECT_EQ(dialog.ampPanel()->currentDataIndex(), 3);
 

@@ -1,0 +1,102 @@
+#include "panels/quembra/QuembraPages.h"
+
+#include "devices/quembra/QuembraParameter.h"
+#include "devices/quembra/QuembraProcessor.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace zok::processor_ui {
+
+namespace {
+
+const QString showRowText = QStringLiteral("Show");
+const QString hideRowText = QStringLiteral("Hide");
+const char* const speakerIdPath = "spkr/devices/speaker_id_Ch%1";
+
+} // namespace
+
+InOutSetupWidget::InOutSetupWidget(QuembraProcessor* quembra, QWidget* parent)
+    : TitledPage(tr("In/Out"), parent), processor(quembra)
+{
+    body->addStretch(1);
+}
+
+DanteRoutingWidget::DanteRoutingWidget(QuembraProcessor* quembra, QWidget* parent)
+    : TitledPage(tr("Dante"), parent), processor(quembra)
+{
+    body->addStretch(1);
+}
+
+ChannelRoutingWidget::ChannelRoutingWidget(QuembraProcessor* quembra, QWidget* parent)
+    : TitledPage(tr("Routing"), parent), processor(quembra)
+{
+    for (int i = 0; i < channelRows; ++i) {
+        auto* button = new QPushButton(QStringLiteral("%1 %2").arg(showRowText, QChar('A' + i)), this);
+        button->setObjectName(QStringLiteral("routingRow%1").arg(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { toggleRow(i); });
+        rows[size_t(i)].button = button;
+        body->addWidget(button);
+    }
+    body->addStretch(1);
+}
+
+void ChannelRoutingWidget::setCurrentRow(int row, bool current)
+{
+    if (row >= 0 && row < channelRows)
+        rows[size_t(row)].current = current;
+}
+
+void ChannelRoutingWidget::refreshRow(int row)
+{
+    if (row >= 0 && row < channelRows)
+        rows[size_t(row)].button->update();
+}
+
+void ChannelRoutingWidget::refreshFromRoutingMode()
+{
+    for (int i = 0; i < channelRows; ++i)
+        refreshRow(i);
+}
+
+void ChannelRoutingWidget::toggleRow(int row)
+{
+    QPushButton* button = rows[size_t(row)].button;
+    const bool opening = button->text().startsWith(showRowText);
+    button->setText(QStringLiteral("%1 %2").arg(opening ? hideRowText : showRowText, QChar('A' + row)));
+}
+
+void ChannelRoutingWidget::moveOpenRow(int channel)
+{
+    if (channel < 0 || channel >= channelRows)
+        return;
+    for (int i = 0; i < channelRows; ++i) {
+        const bool open = !rows[size_t(i)].button->text().startsWith(showRowText);
+        if (open != (i == channel))
+            toggleRow(i);
+    }
+}
+
+PresetsWidgetQuembra::PresetsWidgetQuembra(QuembraProcessor* quembra, QWidget* parent)
+    : TitledPage(tr("Presets"), parent), processor(quembra)
+{
+}
+
+bool PresetsWidgetQuembra::hasSpeakerModel(int channel) const
+{
+    if (!processor || channel < 0 || channel > 3)
+        return false;
+    const QuembraParameter* parameter =
+        processor->getParameter(QString::fromLatin1(speakerIdPath).arg(QChar('A' + channel)));
+    return parameter && parameter->value().toInt() != 0;
+}
+
+SignalRoutingWidgetQuembra::SignalRoutingWidgetQuembra(QuembraProcessor* quembra, QWidget* parent)
+    : TitledPage(tr("Signal Routing"), parent), processor(quembra)
+{
+    view = new QWidget(this);
+    view->setObjectName(QStringLiteral("routingView"));
+    body->addWidget(view);
+}
+
+} // namespace zok::processor_ui
