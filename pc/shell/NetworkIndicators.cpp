@@ -45,7 +45,7 @@ NetworkHealthStatus::NetworkHealthStatus(QWidget* parent) : QWidget(parent)
     updateHealth();
 }
 
-void NetworkHealthStatus::setReport(int reporterKey, const zok::ModuleHealthData& report)
+void NetworkHealthStatus::setReport(int reporterKey, const zok::ModuleHealth& report)
 {
     state_.setReport(reporterKey, report);
 }
@@ -76,27 +76,27 @@ void NetworkHealthStatus::setWarningsHidden(bool hidden)
 
 void NetworkHealthStatus::setModelCalculating(bool calculating)
 {
-    if (state_.health.calculating == calculating)
+    if (state_.health.acousticModelCalculating == calculating)
         return;
-    state_.health.calculating = calculating;
+    state_.health.acousticModelCalculating = calculating;
     updateHealth();
 }
 
 void NetworkHealthStatus::setFilterSettingsReady(bool ready)
 {
-    if (state_.health.modelCalculated == ready)
+    if (state_.health.acousticModelCalculated == ready)
         return;
-    state_.health.modelCalculated = ready;
+    state_.health.acousticModelCalculated = ready;
     updateHealth();
 }
 
 QColor NetworkHealthStatus::lightColour() const
 {
-    const zok::SystemHealthModel& model = state_.health;
+    const zok::SystemHealth& model = state_.health;
     if (model.warningsHidden)
         return green;
-    if (model.parametersInSync && (!model.arraysBound || model.modelCalculated)) {
-        const float value = model.healthValue(0.0f);
+    if (model.parametersSynchronized && (!model.acousticModelRequired || model.acousticModelCalculated)) {
+        const float value = model.health(0.0f);
         if (value == 1.0f)
             return green;
         return value < amberFloor ? red : amber;
@@ -242,8 +242,8 @@ void NetworkSyncStatus::updateState()
             break;
         }
     }
-    if (healthLight && healthLight->state().health.parametersInSync != healthOk) {
-        healthLight->state().health.parametersInSync = healthOk;
+    if (healthLight && healthLight->state().health.parametersSynchronized != healthOk) {
+        healthLight->state().health.parametersSynchronized = healthOk;
         healthLight->updateHealth();
     }
     synchronizedShown = synchronised || warningsHidden;
