@@ -124,7 +124,7 @@ void ColumnHealthWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         selectHealthNode(node);
-    QWidget::mousePressEvent(event);
+    event->accept();
 }
 
 ArrayHealthWidget::ArrayHealthWidget(QWidget* parent, node::BaseNode* array)
@@ -221,7 +221,7 @@ void ArrayHealthWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         selectHealthNode(node);
-    QWidget::mousePressEvent(event);
+    event->accept();
 }
 
 ArraysHealthWidget::ArraysHealthWidget(QWidget* parent) : QWidget(parent), grid(new QGridLayout(this))

@@ -205,7 +205,8 @@ void ModuleHealthWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         selectHealthNode(node);
-    HealthWidget::mousePressEvent(event);
+    // The column and the array below would select themselves instead.
+    event->accept();
 }
 
 void ModuleHealthWidget::mouseDoubleClickEvent(QMouseEvent*)
