@@ -101,6 +101,9 @@ void ColumnHealthWidget::setHealth(const ColumnHealth& column)
     layout->addWidget(header);
     for (ModuleHealthWidget* cell : cells)
         layout->addWidget(cell);
+    // A layout follows its widget's resizing only once active; the dialog sizes the
+    // tree right after an update, before any event runs.
+    layout->activate();
 }
 
 void ColumnHealthWidget::setWarningsHidden(bool hidden)
@@ -198,6 +201,7 @@ void ArrayHealthWidget::layOutColumns()
         position += 2;
     }
     layout->addLayout(grid);
+    layout->activate();
 }
 
 void ArrayHealthWidget::setWarningsHidden(bool hidden)
@@ -268,6 +272,7 @@ void ArraysHealthWidget::setHealth(const SystemHealth& system)
                       0, column + 1);
     }
     grid->addItem(gap(columnGap, columnGap, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding), 1, 0);
+    grid->activate();
 }
 
 } // namespace zok
