@@ -3,6 +3,8 @@
 // then stopped.
 #include "shell/tests/LoskModuleRoadWindow.h"
 
+#include "definitions/AcousticData.h"
+#include "definitions/ZokDefinitionFile.h"
 #include "service/dialogs/HealthWidget.h"
 #include "service/dialogs/NetworkHealthStatusDialog.h"
 #include "service/dialogs/SystemHealthWidget.h"
@@ -45,10 +47,16 @@ TEST_F(HealthRoadWindow, TheLightOpensSystemHealthAndAStoppedGovernorTurnsItsCel
     DanteDevice* device = loudspeaker(false);
     ASSERT_TRUE(device) << "the loudspeaker was not listed with Losk specifics";
     releaseDemoBindings();
+    // The light shows for designs whose bound modules are steered; the demo's module
+    // of this loudspeaker is not, so this test's copy of it is.
+    ZokDefinitionFile steered(*DefinitionLibrary::instance()->findByIdent(QStringLiteral("Losk")));
+    ASSERT_TRUE(steered.acousticData);
+    steered.acousticData->steerable = true;
+    DefinitionLibrary::instance()->addDefinition(steered);
     NetworkLineArrayItem* module = nullptr;
     ASSERT_NO_FATAL_FAILURE(showBoundModule(*device, module));
 
-    auto* light = window->findChild<NetworkHealthStatus*>(QStringLiteral("networkHealthStatus"));
+    auto* light = window->findChild<::NetworkHealthStatus*>(QStringLiteral("networkHealthStatus"));
     ASSERT_TRUE(light);
     ASSERT_TRUE(runEventLoopUntil(
         [&] {
@@ -56,7 +64,9 @@ TEST_F(HealthRoadWindow, TheLightOpensSystemHealthAndAStoppedGovernorTurnsItsCel
                    && light->health().impairedModuleCount() == 0;
         },
         healthFollowsWithinMs))
-        << "the light shows the bound module's report";
+        << "the light shows the bound module's report: shown " << light->isVisible() << ", for the document "
+        << light->state().shownForDocument << ", network " << light->state().networkRunning << ", reports "
+        << light->state().reports.size() << ", impaired " << light->health().impairedModuleCount();
     QTest::mouseClick(light, Qt::LeftButton);
     NetworkHealthStatusDialog* dialog = light->healthDialog();
     ASSERT_TRUE(dialog);
@@ -80,7 +90,8 @@ TEST_F(HealthRoadWindow, TheLightOpensSystemHealthAndAStoppedGovernorTurnsItsCel
                    && overview->notRespondingWarning()->isVisible();
         },
         healthFollowsWithinMs))
-        << "the silent module is drawn red on grey";
+        << "the silent module is drawn red on grey: answering " << (cell && cell->answering()) << ", responsiveness "
+        << (cell ? cell->responsiveness() : -1.0f) << ", row " << overview->notRespondingWarning()->isVisible();
     ASSERT_TRUE(cell);
     const QImage image = cell->grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() / 2, 3), QColor(Qt::lightGray));
