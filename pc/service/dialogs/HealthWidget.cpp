@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -239,9 +240,13 @@ void runHealthContextMenu(QWidget* widget, node::BaseNode* node, const QPoint& p
     std::unique_ptr<ContextMenuBuilder> builder = createContextMenuBuilder(widget);
     if (!builder)
         return;
-    QMenu menu(widget);
+    // The cell may go while its menu runs (its module left the model), so the menu
+    // is not its child and nothing is carried out once the cell is gone.
+    QMenu menu;
     builder->buildContextMenu(&menu, node);
-    if (QAction* chosen = menu.exec(widget->mapToGlobal(pos)))
+    const QPointer<QWidget> guard(widget);
+    QAction* chosen = menu.exec(widget->mapToGlobal(pos));
+    if (chosen && guard)
         builder->executeAction(chosen);
 }
 

@@ -94,7 +94,10 @@ public:
 class RecordingMenuBuilder : public ContextMenuBuilder
 {
 public:
-    explicit RecordingMenuBuilder(std::vector<node::BaseNode*>* asked) : asked(asked) {}
+    explicit RecordingMenuBuilder(std::vector<node::BaseNode*>* asked, int* carriedOut = nullptr)
+        : asked(asked), carriedOut(carriedOut)
+    {
+    }
     void buildContextMenu(QMenu* menu, node::BaseNode* node) override
     {
         asked->push_back(node);
@@ -102,10 +105,16 @@ public:
     }
     void buildSelectionMenu(QMenu*, std::vector<node::BaseNode*>) override {}
     QAction* anchor(Anchor) const override { return nullptr; }
-    bool executeAction(QAction*) override { return false; }
+    bool executeAction(QAction*) override
+    {
+        if (carriedOut)
+            ++*carriedOut;
+        return true;
+    }
 
 private:
     std::vector<node::BaseNode*>* asked;
+    int* carriedOut;
 };
 
 class HealthCells : public testing::ArrayFixture
@@ -391,6 +400,27 @@ TEST_F(HealthCells, PressSelectsAloneAndRightClickFillsTheInstalledMenu)
     QApplication::sendEvent(cell, &event);
     EXPECT_EQ(asked, std::vector<node::BaseNode*>{column.items()[0]});
     EXPECT_EQ(entries, QStringList{QStringLiteral("Inspect")});
+
+    // The module leaves the model while its menu is open: the cell goes, the menu
+    // ends with it and nothing is carried out.
+    int carriedOut = 0;
+    setContextMenuBuilderFactory([&asked, &carriedOut](QWidget*) {
+        return std::make_unique<RecordingMenuBuilder>(&asked, &carriedOut);
+    });
+    QPointer<ModuleHealthWidget> leaving = cell;
+    QTimer::singleShot(0, [&] {
+        health.modules.erase(column.items()[0]);
+        widget.setHealth(health);
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->setActiveAction(menu->actions().front());
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    QContextMenuEvent again(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(cell, &again);
+    EXPECT_TRUE(leaving.isNull());
+    EXPECT_EQ(widget.moduleCells().size(), 1u);
+    EXPECT_EQ(carriedOut, 0);
 }
 
 TEST_F(HealthCells, ADoubleClickOpensTheDiagnosticsWindowOfAFoundDevice)
