@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <iterator>
 
 namespace zok {
 
@@ -91,6 +92,21 @@ bool LineArrayGroup::columnGrid(ColumnGrid& grid)
         appendCluster(whole, cluster);
     }
     grid = std::move(whole);
+    return true;
+}
+
+bool LineArrayGroup::arrayRows(ColumnGrid& rows)
+{
+    ColumnGrid grid;
+    if (!columnGrid(grid))
+        return false;
+    rows.clear();
+    for (const GridRow& row : grid) {
+        GridRow placed;
+        std::copy_if(row.begin(), row.end(), std::back_inserter(placed), [](LineArray* column) { return column; });
+        if (!placed.empty())
+            rows.push_back(std::move(placed));
+    }
     return true;
 }
 

@@ -138,6 +138,8 @@ public:
     QString csvText() const override;
     // The grid of all columns; a group without columns leaves the grid as it is.
     bool columnGrid(ColumnGrid& grid) override;
+    // The columns row by row as the grid places them, without the grid's empty places.
+    bool arrayRows(ColumnGrid& rows);
     // Of its columns' corners, the farthest from origin behind and in front.
     void farthestAudienceCorners(const Point3D& origin, Point3D& behind, Point3D& front) const override;
     void update() override;

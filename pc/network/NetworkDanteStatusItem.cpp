@@ -31,9 +31,9 @@ constexpr int allBands = lowBand | midBand | highBand;
 constexpr int syncStateInStep = 0;
 constexpr int syncStateUndecided = 2;
 
-std::vector<CellHealthEntry> cellList(int count)
+std::vector<CellHealth> cellList(int count)
 {
-    std::vector<CellHealthEntry> cells(size_t(std::max(count, 0)));
+    std::vector<CellHealth> cells(size_t(std::max(count, 0)));
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i].index = std::int32_t(i);
     return cells;
@@ -201,10 +201,10 @@ void NetworkDanteStatusItem::reportHealth()
     LineArrayItem* module = binding() ? findParentLineArrayItem(binding()) : nullptr;
     if (!module)
         return;
-    ModuleHealthData report;
-    report.module = module;
-    report.array = findParentLineArray(module);
-    report.group = report.array ? findParentLineArrayGroup(report.array) : nullptr;
+    ModuleHealth report;
+    report.moduleNode = module;
+    report.columnNode = findParentLineArray(module);
+    report.arrayNode = report.columnNode ? findParentLineArrayGroup(report.columnNode) : nullptr;
     report.responsiveness = 0.0f;
     report.assigned = binding()->hasDevice();
     report.excluded = module->excluded;
@@ -231,7 +231,7 @@ void NetworkDanteStatusItem::reportHealth()
     report.lfCells = cellList(lowCells);
     report.mfCells = cellList(midCells);
     report.hfCells = cellList(specifics->driverCount(highBand));
-    std::vector<CellHealthEntry>* bands[] = {&report.lfCells, &report.mfCells, &report.hfCells};
+    std::vector<CellHealth>* bands[] = {&report.lfCells, &report.mfCells, &report.hfCells};
     const QSet<int> faulty = specifics->faultChannels();
     const std::set<int>& excludedCells = module->excludedCells();
     const int total = specifics->driverCount(allBands);
@@ -239,7 +239,7 @@ void NetworkDanteStatusItem::reportHealth()
         int band = 0;
         int index = 0;
         cellOfNumber(number, lowCells, midCells, band, index);
-        std::vector<CellHealthEntry>& cells = *bands[band];
+        std::vector<CellHealth>& cells = *bands[band];
         // A total larger than the bands' own counts names cells no band has.
         if (index < 0 || size_t(index) >= cells.size())
             continue;

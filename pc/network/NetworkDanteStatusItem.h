@@ -3,7 +3,7 @@
 #include "core/AsynchronousUpdater.h"
 #include "devices/dante/DanteManagerListener.h"
 #include "network/NetworkStatusItem.h"
-#include "service/services/SystemHealthModel.h"
+#include "service/services/SystemHealth.h"
 
 #include <set>
 

@@ -1,6 +1,7 @@
 #include "shell/NetworkIndicators.h"
 
 #include "gui/Theme.h"
+#include "service/dialogs/HealthWidget.h"
 #include "service/dialogs/NetworkHealthStatusDialog.h"
 #include "service/dialogs/SystemHealthOverviewWidget.h"
 
@@ -18,17 +19,8 @@ constexpr int healthIconInset = 2;
 constexpr int syncImageMargin = 5;
 constexpr double squareShare = 0.66;
 constexpr double cornerStrokeShare = 0.15;
-// Below this the light turns red; exactly 1 is green, anything between amber.
-constexpr float amberFloor = 0.8912f;
-
-const QColor green(112, 173, 71);
-const QColor amber(255, 192, 0);
-const QColor red(192, 0, 0);
-
-QColor lightTint(const QColor& colour)
-{
-    return QColor((colour.red() + 255) / 2, (colour.green() + 255) / 2, (colour.blue() + 255) / 2);
-}
+// The colour of a system whose model or parameters are not ready.
+constexpr float pendingHealth = 0.0f;
 
 QWidget* topWindow(QWidget* widget)
 {
@@ -45,7 +37,7 @@ NetworkHealthStatus::NetworkHealthStatus(QWidget* parent) : QWidget(parent)
     updateHealth();
 }
 
-void NetworkHealthStatus::setReport(int reporterKey, const zok::ModuleHealthData& report)
+void NetworkHealthStatus::setReport(int reporterKey, const zok::ModuleHealth& report)
 {
     state_.setReport(reporterKey, report);
 }
@@ -76,32 +68,28 @@ void NetworkHealthStatus::setWarningsHidden(bool hidden)
 
 void NetworkHealthStatus::setModelCalculating(bool calculating)
 {
-    if (state_.health.calculating == calculating)
+    if (state_.health.acousticModelCalculating == calculating)
         return;
-    state_.health.calculating = calculating;
+    state_.health.acousticModelCalculating = calculating;
     updateHealth();
 }
 
 void NetworkHealthStatus::setFilterSettingsReady(bool ready)
 {
-    if (state_.health.modelCalculated == ready)
+    if (state_.health.acousticModelCalculated == ready)
         return;
-    state_.health.modelCalculated = ready;
+    state_.health.acousticModelCalculated = ready;
     updateHealth();
 }
 
 QColor NetworkHealthStatus::lightColour() const
 {
-    const zok::SystemHealthModel& model = state_.health;
+    const zok::SystemHealth& model = state_.health;
     if (model.warningsHidden)
-        return green;
-    if (model.parametersInSync && (!model.arraysBound || model.modelCalculated)) {
-        const float value = model.healthValue(0.0f);
-        if (value == 1.0f)
-            return green;
-        return value < amberFloor ? red : amber;
-    }
-    return red;
+        return zok::healthColour(1.0f);
+    if (model.parametersSynchronized && (!model.acousticModelRequired || model.acousticModelCalculated))
+        return zok::healthColour(model.health(0.0f));
+    return zok::healthColour(pendingHealth);
 }
 
 void NetworkHealthStatus::paintEvent(QPaintEvent*)
@@ -110,7 +98,7 @@ void NetworkHealthStatus::paintEvent(QPaintEvent*)
     const QRectF square((width() - side) * 0.5 + 0.5, (height() - side) * 0.5 + 0.5, side, side);
     const QColor colour = lightColour();
     QLinearGradient gradient(square.topLeft(), square.bottomLeft());
-    gradient.setColorAt(0, lightTint(colour));
+    gradient.setColorAt(0, zok::healthTint(colour));
     gradient.setColorAt(1, colour);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -242,8 +230,8 @@ void NetworkSyncStatus::updateState()
             break;
         }
     }
-    if (healthLight && healthLight->state().health.parametersInSync != healthOk) {
-        healthLight->state().health.parametersInSync = healthOk;
+    if (healthLight && healthLight->state().health.parametersSynchronized != healthOk) {
+        healthLight->state().health.parametersSynchronized = healthOk;
         healthLight->updateHealth();
     }
     synchronizedShown = synchronised || warningsHidden;

@@ -28,11 +28,11 @@ public:
     // What the acoustic-model archive stores, and the flags the main window, the
     // design view and the synchronisation icon set before they call updateHealth.
     zok::NetworkHealthStatus& state() { return state_; }
-    const zok::SystemHealthModel& health() const { return state_.health; }
+    const zok::SystemHealth& health() const { return state_.health; }
 
     int takeReportToken() override { return nextReportToken++; }
     // A status item's report of its module; the caller then runs updateHealth.
-    void setReport(int reporterKey, const zok::ModuleHealthData& report) override;
+    void setReport(int reporterKey, const zok::ModuleHealth& report) override;
     // Takes back the status item's report, refreshing when asked to.
     void removeReport(int reporterKey, bool refresh) override;
 

@@ -72,7 +72,7 @@ void SonoplexisNetworkListener::setOnline(bool online)
         zok::NetworkHealthStatus& state = healthStatus->state();
         state.networkRunning = online;
         if (!online) {
-            state.arraysBoundCopy = false;
+            state.acousticModelRequiredCopy = false;
             state.shownForDocument = false;
         }
         healthStatus->updateHealth();

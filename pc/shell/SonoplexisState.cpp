@@ -112,10 +112,10 @@ void Sonoplexis::asyncModelChange()
 
     networkSyncStatus->setShownForDocument(steerable || dmv);
     zok::NetworkHealthStatus& health = networkHealthStatus->state();
-    if (health.health.arraysBound != steerable || health.arraysBoundCopy != steerable
+    if (health.health.acousticModelRequired != steerable || health.acousticModelRequiredCopy != steerable
         || health.shownForDocument != steerable) {
-        health.health.arraysBound = steerable;
-        health.arraysBoundCopy = steerable;
+        health.health.acousticModelRequired = steerable;
+        health.acousticModelRequiredCopy = steerable;
         health.shownForDocument = steerable;
         networkHealthStatus->updateHealth();
     }

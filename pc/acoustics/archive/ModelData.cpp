@@ -31,37 +31,37 @@ void writeArray(cereal::BinaryOutputArchive& ar, const LineArray& array)
         writeModule(ar, *item);
 }
 
-void writeCells(cereal::BinaryOutputArchive& ar, const std::vector<CellHealthEntry>& cells)
+void writeCells(cereal::BinaryOutputArchive& ar, const std::vector<CellHealth>& cells)
 {
     ar(std::int32_t(cells.size()));
-    for (const CellHealthEntry& cell : cells)
+    for (const CellHealth& cell : cells)
         ar(std::int32_t(cellHealthTag), cell.index, cell.faulty, cell.excluded);
 }
 
-void writeModuleHealth(cereal::BinaryOutputArchive& ar, const ModuleHealthData& module)
+void writeModuleHealth(cereal::BinaryOutputArchive& ar, const ModuleHealth& module)
 {
-    ar(std::int32_t(moduleHealthTag), nodeReference(module.group), nodeReference(module.array),
-        nodeReference(module.module), module.responsiveness, module.assigned, module.online, module.responding,
+    ar(std::int32_t(moduleHealthTag), nodeReference(module.arrayNode), nodeReference(module.columnNode),
+        nodeReference(module.moduleNode), module.responsiveness, module.assigned, module.online, module.responding,
         module.excluded);
     writeCells(ar, module.lfCells);
     writeCells(ar, module.mfCells);
     writeCells(ar, module.hfCells);
 }
 
-void writeSystemHealth(cereal::BinaryOutputArchive& ar, const SystemHealthModel& system)
+void writeSystemHealth(cereal::BinaryOutputArchive& ar, const SystemHealth& system)
 {
     const auto arrays = system.arrays;
     // The two flags the main window sets again after every change are not stored.
-    ar(std::int32_t(systemHealthTag), system.calculating, system.modelCalculated, system.parametersInSync,
+    ar(std::int32_t(systemHealthTag), system.acousticModelCalculating, system.acousticModelCalculated, system.parametersSynchronized,
         std::int32_t(arrays.size()));
     for (const auto& array : arrays) {
         ar(nodeReference(array.first));
         const auto columns = array.second.columns;
-        ar(std::int32_t(arrayHealthTag), nodeReference(array.second.group), std::int32_t(columns.size()));
+        ar(std::int32_t(arrayHealthTag), nodeReference(array.second.arrayNode), std::int32_t(columns.size()));
         for (const auto& column : columns) {
             ar(nodeReference(column.first));
             const auto modules = column.second.modules;
-            ar(std::int32_t(columnHealthTag), nodeReference(column.second.array), std::int32_t(modules.size()));
+            ar(std::int32_t(columnHealthTag), nodeReference(column.second.columnNode), std::int32_t(modules.size()));
             for (const auto& module : modules) {
                 ar(nodeReference(module.first));
                 writeModuleHealth(ar, module.second);
@@ -79,7 +79,7 @@ void writeHealth(cereal::BinaryOutputArchive& ar, const NetworkHealthStatus& hea
         writeModuleHealth(ar, entry.second);
     }
     writeSystemHealth(ar, health.health);
-    ar(health.arraysBoundCopy, health.shownForDocument, health.networkRunning, health.healthValue, health.showIcon);
+    ar(health.acousticModelRequiredCopy, health.shownForDocument, health.networkRunning, health.healthValue, health.showIcon);
 }
 
 // The nodes the references of one archive may name, by their stored ids.
@@ -183,10 +183,10 @@ void readArrays(EntryReader& in, const NodeTable& table)
     }
 }
 
-std::vector<CellHealthEntry> readCells(EntryReader& in)
+std::vector<CellHealth> readCells(EntryReader& in)
 {
-    std::vector<CellHealthEntry> cells(in.count32(cellHealthSize));
-    for (CellHealthEntry& cell : cells) {
+    std::vector<CellHealth> cells(in.count32(cellHealthSize));
+    for (CellHealth& cell : cells) {
         in.int32();
         cell.index = in.int32();
         cell.faulty = in.boolean();
@@ -195,13 +195,13 @@ std::vector<CellHealthEntry> readCells(EntryReader& in)
     return cells;
 }
 
-ModuleHealthData readModuleHealth(EntryReader& in, const NodeTable& table)
+ModuleHealth readModuleHealth(EntryReader& in, const NodeTable& table)
 {
     in.int32();
-    ModuleHealthData module;
-    module.group = NodeTable::find(table.healthGroups, in.int64());
-    module.array = NodeTable::find(table.healthArrays, in.int64());
-    module.module = NodeTable::find(table.healthModules, in.int64());
+    ModuleHealth module;
+    module.arrayNode = NodeTable::find(table.healthGroups, in.int64());
+    module.columnNode = NodeTable::find(table.healthArrays, in.int64());
+    module.moduleNode = NodeTable::find(table.healthModules, in.int64());
     in.float32();
     // A restored report counts as healthy until the module reports again.
     module.responsiveness = 1.0f;
@@ -215,23 +215,23 @@ ModuleHealthData readModuleHealth(EntryReader& in, const NodeTable& table)
     return module;
 }
 
-SystemHealthModel readSystemHealth(EntryReader& in, const NodeTable& table)
+SystemHealth readSystemHealth(EntryReader& in, const NodeTable& table)
 {
     in.int32();
-    SystemHealthModel system;
-    system.calculating = in.boolean();
-    system.modelCalculated = in.boolean();
-    system.parametersInSync = in.boolean();
+    SystemHealth system;
+    system.acousticModelCalculating = in.boolean();
+    system.acousticModelCalculated = in.boolean();
+    system.parametersSynchronized = in.boolean();
     for (std::size_t a = in.count32(8 + arrayHealthSize); a > 0; --a) {
         LineArrayGroup* key = NodeTable::find(table.healthGroups, in.int64());
         in.int32();
-        ArrayHealthData array;
-        array.group = NodeTable::find(table.healthGroups, in.int64());
+        ArrayHealth array;
+        array.arrayNode = NodeTable::find(table.healthGroups, in.int64());
         for (std::size_t c = in.count32(8 + columnHealthSize); c > 0; --c) {
             LineArray* columnKey = NodeTable::find(table.healthArrays, in.int64());
             in.int32();
-            ColumnHealthData column;
-            column.array = NodeTable::find(table.healthArrays, in.int64());
+            ColumnHealth column;
+            column.columnNode = NodeTable::find(table.healthArrays, in.int64());
             for (std::size_t m = in.count32(8 + moduleHealthSize); m > 0; --m) {
                 LineArrayItem* moduleKey = NodeTable::find(table.healthModules, in.int64());
                 column.modules.emplace(moduleKey, readModuleHealth(in, table));
@@ -247,13 +247,13 @@ void readHealth(EntryReader& in, std::int32_t version, const NodeTable& table, N
 {
     // Read whole first: a cut section leaves the indicator as it was.
     const std::int32_t indicatorValue = in.int32();
-    std::map<int, ModuleHealthData> pending;
+    std::map<int, ModuleHealth> pending;
     for (std::size_t n = in.count32(4 + moduleHealthSize); n > 0; --n) {
         const std::int32_t key = in.int32();
         pending.emplace(key, readModuleHealth(in, table));
     }
-    SystemHealthModel system = readSystemHealth(in, table);
-    const bool arraysBoundCopy = in.boolean();
+    SystemHealth system = readSystemHealth(in, table);
+    const bool acousticModelRequiredCopy = in.boolean();
     // Version 1 did not store it.
     const bool shownForDocument = version == modelDataVersion ? in.boolean() : health.shownForDocument;
     const bool networkRunning = in.boolean();
@@ -263,7 +263,7 @@ void readHealth(EntryReader& in, std::int32_t version, const NodeTable& table, N
     health.indicatorValue = indicatorValue;
     health.reports = std::move(pending);
     health.health = std::move(system);
-    health.arraysBoundCopy = arraysBoundCopy;
+    health.acousticModelRequiredCopy = acousticModelRequiredCopy;
     health.shownForDocument = shownForDocument;
     health.networkRunning = networkRunning;
     health.healthValue = value;

@@ -278,6 +278,10 @@ TEST_F(ColumnGridLayout, ASubwooferBlockIsLabelledByRowFromTheFrontAndCell)
     LineArray* backRight = attach(group, "SUBCOL", backLeft, quarter, true);
     ASSERT_TRUE(frontRight && backLeft && backRight);
     EXPECT_EQ(group.columns(), (std::vector<LineArray*>{frontLeft, frontRight, backLeft, backRight}));
+    ColumnGrid rows;
+    ASSERT_TRUE(group.arrayRows(rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].size() + rows[1].size(), 4u);
     EXPECT_EQ(names(group),
               (std::vector<std::string>{"Subs [col 1:1]", "Subs [col 1:2]", "Subs [col 2:1]", "Subs [col 2:2]"}));
 
@@ -300,6 +304,9 @@ TEST_F(ColumnGridLayout, ClustersThatNoRecordJoinsArePartedByOneEmptyCell)
     ASSERT_TRUE(group.columnGrid(grid));
     ASSERT_EQ(grid.size(), 1u);
     EXPECT_EQ(grid[0], (std::deque<LineArray*>{lone, nullptr, other}));
+    ColumnGrid rows;
+    ASSERT_TRUE(group.arrayRows(rows));
+    EXPECT_EQ(rows, (ColumnGrid{{lone, other}})) << "the rows leave the empty cell out";
     group.updateColumnLabels();
     // A name without a label keeps it.
     EXPECT_EQ(names(group), (std::vector<std::string>{"Array [col 1]", "Array 2"}));

@@ -1,17 +1,23 @@
 #include "service/services/NetworkHealthStatus.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zok {
 
-void NetworkHealthStatus::setReport(int reporterKey, const ModuleHealthData& report)
+void NetworkHealthStatus::setReport(int reporterKey, const ModuleHealth& report)
 {
-    reports[reporterKey] = report;
-    ArrayHealthData& array = health.arrays[report.group];
-    array.group = report.group;
-    ColumnHealthData& column = array.columns[report.array];
-    column.array = report.array;
-    column.modules[report.module] = report;
+    const auto earlier = reports.find(reporterKey);
+    if (earlier != reports.end())
+        removeFromTree(earlier->second);
+    ModuleHealth& filed = reports[reporterKey] = report;
+    // Device counts can be anything; NaN counts as silent.
+    filed.responsiveness = std::isnan(report.responsiveness) ? 0.0f : std::clamp(report.responsiveness, 0.0f, 1.0f);
+    ArrayHealth& array = health.arrays[filed.arrayNode];
+    array.arrayNode = filed.arrayNode;
+    ColumnHealth& column = array.columns[filed.columnNode];
+    column.columnNode = filed.columnNode;
+    column.modules[filed.moduleNode] = filed;
 }
 
 bool NetworkHealthStatus::removeReport(int reporterKey)
@@ -24,15 +30,15 @@ bool NetworkHealthStatus::removeReport(int reporterKey)
     return true;
 }
 
-void NetworkHealthStatus::removeFromTree(const ModuleHealthData& report)
+void NetworkHealthStatus::removeFromTree(const ModuleHealth& report)
 {
-    const auto array = health.arrays.find(report.group);
+    const auto array = health.arrays.find(report.arrayNode);
     if (array == health.arrays.end())
         return;
-    const auto column = array->second.columns.find(report.array);
+    const auto column = array->second.columns.find(report.columnNode);
     if (column == array->second.columns.end())
         return;
-    column->second.modules.erase(report.module);
+    column->second.modules.erase(report.moduleNode);
     if (column->second.modules.empty())
         array->second.columns.erase(column);
     if (array->second.columns.empty())
@@ -41,7 +47,7 @@ void NetworkHealthStatus::removeFromTree(const ModuleHealthData& report)
 
 void NetworkHealthStatus::updateHealth()
 {
-    healthValue = std::clamp(health.healthValue(0.0f), 0.0f, 1.0f);
+    healthValue = std::clamp(health.health(0.0f), 0.0f, 1.0f);
     showIcon = health.excludedModuleCount() > 0 || health.excludedCellCount() > 0;
     shown_ = networkRunning && shownForDocument;
 }

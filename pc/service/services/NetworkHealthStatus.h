@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/services/SystemHealthModel.h"
+#include "service/services/SystemHealth.h"
 
 #include <map>
 
@@ -18,7 +18,7 @@ public:
     // Files the report under the reporter's key and under its array, column and
     // module, in place of an earlier report of that module (a report naming no node
     // is filed under null). The caller then has the value recomputed.
-    void setReport(int reporterKey, const ModuleHealthData& report);
+    void setReport(int reporterKey, const ModuleHealth& report);
     // Takes back the reporter's report, dropping the levels it leaves empty; false
     // when the reporter has none.
     bool removeReport(int reporterKey);
@@ -30,10 +30,10 @@ public:
 
     // The light's first integer field, kept as the archive carries it.
     int indicatorValue = 0;
-    std::map<int, ModuleHealthData> reports;
-    SystemHealthModel health;
-    // Set with health.arraysBound by the main window; cleared when the network stops.
-    bool arraysBoundCopy = false;
+    std::map<int, ModuleHealth> reports;
+    SystemHealth health;
+    // Set with health.acousticModelRequired by the main window; cleared when the network stops.
+    bool acousticModelRequiredCopy = false;
     bool shownForDocument = false;
     bool networkRunning = false;
     // 0 to 1, by the health model with tolerance 0.
@@ -42,7 +42,7 @@ public:
     bool showIcon = false;
 
 private:
-    void removeFromTree(const ModuleHealthData& report);
+    void removeFromTree(const ModuleHealth& report);
 
     bool shown_ = false;
 };

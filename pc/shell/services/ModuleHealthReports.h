@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/services/SystemHealthModel.h"
+#include "service/services/SystemHealth.h"
 
 namespace zok {
 
@@ -15,7 +15,7 @@ public:
     // A token never handed out before.
     virtual int takeReportToken() = 0;
     // The caller then runs updateHealth.
-    virtual void setReport(int reporterKey, const ModuleHealthData& report) = 0;
+    virtual void setReport(int reporterKey, const ModuleHealth& report) = 0;
     // Refreshing when asked to.
     virtual void removeReport(int reporterKey, bool refresh) = 0;
     virtual void updateHealth() = 0;

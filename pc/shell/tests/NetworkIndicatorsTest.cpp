@@ -20,9 +20,9 @@
 namespace {
 
 // A module report of one column with a band of cells, some of them faulty.
-zok::ModuleHealthData reportWithCells(int cells, int faulty)
+zok::ModuleHealth reportWithCells(int cells, int faulty)
 {
-    zok::ModuleHealthData report;
+    zok::ModuleHealth report;
     report.assigned = report.online = report.responding = true;
     for (int i = 0; i < cells; ++i)
         report.lfCells.push_back({i, i < faulty, false});
@@ -115,8 +115,8 @@ TEST_F(Indicators, TheLightTakesItsColourFromTheHealthTheModelAndTheParameters)
         const char* what;
         int cells;
         int faulty;
-        bool arraysBound;
-        bool modelCalculated;
+        bool acousticModelRequired;
+        bool acousticModelCalculated;
         QColor expected;
     };
     const Row rows[] = {
@@ -130,13 +130,13 @@ TEST_F(Indicators, TheLightTakesItsColourFromTheHealthTheModelAndTheParameters)
     };
     const int source = sync->addSource(true);
     sync->setSourceState(source, true, false);
-    ASSERT_TRUE(light->health().parametersInSync);
+    ASSERT_TRUE(light->health().parametersSynchronized);
     for (const Row& row : rows) {
         light->removeReport(1, false);
         if (row.cells > 0)
             light->setReport(1, reportWithCells(row.cells, row.faulty));
-        light->state().health.arraysBound = row.arraysBound;
-        light->state().health.modelCalculated = row.modelCalculated;
+        light->state().health.acousticModelRequired = row.acousticModelRequired;
+        light->state().health.acousticModelCalculated = row.acousticModelCalculated;
         light->updateHealth();
         const Picture shot = picture();
         EXPECT_TRUE(near(shot.bottom, row.expected, 3)) << row.what << " " << QColor(shot.bottom).name().toStdString();
@@ -145,7 +145,7 @@ TEST_F(Indicators, TheLightTakesItsColourFromTheHealthTheModelAndTheParameters)
 
     // Green fades from the light tint at the top edge to the colour at the bottom.
     light->removeReport(1, true);
-    light->state().health.arraysBound = false;
+    light->state().health.acousticModelRequired = false;
     light->updateHealth();
     const Picture healthy = picture();
     EXPECT_TRUE(near(healthy.top, QColor(183, 214, 163), 3)) << QColor(healthy.top).name().toStdString();
@@ -154,7 +154,7 @@ TEST_F(Indicators, TheLightTakesItsColourFromTheHealthTheModelAndTheParameters)
 
     // Out of sync the light is red whatever the value.
     sync->setSourceState(source, false, false);
-    EXPECT_FALSE(light->health().parametersInSync);
+    EXPECT_FALSE(light->health().parametersSynchronized);
     EXPECT_TRUE(near(picture().bottom, red, 3));
 }
 
@@ -162,7 +162,7 @@ TEST_F(Indicators, TheAcousticModelsInputsRecomputeTheLightWhenTheyChange)
 {
     const int source = sync->addSource(true);
     sync->setSourceState(source, true, false);
-    light->state().health.arraysBound = true;
+    light->state().health.acousticModelRequired = true;
     light->updateHealth();
     // As the design view is given the light.
     zok::HealthIndicatorInputs* inputs = light;
@@ -173,7 +173,7 @@ TEST_F(Indicators, TheAcousticModelsInputsRecomputeTheLightWhenTheyChange)
     inputs->setModelCalculating(false);
     EXPECT_EQ(light->toolTip(), "System Health: Acoustic model needs to be calculated");
     inputs->setFilterSettingsReady(true);
-    EXPECT_TRUE(light->health().modelCalculated);
+    EXPECT_TRUE(light->health().acousticModelCalculated);
     EXPECT_EQ(light->toolTip(), "System Health: No issues");
     EXPECT_TRUE(near(picture().bottom, green, 3));
 
@@ -204,7 +204,7 @@ TEST_F(Indicators, HiddenWarningsGiveGreenWithTheCornerStrokeAndExclusionsTheIco
 
     // An excluded module draws the "health" icon inside the bottom-right corner.
     const QImage plain = light->grab().toImage();
-    zok::ModuleHealthData excluded = reportWithCells(20, 5);
+    zok::ModuleHealth excluded = reportWithCells(20, 5);
     excluded.excluded = true;
     light->setReport(1, excluded);
     light->updateHealth();
@@ -226,7 +226,7 @@ TEST_F(Indicators, TheIconFollowsItsSourcesAndTellsTheLight)
     sync->updateState();
     EXPECT_EQ(sync->pixmap()->toImage(), syncImage("not-synchronized"));
     EXPECT_EQ(sync->toolTip(), "Parameters are out of sync on one or more modules");
-    EXPECT_FALSE(light->health().parametersInSync);
+    EXPECT_FALSE(light->health().parametersSynchronized);
 
     const int module = sync->addSource(true);
     const int processor = sync->addSource(false);
@@ -235,7 +235,7 @@ TEST_F(Indicators, TheIconFollowsItsSourcesAndTellsTheLight)
     // Only a source that is not health-relevant is out of sync: the icon says so,
     // the light does not.
     EXPECT_EQ(sync->toolTip(), "Parameters are out of sync on one or more modules");
-    EXPECT_TRUE(light->health().parametersInSync);
+    EXPECT_TRUE(light->health().parametersSynchronized);
     // An excluded source counts as in sync.
     sync->setSourceState(processor, false, true);
     EXPECT_EQ(sync->pixmap()->toImage(), syncImage("synchronized"));
@@ -248,7 +248,7 @@ TEST_F(Indicators, TheIconFollowsItsSourcesAndTellsTheLight)
     sync->removeSource(processor);
     EXPECT_EQ(sync->addSource(true), processor + 1);
     EXPECT_EQ(sync->toolTip(), "Parameters are out of sync on one or more modules");
-    EXPECT_FALSE(light->health().parametersInSync);
+    EXPECT_FALSE(light->health().parametersSynchronized);
     saveShot(sync, QStringLiteral("sync-icon-not-synchronized"));
 
     // Hidden warnings show it synchronised; offline both are hidden.
@@ -267,7 +267,7 @@ TEST_F(Indicators, TheStatusLampsReachBothThroughTheirInterfacesByName)
     const int first = reports->takeReportToken();
     EXPECT_EQ(reports->takeReportToken(), first + 1) << "each lamp its own token";
 
-    zok::ModuleHealthData report;
+    zok::ModuleHealth report;
     report.online = true;
     report.responding = true;
     report.assigned = true;
@@ -300,7 +300,7 @@ TEST_F(Indicators, ClicksOpenOneHealthDialogAndStartTheUploadFromTheIcon)
     // The open dialog follows the light's model.
     light->setReport(1, reportWithCells(20, 5));
     light->updateHealth();
-    EXPECT_EQ(first->health().healthValue(0.0f), 0.75f);
+    EXPECT_EQ(first->health().health(0.0f), 0.75f);
     saveShot(first, QStringLiteral("system-health-dialog"));
 
     first->reject();
@@ -310,7 +310,7 @@ TEST_F(Indicators, ClicksOpenOneHealthDialogAndStartTheUploadFromTheIcon)
     QTest::mouseClick(light, Qt::LeftButton);
     ASSERT_TRUE(light->healthDialog());
     EXPECT_EQ(top.findChildren<zok::NetworkHealthStatusDialog*>().size(), 1);
-    EXPECT_EQ(light->healthDialog()->health().healthValue(0.0f), 0.75f);
+    EXPECT_EQ(light->healthDialog()->health().health(0.0f), 0.75f);
 
     QVariant seen;
     QObject::connect(upload, &QAction::triggered, [&] { seen = upload->data(); });

@@ -213,8 +213,8 @@ TEST_F(WindowState, TheRefreshFollowsTheDesignsBoundArraysProcessorsAndSelection
     NetworkProducts::bind(*steer->items().front(), "00:1D:C1:00:00:01", "Steer-1");
     refresh();
     EXPECT_FALSE(enabled("actionUploadArrayParameters"));
-    EXPECT_TRUE(light->state().health.arraysBound);
-    EXPECT_TRUE(light->state().arraysBoundCopy);
+    EXPECT_TRUE(light->state().health.acousticModelRequired);
+    EXPECT_TRUE(light->state().acousticModelRequiredCopy);
     EXPECT_TRUE(light->state().shownForDocument);
     // With its values, as long as no acoustic model is built, still off.
     zok::NetworkDanteDevice::ParamMap values;
@@ -226,7 +226,7 @@ TEST_F(WindowState, TheRefreshFollowsTheDesignsBoundArraysProcessorsAndSelection
     steer->items().front()->excluded = true;
     refresh();
     EXPECT_TRUE(enabled("actionUploadArrayParameters")) << "back to the DMV rule";
-    EXPECT_FALSE(light->state().health.arraysBound);
+    EXPECT_FALSE(light->state().health.acousticModelRequired);
 
     // "actionExport_KV_Settings" follows whether a processor exists.
     auto* processor = new TestProcessor(&document.processors());

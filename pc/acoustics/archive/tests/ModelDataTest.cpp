@@ -29,14 +29,14 @@ TEST(AcousticModelArchiveModelData, AVersionOneEntryHasNoDocumentFlagAndRestored
     EntryReader older(healthOnly(1, 77, 0.25f).b(false).b(true).f32(0.5f).b(true).text);
     EXPECT_TRUE(zok::archive::readModelData(older, model, &health));
     EXPECT_EQ(health.indicatorValue, 9);
-    EXPECT_FALSE(health.arraysBoundCopy);
+    EXPECT_FALSE(health.acousticModelRequiredCopy);
     EXPECT_TRUE(health.shownForDocument) << "kept as it was";
-    EXPECT_TRUE(health.networkRunning) << "the byte after arraysBoundCopy";
+    EXPECT_TRUE(health.networkRunning) << "the byte after acousticModelRequiredCopy";
     ASSERT_EQ(health.reports.count(42), 1u);
     EXPECT_EQ(health.reports.at(42).responsiveness, 1.0f);
-    EXPECT_EQ(health.reports.at(42).module, nullptr) << "no module of that id";
+    EXPECT_EQ(health.reports.at(42).moduleNode, nullptr) << "no module of that id";
     EXPECT_TRUE(health.reports.at(42).assigned);
-    EXPECT_TRUE(health.health.calculating && health.health.parametersInSync && !health.health.arraysBound);
+    EXPECT_TRUE(health.health.acousticModelCalculating && health.health.parametersSynchronized && !health.health.acousticModelRequired);
     EXPECT_TRUE(health.isShown());
     EXPECT_EQ(health.healthValue, 1.0f) << "recomputed from the tree";
 

@@ -169,15 +169,15 @@ TEST_F(AcousticModelArchiveWriting, ModelDataListsEveryModuleWithItsExclusionsAn
     d.second->setExcludedCells({7, 3});
     zok::NetworkHealthStatus& health = d.window.health;
     health.indicatorValue = 5;
-    zok::ModuleHealthData report;
-    report.group = d.group;
-    report.array = d.column;
-    report.module = d.second;
+    zok::ModuleHealth report;
+    report.arrayNode = d.group;
+    report.columnNode = d.column;
+    report.moduleNode = d.second;
     report.responsiveness = 0.25f;
     report.online = true;
     report.hfCells = {{4, true, false}};
-    health.health.arrays[d.group].group = d.group;
-    health.health.arrays[d.group].columns[d.column].array = d.column;
+    health.health.arrays[d.group].arrayNode = d.group;
+    health.health.arrays[d.group].columns[d.column].columnNode = d.column;
     health.health.arrays[d.group].columns[d.column].modules[d.second] = report;
     health.shownForDocument = true;
 

@@ -84,7 +84,7 @@ class RecordingHealth : public QObject, public ModuleHealthReports
 public:
     explicit RecordingHealth(QObject* parent) : QObject(parent) { setObjectName("networkHealthStatus"); }
     int takeReportToken() override { return tokens++; }
-    void setReport(int key, const ModuleHealthData& report) override
+    void setReport(int key, const ModuleHealth& report) override
     {
         reports[key] = report;
         ++filed;
@@ -92,7 +92,7 @@ public:
     void removeReport(int key, bool) override { reports.erase(key); }
     void updateHealth() override { ++updates; }
 
-    std::map<int, ModuleHealthData> reports;
+    std::map<int, ModuleHealth> reports;
     int tokens = 0;
     int filed = 0;
     int updates = 0;

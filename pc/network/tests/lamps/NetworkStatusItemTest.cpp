@@ -223,7 +223,7 @@ protected:
         return lamp;
     }
 
-    const ModuleHealthData* report(const NetworkDanteStatusItem* lamp) const
+    const ModuleHealth* report(const NetworkDanteStatusItem* lamp) const
     {
         const auto found = health->reports.find(lamp->healthReportToken());
         return found == health->reports.end() ? nullptr : &found->second;
@@ -251,14 +251,14 @@ TEST_F(DanteLamp, HealthFollowsTheUnansweredPolls)
         SCOPED_TRACE(each.polls);
         script(device).polls = each.polls;
         lamp->reportHealth();
-        const ModuleHealthData* filed = report(lamp);
+        const ModuleHealth* filed = report(lamp);
         ASSERT_TRUE(filed);
         EXPECT_FLOAT_EQ(filed->responsiveness, each.health);
         EXPECT_EQ(filed->responding, each.responsive);
         EXPECT_TRUE(filed->online);
         EXPECT_TRUE(filed->assigned);
-        EXPECT_EQ(filed->module, module);
-        EXPECT_EQ(filed->array, array);
+        EXPECT_EQ(filed->moduleNode, module);
+        EXPECT_EQ(filed->columnNode, array);
     }
 }
 
@@ -279,7 +279,7 @@ TEST_F(DanteLamp, CellsAreNumberedAcrossTheBandsLowFirst)
     NetworkDanteStatusItem* lamp = makeLamp();
     module->setExcludedCells({1, 6});
     lamp->reportHealth();
-    const ModuleHealthData* filed = report(lamp);
+    const ModuleHealth* filed = report(lamp);
     ASSERT_TRUE(filed);
     ASSERT_EQ(filed->lfCells.size(), 2u);
     ASSERT_EQ(filed->mfCells.size(), 4u);
@@ -292,7 +292,7 @@ TEST_F(DanteLamp, CellsAreNumberedAcrossTheBandsLowFirst)
     EXPECT_EQ(filed->hfCells[5].index, 5);
     int faulty = 0;
     for (const auto* band : {&filed->lfCells, &filed->mfCells, &filed->hfCells})
-        for (const CellHealthEntry& cell : *band)
+        for (const CellHealth& cell : *band)
             faulty += cell.faulty;
     EXPECT_EQ(faulty, 3);
 }
@@ -304,7 +304,7 @@ TEST_F(DanteLamp, AModuleWithoutItsDeviceReportsItsProductsCellsAndNoHealth)
     module->setExcludedCells({2, 5});
     NetworkDanteStatusItem* lamp = makeLamp();
     lamp->handleUpdateNowIfNeeded(0);
-    const ModuleHealthData* filed = report(lamp);
+    const ModuleHealth* filed = report(lamp);
     ASSERT_TRUE(filed);
     EXPECT_FALSE(filed->online);
     EXPECT_FALSE(filed->responding);
