@@ -4,6 +4,7 @@
 #include "model/LineArrayGroup.h"
 #include "model/LineArrayItem.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QSpacerItem>

@@ -137,6 +137,17 @@ protected:
     QStringList failures_;
 };
 
+// Takes a capture's answers in place of the device state, when a test answers
+// for the device itself. Answers that come only after the test, on a loaded
+// machine, find no listener gone: it leaves the registry before it goes.
+struct CaptureStandIn : VospaPayloadListener
+{
+    explicit CaptureStandIn(VospaRequestRegistry& registry) : registry(registry) {}
+    ~CaptureStandIn() { registry.removeListenerEverywhere(this); }
+    void payloadReceived(int, const QByteArray&) override {}
+    VospaRequestRegistry& registry;
+};
+
 TEST_F(QuembraProcessorLink, TheManagersAnnouncementBindsTheNamedDevice)
 {
     // Before the manager knows the id, nothing binds.
@@ -332,15 +343,8 @@ TEST_F(QuembraProcessorLink, AnswersWithinTheSilenceCompleteAndRepeatsChangeNoth
     int reports = 0;
     bool success = false;
     QObject::connect(&state, &QuembraDeviceState::stateCaptured, [&](bool ok) { ++reports, success = ok; });
-    // The device's own answers go elsewhere; this test answers for it. Those that come
-    // only after the test, on a loaded machine, find no listener gone.
-    struct Nobody : VospaPayloadListener
-    {
-        explicit Nobody(VospaRequestRegistry& registry) : registry(registry) {}
-        ~Nobody() { registry.removeListenerEverywhere(this); }
-        void payloadReceived(int, const QByteArray&) override {}
-        VospaRequestRegistry& registry;
-    } nobody(amp_->device()->registry());
+    // The device's own answers go elsewhere; this test answers for it.
+    CaptureStandIn nobody(amp_->device()->registry());
     state.capture(&nobody);
     ASSERT_GT(state.pending(), 2);
     std::vector<int> ids;
@@ -419,7 +423,7 @@ TEST_F(QuembraProcessorLink, APullClearsTheSablinkOverridesAndSaysSoOnlyThen)
     ASSERT_TRUE(bound());
     ASSERT_TRUE(waitUntil([&] { return amp_->deviceState() == nullptr; }, 3000));
     ChangeLog mapChanges(&map());
-    struct Nobody : VospaPayloadListener { void payloadReceived(int, const QByteArray&) override {} } nobody;
+    CaptureStandIn nobody(amp_->device()->registry());
     const auto decide = [&] {
         QuembraDeviceState state(amp_->device(), &map());
         state.capture(&nobody);
