@@ -1,17 +1,4 @@
-#include "mandolin/MandolinIds.h"
-#include "mandolin/MandolinMsg.h"
-#include "platform/tests/TempRoot.h"
-#include "sim/loudspeaker/DaemonProcess.h"
-#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
-#include "sim/loudspeaker/SimFrames.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstring>
-#include <memory>
-#include <thread>
-#include <vector>
+#include "governor-builds/dornet/tests/DornetProcessFixture.h"
 
 // DornetGovernorApp beside the display line's hardware: the Dante module
 // subscribes to meter messages and reads the health records, the DSPs
@@ -19,63 +6,24 @@
 
 namespace {
 
-typedef std::vector<uint8_t> ProcessBytes;
-typedef std::vector<uint32_t> ProcessWords;
+using namespace dornetprocess;
 
-const uint64_t meteringClient = 0x0102030405060708ull;
-
-struct ProcessMessage {
-    uint8_t flags;
-    uint8_t id;
-    ProcessWords words;
-};
-
-ProcessMessage processParse(const ProcessBytes& message)
-{
-    ProcessMessage parsed{message[4], message[5], {}};
-    for (size_t at = 8; at + 4 < message.size(); at += 4)
-        parsed.words.push_back(uint32_t(message[at]) << 24 | uint32_t(message[at + 1]) << 16
-                               | uint32_t(message[at + 2]) << 8 | message[at + 3]);
-    return parsed;
-}
-
-uint32_t processFloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-class DornetReadingsProcess : public testing::Test {
+class DornetReadingsProcess : public Fixture {
 protected:
-    void SetUp() override
-    {
-        hardware_ = std::make_unique<sim::SimDisplayLoudspeaker>(root_.path());
-        ASSERT_TRUE(hardware_->ready());
-        governor_ = std::make_unique<sim::DaemonProcess>(DORNET_GOVERNOR_APP, root_.path(),
-                                                         std::vector<std::string>{"-S", "0"});
-        ASSERT_TRUE(governor_->waitFor("main - starting main loop\n")) << governor_->printed();
-        for (int dsp = 1; dsp <= 3; ++dsp)
-            ASSERT_TRUE(hardware_->dsp(dsp).waitForMessage(MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER,
-                                                           std::chrono::milliseconds(10000)))
-                << governor_->printed();
-    }
-    void TearDown() override { governor_.reset(); }
-
     // The meter messages the Dante module has had, waiting up to the time
     // for one that passes the check.
     template <typename Check>
-    std::vector<ProcessMessage> metersUntil(Check check, int timeoutMs = 10000)
+    std::vector<Message> metersUntil(Check check, int timeoutMs = 10000)
     {
-        std::vector<ProcessMessage> found;
+        std::vector<Message> found;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         do {
             found.clear();
             bool passed = false;
-            for (const ProcessBytes& frame : hardware_->module().meteringFrames()) {
+            for (const Bytes& frame : hardware_->module().meteringFrames()) {
                 int bad = 0;
-                for (const ProcessBytes& message : sim::SimCMWrapMessages(frame, &bad)) {
-                    found.push_back(processParse(message));
+                for (const Bytes& message : sim::SimCMWrapMessages(frame, &bad)) {
+                    found.push_back(parse(message));
                     passed = passed || check(found.back());
                 }
             }
@@ -85,28 +33,11 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
         return {};
     }
-
-    // The replies the Dante module has had for the id.
-    std::vector<ProcessMessage> replies(uint8_t id)
-    {
-        std::vector<ProcessMessage> found;
-        int bad = 0;
-        for (const ProcessBytes& message : sim::SimCMWrapMessages(hardware_->module().received(), &bad)) {
-            ProcessMessage parsed = processParse(message);
-            if (parsed.id == id && (parsed.flags & MANDOLIN_FLAG_REPLY))
-                found.push_back(parsed);
-        }
-        return found;
-    }
-
-    TempRoot root_;
-    std::unique_ptr<sim::SimDisplayLoudspeaker> hardware_;
-    std::unique_ptr<sim::DaemonProcess> governor_;
 };
 
 TEST_F(DornetReadingsProcess, TheDanteModuleIsMeteredWithTheDspsReadingsAndStatus)
 {
-    hardware_->module().subscribeMeters(meteringClient, 1, 1, 100);
+    hardware_->module().subscribeMeters(moduleClient, 1, 1, 100);
     ASSERT_TRUE(governor_->waitFor("AutoMeterTimeout set to 200\n")) << governor_->printed();
     for (int dsp = 1; dsp <= 3; ++dsp) {
         bool passedOn = false;
@@ -115,43 +46,43 @@ TEST_F(DornetReadingsProcess, TheDanteModuleIsMeteredWithTheDspsReadingsAndStatu
             for (const auto& message : hardware_->dsp(dsp).received())
                 passedOn = passedOn
                            || (message.id == MANDOLIN_MSG_SUBSCRIBE_APPLICATION_PARAMETER
-                               && message.words == ProcessWords{1, 0x10000100, 0x00640000});
+                               && message.words == Words{1, 0x10000100, 0x00640000});
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         EXPECT_TRUE(passedOn) << dsp;
     }
-    std::vector<ProcessMessage> meters = metersUntil([](const ProcessMessage&) { return true; });
+    std::vector<Message> meters = metersUntil([](const Message&) { return true; });
     ASSERT_FALSE(meters.empty());
     EXPECT_EQ(meters[0].id, MANDOLIN_MSG_SET_APPLICATION_PARAMETER);
     EXPECT_EQ(meters[0].flags, MANDOLIN_FLAG_NO_REPLY);
     ASSERT_EQ(meters[0].words.size(), 159u);
     EXPECT_EQ(meters[0].words[0], 1u);
     EXPECT_EQ(meters[0].words[1], 256u);
-    EXPECT_EQ(meters[0].words[2], processFloatBits(-40.0f));
+    EXPECT_EQ(meters[0].words[2], floatBits(-40.0f));
 
     // Packed half-dB readings, then the first DSP's status report.
     hardware_->dsp(1).sendMeterFrame({{1, -10.0f}, {3, 6.5f}}, 157);
     hardware_->dsp(1).sendWords(157, {0, 0, 0, 0, 0, 0x77});
-    meters = metersUntil([](const ProcessMessage& message) {
-        return message.words.size() == 159 && message.words[2] == processFloatBits(-10.0f)
+    meters = metersUntil([](const Message& message) {
+        return message.words.size() == 159 && message.words[2] == floatBits(-10.0f)
                && message.words[158] == 0x77;
     });
     ASSERT_FALSE(meters.empty()) << governor_->printed();
-    EXPECT_EQ(meters.back().words[4], processFloatBits(6.5f));
-    EXPECT_EQ(meters.back().words[3], processFloatBits(-40.0f));
+    EXPECT_EQ(meters.back().words[4], floatBits(6.5f));
+    EXPECT_EQ(meters.back().words[3], floatBits(-40.0f));
 
     hardware_->module().send(sim::SimCMWrapFrame(
-        2, meteringClient, sim::SimMandolinMessage(2, MANDOLIN_MSG_CUSTOM, 0, {MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 0})));
+        2, moduleClient, sim::SimMandolinMessage(2, MANDOLIN_MSG_CUSTOM, 0, {MANDOLIN_CUSTOM_DIAGNOSTIC, 1, 0})));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (replies(MANDOLIN_MSG_CUSTOM).empty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::vector<ProcessMessage> health = replies(MANDOLIN_MSG_CUSTOM);
+    const std::vector<Message> health = replies(MANDOLIN_MSG_CUSTOM);
     ASSERT_EQ(health.size(), 1u) << governor_->printed();
     ASSERT_EQ(health[0].words.size(), 2u + 152u);
     EXPECT_EQ(health[0].words[2 + 4 * 37], 38u);
 
     // A rate of 0 stops the messages.
-    hardware_->module().subscribeMeters(meteringClient, 3, 1, 0);
+    hardware_->module().subscribeMeters(moduleClient, 3, 1, 0);
     ASSERT_TRUE(governor_->waitFor("AutoMeterTimeout set to 100\n")) << governor_->printed();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const size_t stopped = hardware_->module().meteringFrames().size();
@@ -168,22 +99,22 @@ TEST_F(DornetReadingsProcess, TheDspsChannelReportsReachTheDanteModulesDiagnosti
         bool asked = false;
         while (!asked && std::chrono::steady_clock::now() < end) {
             for (const auto& message : hardware_->dsp(dsp).received())
-                asked = asked || (message.id == MANDOLIN_MSG_CUSTOM && message.words == ProcessWords{11, 1, 0});
+                asked = asked || (message.id == MANDOLIN_MSG_CUSTOM && message.words == Words{11, 1, 0});
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_TRUE(asked) << dsp << governor_->printed();
     }
-    std::vector<ProcessMessage> health;
+    std::vector<Message> health;
     for (uint8_t sequence = 1; sequence < 100; ++sequence) {
         hardware_->module().send(sim::SimCMWrapFrame(
-            2, meteringClient, sim::SimMandolinMessage(sequence, MANDOLIN_MSG_CUSTOM, 0, {11, 1, 0})));
+            2, moduleClient, sim::SimMandolinMessage(sequence, MANDOLIN_MSG_CUSTOM, 0, {11, 1, 0})));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         health = replies(MANDOLIN_MSG_CUSTOM);
         if (!health.empty() && health.back().words.size() == 154 && health.back().words[2 + 4 * 2 + 1] == 1)
             break;
     }
     ASSERT_FALSE(health.empty());
-    const ProcessWords& words = health.back().words;
+    const Words& words = health.back().words;
     ASSERT_EQ(words.size(), 154u);
     // Channel 3 is DSP 2's, channel 1 DSP 1's, channel 5 DSP 3's.
     EXPECT_EQ(words[2 + 4 * 2], 3u);
