@@ -41,6 +41,9 @@ ROAD = os.path.join(ROOT, "tools", "road-process.py")
 DEMO_PROJECT = os.path.join(ROOT, "examples", "demo", "demo.zoksonoplexis")
 PRODUCT = "Zok Sonoplexis"
 WINDOW_TITLE = "demo.zoksonoplexis - " + PRODUCT
+# The design view colours its surfaces once the prediction has run, after the
+# calculation's debounce: the main window's picture must stand still this long.
+MAIN_WINDOW_STILL = 4
 FREQUENCY_RESPONSE_TITLE = "Frequency Response"
 # The main window's shortcut that opens it.
 FREQUENCY_RESPONSE_KEY = "f"
@@ -512,7 +515,7 @@ def run_job(build, options, say):
             return png_size(picture)
 
         screenshot = os.path.join(base, "sonoplexis.png")
-        width, height = grab(WINDOW_TITLE, screenshot, False)
+        width, height = grab(WINDOW_TITLE, screenshot, False, "--still", str(MAIN_WINDOW_STILL))
         say("screenshot of the window (%d x %d): %s" % (width, height, shown(os.path.join(shown_run, "sonoplexis.png"))))
         response = os.path.join(base, "frequency-response.png")
         width, height = grab(FREQUENCY_RESPONSE_TITLE, response, headless, "--key", FREQUENCY_RESPONSE_KEY,
