@@ -150,25 +150,10 @@ void MenuScreen::SelectRow(int row, bool rebuild)
         GuiScreen_SetFocus(page_, rows_[screenRow - 1]);
 }
 
+// A step of the encoder: the same as selecting the row without rebuilding.
 void MenuScreen::MoveToRow(int row)
 {
-    if (!menu_ || row < 0 || row >= menu_->count || row == selected_)
-        return;
-    selected_ = row;
-    rowMemory[menuId_] = row;
-    const int visible = Visible();
-    const int before = first_;
-    if (row < first_)
-        first_ = row;
-    else if (row >= first_ + visible)
-        first_ = row - (visible - 1);
-    if (first_ != before) {
-        DrawRows();
-        UpdateScrollMarks(false);
-    }
-    const int screenRow = row - first_ + 1 + (menu_->title ? 1 : 0);
-    if (screenRow >= 1 && screenRow <= SCREEN_ROWS)
-        GuiScreen_SetFocus(page_, rows_[screenRow - 1]);
+    SelectRow(row, false);
 }
 
 void MenuScreen::DrawRows()
