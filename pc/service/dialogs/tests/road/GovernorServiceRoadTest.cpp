@@ -317,10 +317,14 @@ TEST_F(GovernorServiceWindow, ClearingTheLogsEmptiesThemOnTheGovernorAndClearsTh
     ASSERT_TRUE(runEventLoopUntil([&] { return editor->toPlainText() == "Mesh replaced"; }, answeredWithinMs));
     const QStringList logs = {QStringLiteral("Log/ErrorLog.dat"), QStringLiteral("Log/ImpedanceLog.dat"),
                               QStringLiteral("Log/TemperatureLog.dat")};
+    // The shell empties a log before it writes its one zero byte: a log only
+    // counts as cleared once it holds that byte.
     const auto cleared = [&] {
-        for (const QString& log : logs)
-            if (QFileInfo(governorFile(log)).size() > 1)
+        for (const QString& log : logs) {
+            QFile file(governorFile(log));
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != QByteArray(1, '\0'))
                 return false;
+        }
         return true;
     };
     ASSERT_FALSE(cleared()) << "the governor logs its start-up";
@@ -328,11 +332,6 @@ TEST_F(GovernorServiceWindow, ClearingTheLogsEmptiesThemOnTheGovernorAndClearsTh
     answerClearLogs("Ok");
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonClearLogs")), Qt::LeftButton);
     ASSERT_TRUE(runEventLoopUntil(cleared, answeredWithinMs));
-    for (const QString& log : logs) {
-        QFile file(governorFile(log));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log.toStdString();
-        EXPECT_EQ(file.readAll(), QByteArray(1, '\0')) << log.toStdString();
-    }
     for (const char* tab : {"tempLogTab", "impedanceLogTab", "errorLogTab"})
         EXPECT_FALSE(dialog->findChild<QWidget*>(QLatin1String(tab))
                          ->findChild<QTimer*>(QStringLiteral("refreshTimer"))
