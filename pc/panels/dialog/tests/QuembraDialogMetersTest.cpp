@@ -108,10 +108,13 @@ TEST_F(QuembraDialogMeters, OutputsAreNamedByLetterAndSpanByTheOutputMode)
     EXPECT_EQ(bank->meter(0)->span(), 4) << "mode 4 joins all four into A";
     dialog.paramValueChanged(bank->outputModeParameterId(), 0);
     EXPECT_EQ(bank->meter(0)->span(), 1);
-    // A mode the device should not send changes nothing and breaks nothing.
+    // Any other mode from the device joins by its two low bits.
     dialog.paramValueChanged(bank->outputModeParameterId(), 200);
-    dialog.paramValueChanged(bank->outputModeParameterId(), -1);
     EXPECT_EQ(bank->meter(0)->span(), 1);
+    EXPECT_EQ(bank->meter(2)->span(), 1);
+    dialog.paramValueChanged(bank->outputModeParameterId(), -1);
+    EXPECT_EQ(bank->meter(0)->span(), 2);
+    EXPECT_EQ(bank->meter(2)->span(), 2);
 }
 
 TEST_F(QuembraDialogMeters, ThePowerSwitchShowsTheParameterAndStartsDisabled)
