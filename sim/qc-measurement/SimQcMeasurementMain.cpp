@@ -5,7 +5,7 @@
 // names its rule file (see QcRuleBook), SIM_QC_TRANSCRIPT the file that takes
 // every line received, SIM_QC_PIDFILE a file for its process id, and
 // SIM_QC_IDLE_MS a time without connections after which it ends. It prints
-// "ready <port>" once it listens.
+// "ready 0 port=<port>" once it listens.
 
 #include "sim/qc-measurement/SimQcMeasurement.h"
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
             file.write(QByteArray::number(qint64(::getpid())));
     }
     program.quitWhenIdleFor(qcEnvironment("SIM_QC_IDLE_MS").toInt());
-    std::printf("ready %u\n", unsigned(program.port()));
+    std::printf("ready 0 port=%u\n", unsigned(program.port()));
     std::fflush(stdout);
     return application.exec();
 }

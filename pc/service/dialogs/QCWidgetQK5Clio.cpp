@@ -157,6 +157,11 @@ int QCWidgetQK5::runRubBuzzTest()
 
 bool QCWidgetQK5::renameResultFile(const QString& from, const QString& to)
 {
+    // Without a new result the earlier one must not be removed for nothing.
+    if (!QFile::exists(from)) {
+        showQcMessage(tr("Unable to rename \"%1\"").arg(from));
+        return false;
+    }
     if (QFile::exists(to)) {
         const int answer = showThemedMessageBox(
             QMessageBox::Question, tr("QK5 QC: Overwrite Existing File?"),
