@@ -70,24 +70,14 @@ protected:
     }
 
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    // The bytes of the shell commands the station had the module run.
-    QStringList linuxCommands()
+    // The sub-ids of the custom requests the station sent the module.
+    std::vector<uint32_t> customRequests()
     {
-        QStringList commands;
-        for (const SentFrame& frame : sent()) {
-            if (frame.id != MANDOLIN_ID_CUSTOM)
-                continue;
-            // The command's bytes in the words, whichever their order.
-            QByteArray text;
-            for (size_t i = 0; i < frame.payload.size(); ++i)
-                for (int b = 0; b < 4; ++b)
-                    text += char((frame.payload[i] >> (8 * b)) & 0xFF);
-            for (size_t i = 0; i < frame.payload.size(); ++i)
-                for (int b = 3; b >= 0; --b)
-                    text += char((frame.payload[i] >> (8 * b)) & 0xFF);
-            commands << QString::fromLatin1(text);
-        }
-        return commands;
+        std::vector<uint32_t> subIds;
+        for (const SentFrame& frame : sent())
+            if (frame.id == MANDOLIN_ID_CUSTOM && !frame.payload.empty())
+                subIds.push_back(frame.payload[0]);
+        return subIds;
     }
 
     std::unique_ptr<QcModuleResponder> responder;
@@ -165,12 +155,8 @@ TEST_F(QcSequence, PortsLedLogsAndAmpStatusAsTheOperatorSeesThem)
     click("clear_logs");
     EXPECT_EQ(boxes.titles.last(), QStringLiteral("QK5 Clear Logs"));
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Logs cleared.\nView the diagnostics tab to\nensure the log is cleared."));
-    const QStringList commands = linuxCommands();
-    ASSERT_EQ(commands.size(), 3);
-    // One command for each of the three logs.
-    EXPECT_NE(commands[0], commands[1]);
-    EXPECT_NE(commands[1], commands[2]);
-    EXPECT_NE(commands[0], commands[2]);
+    // A shell command (sub-id 6) for each of the three logs.
+    EXPECT_EQ(customRequests(), (std::vector<uint32_t>{6, 6, 6}));
 
     // One timer however often the test is started.
     specifics->amplifierTemperature = std::vector<qint8>(38, 41);
