@@ -43,7 +43,7 @@ void QcRuleBook::read(const QByteArray& text)
             if (words[0] == qcEveryReference)
                 global << entry.rule;
             else
-                byReference.insert(QString::fromLatin1(words[0]), entry.rule);
+                byReference.insert(QString::fromLatin1(words[0].constData(), words[0].size()), entry.rule);
         }
     }
 }
@@ -76,7 +76,7 @@ QcScriptSession::QcScriptSession(const QcRuleBook& rules)
 
 QcScriptSession::Step QcScriptSession::line(const QByteArray& bytes)
 {
-    QString text = QString::fromLatin1(bytes);
+    QString text = QString::fromLatin1(bytes.constData(), bytes.size());
     if (text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     Step step;

@@ -100,9 +100,14 @@ QString qcResultFileName(const QString& workingDirectory, const QString& serial,
         + QLatin1Char('_') + driver + QString::number(number) + QStringLiteral(".txt");
 }
 
+QString qcAnswerText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
 int qcAnswerVerdict(const QByteArray& answer)
 {
-    const QString text = QString::fromLatin1(answer).toUpper();
+    const QString text = qcAnswerText(answer).toUpper();
     if (text.contains(QLatin1String("GOOD")))
         return 1;
     if (text.contains(QLatin1String("BAD")))

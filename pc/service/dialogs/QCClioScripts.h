@@ -58,6 +58,9 @@ QStringList qcRubBuzzScript(const QString& workingDirectory);
 QString qcResultFileName(const QString& workingDirectory, const QString& serial, const QString& driver, int number,
                          bool full);
 
+// The received bytes as text, a character each; a zero byte ends nothing.
+QString qcAnswerText(const QByteArray& bytes);
+
 // The verdict an answer gives: 1 for "GOOD" in any case, else -1 for "BAD",
 // else 0.
 int qcAnswerVerdict(const QByteArray& answer);

@@ -87,8 +87,8 @@ int QCWidgetQK5::runClioScript(const QStringList& lines, int count)
     const QByteArray greeting = client.receive(QcClioAnswerBytes, std::min(remaining(), greetingWaitMs));
     if (greeting.isEmpty())
         showQcMessage(tr("No greeting message from CLIO"));
-    logConsole(QString::fromLatin1(greeting) + QStringLiteral("\r\n"), true);
-    qDebug().noquote() << QString::fromLatin1(greeting);
+    logConsole(qcAnswerText(greeting) + QStringLiteral("\r\n"), true);
+    qDebug().noquote() << qcAnswerText(greeting);
 
     int result = 0;
     for (int i = 0; i < count && i < lines.size(); ++i) {
@@ -119,7 +119,7 @@ int QCWidgetQK5::runClioScript(const QStringList& lines, int count)
             logConsole(QStringLiteral("Problem reading! %1\n").arg(line), true);
             showQcMessage(tr("CLIO: Problem reading! %2").arg(line));
         } else {
-            const QString text = QString::fromLatin1(answer);
+            const QString text = qcAnswerText(answer);
             logConsole(QStringLiteral("READ: %1").arg(text), true);
             qDebug().noquote() << text;
             const int verdict = qcAnswerVerdict(answer);
