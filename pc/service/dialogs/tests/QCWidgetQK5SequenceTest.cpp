@@ -180,6 +180,50 @@ TEST_F(QcSequence, PortsLedLogsAndAmpStatusAsTheOperatorSeesThem)
     EXPECT_EQ(lines[40], QStringLiteral("Ok"));
 }
 
+TEST_F(QcSequence, TheUiAndInfraRedJobsShowTheModulesAnswers)
+{
+    open();
+    size_t handled = 0;
+    // The next request of the kind the responder leaves alone, answered with the words.
+    const auto answerNext = [&](quint8 id, const std::vector<uint32_t>& payload) {
+        SentFrame found;
+        EXPECT_TRUE(testing::runEventLoopUntil(
+            [&] {
+                const std::vector<SentFrame> frames = sent();
+                for (size_t i = handled; i < frames.size(); ++i)
+                    if (frames[i].id == id) {
+                        found = frames[i];
+                        handled = i + 1;
+                        return true;
+                    }
+                return false;
+            },
+            10000));
+        const yubtest::Bytes body = yubtest::replyFrame(payload, found.id, found.sequence);
+        specifics->handleVendorMessage(body.data(), int(body.size()));
+        return found;
+    };
+
+    click("test_UI");
+    EXPECT_EQ(box("uiTestText"), QStringLiteral("UI test started."));
+    answerNext(MANDOLIN_ID_TEST, {128, 0, 5, 3, 1});
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] { return box("uiTestText") == QLatin1String("UI Test completed successfully\nEncoder Button: PASS"); },
+        10000))
+        << box("uiTestText").toStdString();
+
+    // One neighbour above: the discovery, the module's wait, then its table.
+    click("test_Irda");
+    answerNext(MANDOLIN_ID_CUSTOM, {});
+    std::vector<uint32_t> table(16, 0);
+    table[4] = 0x3u << 28 | 2u << 24 | 0x21u << 16 | 0x001D;
+    table[5] = 0xC1000007u;
+    EXPECT_EQ(answerNext(MANDOLIN_ID_CUSTOM, table).payload, (std::vector<uint32_t>{MANDOLIN_CUSTOM_IRDA, 2}));
+    EXPECT_TRUE(testing::runEventLoopUntil(
+        [&] { return box("irdaText") == QLatin1String("Top: 00:1d:c1:00:00:07\n"); }, 10000))
+        << box("irdaText").toStdString();
+}
+
 using QcSequenceLosk = producttest::ProductFixture<DanteDeviceSpecificsLosk>;
 
 TEST_F(QcSequenceLosk, WithoutDornetSpecificsEveryTestButtonIsInert)
