@@ -33,6 +33,7 @@ const QString qcClioExeKey = QStringLiteral("QK5_QC/clioExePath");
 const QString qcPresetKey = QStringLiteral("QK5_QC/preset%1");
 const QString qcFactoryDefaultsKey = QStringLiteral("QK5_QC/factoryDefaults");
 const QString qcUserDefaultsKey = QStringLiteral("QK5_QC/userDefaults");
+const QString qcClioPortKey = QStringLiteral("QK5_QC/clioPort");
 const QString qcDefaultClioExe = QStringLiteral("C:\\Program Files (x86)\\Audiomatica\\CLIO12\\clio.exe");
 constexpr int qcWideButtonStretch = 2;
 
@@ -56,6 +57,7 @@ QFont qcFixedFont()
 QCWidgetQK5::QCWidgetQK5(QWidget* parent, DanteDevice* device)
     : QWidget(parent)
     , device(device)
+    , delays(std::make_unique<QCClioDelays>())
 {
     workerThread.setObjectName(QStringLiteral("workerThread"));
     workerThread.setParent(this);
@@ -69,6 +71,10 @@ QCWidgetQK5::QCWidgetQK5(QWidget* parent, DanteDevice* device)
         presetFiles[i] = qcSetting(qcPresetKey.arg(i + 1));
     factoryDefaultsFile = qcSetting(qcFactoryDefaultsKey);
     userDefaultsFile = qcSetting(qcUserDefaultsKey);
+    bool portOk = false;
+    const uint port = qcSettings().value(qcClioPortKey, int(ExchangePort)).toUInt(&portOk);
+    if (portOk && port > 0 && port <= 0xFFFF)
+        clioPort = quint16(port);
 
     buildLayout();
     workDirEdit->setText(workingDir);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/dante/ZOKDeviceParameterInterface.h"
+#include "service/dialogs/QCClioScripts.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,8 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -68,18 +71,46 @@ public:
     void unmuteAllOutputs();
     void showMuteState(int channel);
 
+    // The measurement program: started from its path with "TCP", then driven
+    // by scripts over a connection to the port of the setting
+    // "QK5_QC/clioPort" on this machine.
+    void launchClio();
+    // 1 passed, -1 failed, 0 no verdict.
+    int runClioScript(const QStringList& lines, int count);
+    int runMlsTest(const QString& driver, int number, bool full);
+    int runRubBuzzTest();
+    bool renameResultFile(const QString& from, const QString& to);
+    // The waits of the runs; the station keeps its own until one is handed in.
+    void setDelays(std::unique_ptr<QCClioDelays> replacement);
+
+    // The verdict on the first 36 amplifier temperatures (outputs 1 to 6 LF).
+    static QString ampTemperatureVerdict(const std::vector<qint8>& temperatures);
+
+    static constexpr int ExchangePort = 1234;
+    static constexpr int AmpStatusIntervalMs = 5000;
+    static constexpr int AmpTooHot = 60;
+    static constexpr int LfSpreadLimit = 5;
+    static constexpr int HfSpreadLimit = 8;
+    static constexpr int ClearAllLogsMask = 7;
+
 signals:
     void startThread(int id = 0);
 
 private slots:
     void handleButtonClicked();
     void handleSoftwareInfoReady(QString softwareInfo);
+    void handleIrdaInfoReady(QString irdaInfo);
     void uploadParametersComplete(int result);
     void uploadParametersProgress(float percent);
     void uploadParametersListeningComplete(int result);
     void uploadParametersListeningProgress(float percent);
     void uploadParametersSoloComplete(int result);
     void uploadParametersSoloProgress(float percent);
+    void uploadParametersSnapshot1Complete(int result);
+    void uploadParametersSnapshot1Progress(float percent);
+    void handleGovUITestComplete(QString uiTestResults);
+    void handleStoreSnapshotComplete(QString snapshotResults);
+    void queryStatusAmp();
     void onClioExeClicked();
     void onClioWorkDirClicked();
     void onDefineSnapsClicked();
@@ -88,6 +119,37 @@ private slots:
 
 private:
     enum UploadKind { SnapshotUpload, FactoryUpload, UserUpload, MuteUpload };
+    enum ClioRun { SingleRun, SubAssemblyRun, SubAssemblyRubRun, FullRun, FullRubRun };
+    using ResultWriter = void (QCWidgetQK5::*)(const QString& text, bool append);
+
+    // The buttons' actions, by the object names of the dispatch table.
+    void startSoftwareInfoJob();
+    void startIrdaJob();
+    void startUiTestJob();
+    void startStoreSnapshotJob();
+    void testDantePorts();
+    void testLed();
+    void startSnapshotChain();
+    void soloFromSpin();
+    void unmuteFromButton();
+    void startAmpStatus();
+    void clearLogs();
+    void stopClio();
+    void runClioSingle();
+    void runClioSubAssembly();
+    void runClioSubAssemblyRub();
+    void runClioFull();
+    void runClioFullRub();
+
+    // The measured series of the sub-assembly and full runs and the
+    // sub-assembly rub and buzz run.
+    void runClioSeries(ClioRun run);
+    // False, after telling the operator, when a field would break a script
+    // line or move a result file; otherwise the run is marked active.
+    bool beginClioRun(bool usesSerial);
+    bool clioFieldsUsable(bool usesSerial) const;
+    bool askQuestion(const QString& title, const QString& text);
+    void runManualChecks();
 
     void buildLayout();
     QWidget* pathRow(const QString& label, QLineEdit* edit, const char* browseName, void (QCWidgetQK5::*browse)());
@@ -102,6 +164,9 @@ private:
     static QString completionText(int result);
 
     bool clioStopRequested = false;
+    // A run blocks the GUI thread but lets events through; no second run may
+    // start inside it.
+    bool clioRunActive = false;
     int currentSnapshot = 0;
     QLineEdit* serialEdit = nullptr;
     QTextEdit* versionsText = nullptr;
@@ -134,6 +199,10 @@ private:
     std::array<QString, 4> presetFiles;
     QString factoryDefaultsFile;
     QString userDefaultsFile;
+    // Snapshots whose store failed in the running chain, in chain order.
+    std::vector<int> failedSnapshots;
+    quint16 clioPort = ExchangePort;
+    std::unique_ptr<QCClioDelays> delays;
 };
 
 } // namespace zok

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QLabel>
+#include <QTextEdit>
 
 namespace zok {
 
@@ -107,8 +108,9 @@ void QCWidgetQK5::startUpload(TargetParameterMap& map, UploadKind kind)
     connect(this, &QCWidgetQK5::startThread, worker, &ParameterSyncWorker::runSync);
     switch (kind) {
     case SnapshotUpload:
-        // Without the snapshot chain's store step a preset upload ends as a
-        // mute pattern's does.
+        connect(worker, &ParameterSyncWorker::syncFinished, this, &QCWidgetQK5::uploadParametersSnapshot1Complete);
+        connect(worker, &ParameterSyncWorker::progress, this, &QCWidgetQK5::uploadParametersSnapshot1Progress);
+        break;
     case MuteUpload:
         connect(worker, &ParameterSyncWorker::syncFinished, this, &QCWidgetQK5::uploadParametersSoloComplete);
         connect(worker, &ParameterSyncWorker::progress, this, &QCWidgetQK5::uploadParametersSoloProgress);
@@ -220,6 +222,24 @@ void QCWidgetQK5::uploadParametersSoloProgress(float percent)
 void QCWidgetQK5::uploadParametersSoloComplete(int)
 {
     qcDeleteSyncWorker(sender());
+}
+
+void QCWidgetQK5::uploadParametersSnapshot1Progress(float percent)
+{
+    qDebug().noquote() << qcProgressText(percent);
+    snapshotStatus = QStringLiteral("Upload Parameters Snapshot %1 Progress: %2%")
+                         .arg(currentSnapshot)
+                         .arg(double(percent) * 100.0, 0, 'g');
+    refreshResults();
+}
+
+void QCWidgetQK5::uploadParametersSnapshot1Complete(int result)
+{
+    qcDeleteSyncWorker(sender());
+    snapshotStatus = completionText(result);
+    refreshResults();
+    snapshotText->setPlainText(QStringLiteral("Now storing Snapshot %1").arg(currentSnapshot));
+    startStoreSnapshotJob();
 }
 
 } // namespace zok

@@ -1,7 +1,9 @@
 // The QC station of a QK5 module in the running program, in internal mode: the
 // display loudspeaker on the simulated hub (its hardware, DornetGovernorApp and
 // the bridge, each a process of its own), its diagnostics window opened as the
-// network view opens it, and "Get Version Info" answered by the governor.
+// network view opens it, and "Get Version Info" answered by the governor; the
+// sub-assembly run starting the simulated measurement program from the
+// station's path and measuring against it on loopback.
 #include "shell/tests/DocumentWindowFixture.h"
 
 #include "definitions/AcousticData.h"
@@ -19,12 +21,19 @@
 #include "testing/TestSupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QThread>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +45,33 @@ using testing::runEventLoopUntil;
 constexpr int qcListedWithinMs = 30000;
 constexpr int qcAnsweredWithinMs = 30000;
 const char qcSpeaker[] = "QK5-1";
+constexpr int qcProgramStartsWithinMs = 10000;
+
+// The runs' waits shortened; the hook sees each wait before it passes.
+class QcProgramDelays : public QCClioDelays
+{
+public:
+    explicit QcProgramDelays(std::function<void(int milliseconds)> hook)
+        : QCClioDelays(0.1)
+        , hook(std::move(hook))
+    {
+    }
+    void pause(int milliseconds) override
+    {
+        hook(milliseconds);
+        QCClioDelays::pause(milliseconds);
+    }
+
+private:
+    std::function<void(int milliseconds)> hook;
+};
+
+// The process id the measurement program wrote once it listened; 0 before.
+qint64 qcProgramPid(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
 
 class QcStationRoad : public testing::DocumentWindow
 {
@@ -74,38 +110,47 @@ protected:
         DefinitionLibrary::deleteInstance();
     }
 
+    // The loudspeaker once listed with its line's specifics and records, and
+    // its diagnostics window opened as the network view opens it, on the QC tab.
+    QCWidgetQK5* openStation()
+    {
+        window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+        const bool listed = runEventLoopUntil(
+            [&] {
+                device = DanteManager::instance()->getDevice(QLatin1String(qcSpeaker));
+                return device && dynamic_cast<DanteDeviceSpecificsDornetHP*>(device->specifics())
+                    && device->versions() && device->manfVersions();
+            },
+            qcListedWithinMs);
+        EXPECT_TRUE(listed) << "the loudspeaker was not listed with its line's specifics and records";
+        if (!listed)
+            return nullptr;
+        service = qobject_cast<DiagnosticViewDialog*>(
+            DiagnosticViewDialog::openForDanteDevice(device, window.get(), nullptr));
+        if (!service)
+            return nullptr;
+        service->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(service));
+        auto* tabs = service->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        auto* station = service->findChild<QCWidgetQK5*>();
+        if (!tabs || !station)
+            return nullptr;
+        const int tab = tabs->indexOf(station);
+        EXPECT_EQ(tabs->tabText(tab), QStringLiteral("QC"));
+        tabs->setCurrentIndex(tab);
+        return station;
+    }
+
     QTemporaryDir base;
     std::unique_ptr<sim::SimNetwork> network;
+    DanteDevice* device = nullptr;
+    DiagnosticViewDialog* service = nullptr;
 };
 
 TEST_F(QcStationRoad, TheQcTabOfAQk5ModuleShowsTheGovernorsVersions)
 {
-    window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-    DanteDevice* device = nullptr;
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] {
-            device = DanteManager::instance()->getDevice(QLatin1String(qcSpeaker));
-            return device && dynamic_cast<DanteDeviceSpecificsDornetHP*>(device->specifics()) && device->versions()
-                && device->manfVersions();
-        },
-        qcListedWithinMs))
-        << "the loudspeaker was not listed with its line's specifics and records";
-
-    // As the network view opens it for the device.
-    auto* service = qobject_cast<DiagnosticViewDialog*>(
-        DiagnosticViewDialog::openForDanteDevice(device, window.get(), nullptr));
-    ASSERT_TRUE(service);
-    service->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(service));
-
-    auto* tabs = service->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    ASSERT_TRUE(tabs);
-    auto* station = service->findChild<QCWidgetQK5*>();
+    QCWidgetQK5* station = openStation();
     ASSERT_TRUE(station);
-    const int tab = tabs->indexOf(station);
-    ASSERT_GE(tab, 0);
-    EXPECT_EQ(tabs->tabText(tab), QStringLiteral("QC"));
-    tabs->setCurrentIndex(tab);
 
     auto* versions = station->findChild<QTextEdit*>(QStringLiteral("versionsText"));
     ASSERT_TRUE(versions);
@@ -122,6 +167,80 @@ TEST_F(QcStationRoad, TheQcTabOfAQk5ModuleShowsTheGovernorsVersions)
     service->resize(1500, 1000);
     QTest::qWait(200);
     saveShot(service, QStringLiteral("qc-station-program"));
+    service->close();
+}
+
+TEST_F(QcStationRoad, TheSubAssemblyButtonStartsTheMeasurementProgramAndFillsItsBox)
+{
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/qc-XXXXXX"));
+    ASSERT_TRUE(work.isValid());
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString transcript = base.filePath(QStringLiteral("transcript"));
+    const QString pidFile = base.filePath(QStringLiteral("measurement.pid"));
+    auto* settings = WorkspaceSettings::instance()->settings;
+    settings->setValue(QStringLiteral("QK5_QC/clioExePath"), QStringLiteral(SIM_QC_MEASUREMENT));
+    settings->setValue(QStringLiteral("QK5_QC/clioPort"), port);
+    settings->setValue(QStringLiteral("QK5_QC/workingDir"), work.path());
+    qputenv("SIM_QC_PORT", QByteArray::number(port));
+    qputenv("SIM_QC_TRANSCRIPT", transcript.toLocal8Bit());
+    qputenv("SIM_QC_PIDFILE", pidFile.toLocal8Bit());
+    qputenv("SIM_QC_IDLE_MS", "120000");
+    // The program the station started is ended by its id.
+    struct Ender
+    {
+        QString pidFile;
+        ~Ender()
+        {
+            if (const qint64 pid = qcProgramPid(pidFile))
+                ::kill(pid_t(pid), SIGTERM);
+            for (const char* name : {"SIM_QC_PORT", "SIM_QC_TRANSCRIPT", "SIM_QC_PIDFILE", "SIM_QC_IDLE_MS"})
+                qunsetenv(name);
+        }
+    } ender{pidFile};
+
+    QCWidgetQK5* station = openStation();
+    ASSERT_TRUE(station);
+    auto* box = station->findChild<QTextEdit*>(QStringLiteral("clioSubAssemblyText"));
+    ASSERT_TRUE(box);
+    bool started = false;
+    QStringList boxBeforeItem;
+    station->setDelays(std::make_unique<QcProgramDelays>([&](int milliseconds) {
+        if (milliseconds == QCClioDelays::LaunchMs) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!qcProgramPid(pidFile) && waited.elapsed() < qcProgramStartsWithinMs)
+                QThread::msleep(10);
+            started = qcProgramPid(pidFile) != 0;
+        } else if (milliseconds == QCClioDelays::ItemMs) {
+            boxBeforeItem << box->toPlainText();
+        }
+    }));
+    const int shownBefore = boxes.shown.size();
+    QTest::mouseClick(station->findChild<QPushButton*>(QStringLiteral("clio_sub_assembly")), Qt::LeftButton);
+    ASSERT_TRUE(started) << "the station did not start the measurement program";
+
+    const QStringList names{"LF3", "LF4", "HF11", "HF12", "HF13", "HF14",
+                            "HF15", "HF16", "HF17", "HF18", "HF19", "HF20"};
+    ASSERT_EQ(boxBeforeItem.size(), names.size());
+    QStringList lines{QStringLiteral("CLIO launched."), QString()};
+    for (int k = 0; k < names.size(); ++k) {
+        // Each item's line is there before the next item is measured.
+        EXPECT_EQ(boxBeforeItem[k], lines.join(QLatin1Char('\n'))) << k;
+        lines << names[k] + QStringLiteral(" PASSED");
+        EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("QK5_SubAssy_12345_%1.txt").arg(names[k]))));
+    }
+    EXPECT_EQ(box->toPlainText(), lines.join(QLatin1Char('\n')));
+    ASSERT_EQ(boxes.shown.size(), shownBefore + 1);
+    EXPECT_EQ(boxes.shown.last().text, QStringLiteral("Please close CLIO."));
+    QFile received(transcript);
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    EXPECT_EQ(received.readAll().count("-- connection\n"), names.size());
+    service->resize(1500, 1000);
+    QTest::qWait(200);
+    saveShot(service, QStringLiteral("qc-station-sub-assembly"));
     service->close();
 }
 

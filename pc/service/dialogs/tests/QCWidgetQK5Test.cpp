@@ -4,6 +4,7 @@
 // manager's queue.
 #include "service/dialogs/QCWidgetQK5.h"
 #include "service/dialogs/QCFilesDialog.h"
+#include "service/dialogs/tests/QcStationFixture.h"
 
 #include "core/WorkspaceSettings.h"
 #include "definitions/AcousticData.h"
@@ -44,120 +45,6 @@
 
 namespace zok {
 namespace {
-
-using producttest::SentFrame;
-
-// A QK5 dictionary: 36 output mutes and one parameter of each kind.
-const char* const qcDictionaryXml = R"(<Definition><Device><Segment name='Snapshot'>
-<Param name='GAIN' format='float' default='0' min='-60' max='12'/>
-<Param name='TRIM' format='float' default='2' min='2' max='2'/>
-<Param name='ENABLE' format='bool' default='false'/>
-<Param name='COUNT' format='int' default='0' min='0' max='100'/>
-<Channel name='OUTPUT' instances='36'><Param name='MUTE' format='bool' default='false'/></Channel>
-</Segment></Device></Definition>)";
-
-struct QcDictionaryGiver : DanteDeviceSpecificsDornetHP
-{
-    static void give(DanteDeviceSpecificsYub& specifics, const LoudspeakerParameterFile& dictionary)
-    {
-        (specifics.*(&QcDictionaryGiver::useDictionary))(dictionary);
-    }
-};
-
-class QcStation : public producttest::ProductFixture<DanteDeviceSpecificsDornetHP>
-{
-protected:
-    void SetUp() override
-    {
-        ProductFixture::SetUp();
-        initSonoplexisResources();
-        settings().remove(QStringLiteral("QK5_QC"));
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(dictionary.read(QString::fromLatin1(qcDictionaryXml)));
-        QcDictionaryGiver::give(*specifics, dictionary);
-    }
-
-    void TearDown() override
-    {
-        delete station.data();
-        ProductFixture::TearDown();
-    }
-
-    static QSettings& settings() { return *WorkspaceSettings::instance()->settings; }
-
-    QCWidgetQK5* open()
-    {
-        station = new QCWidgetQK5(nullptr, device);
-        return station;
-    }
-
-    template <class Widget>
-    Widget* child(const char* name) const
-    {
-        return station->findChild<Widget*>(QLatin1String(name));
-    }
-    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-    QString box(const char* name) const { return child<QTextEdit>(name)->toPlainText(); }
-
-    QString file(const QString& name, const QByteArray& text)
-    {
-        const QString path = folder.filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-        return path;
-    }
-
-    int idOf(const QString& name) const
-    {
-        int id = -1;
-        EXPECT_TRUE(dictionary.parameterId(specifics->groupIdOfKind(DanteDeviceSpecificsYub::SnapshotKind), name,
-                                           id))
-            << name.toStdString();
-        return id;
-    }
-    int muteId(int output) const { return idOf(QStringLiteral("ePID_SNAPSHOT_OUTPUT%1_MUTE").arg(output)); }
-
-    // The outputs a mute upload left on, after answering its frame.
-    std::vector<int> unmutedOf(const SentFrame& frame)
-    {
-        std::vector<int> on;
-        const auto pairs = yubtest::setPairs(frame);
-        EXPECT_EQ(pairs.size(), 36u);
-        for (int output = 1; output <= 36; ++output)
-            for (const auto& [id, value] : pairs)
-                if (int(id) == muteId(output) && value == 0)
-                    on.push_back(output);
-        return on;
-    }
-
-    // The next parameter frame, answered with the flags.
-    SentFrame nextSet(quint8 flags = MANDOLIN_FLAG_REPLY)
-    {
-        SentFrame found;
-        testing::runEventLoopUntil(
-            [&] {
-                for (const SentFrame& frame : sent())
-                    if (frame.id == MANDOLIN_ID_SET_APPLICATION_PARAMETER && !answered.count(frame.sequence)) {
-                        found = frame;
-                        return true;
-                    }
-                return false;
-            },
-            5000);
-        EXPECT_EQ(found.id, MANDOLIN_ID_SET_APPLICATION_PARAMETER);
-        answered.insert(found.sequence);
-        const std::vector<uint32_t> payload = flags & MANDOLIN_FLAG_NACK ? std::vector<uint32_t>{1} : std::vector<uint32_t>{};
-        const yubtest::Bytes body = yubtest::replyFrame(payload, found.id, found.sequence, flags);
-        specifics->handleVendorMessage(body.data(), int(body.size()));
-        return found;
-    }
-
-    QTemporaryDir folder;
-    LoudspeakerParameterFile dictionary;
-    QPointer<QCWidgetQK5> station;
-    std::set<quint8> answered;
-};
 
 TEST_F(QcStation, WithNothingStoredTheDefaultsShowAndTheButtonsCarryTheirNames)
 {
