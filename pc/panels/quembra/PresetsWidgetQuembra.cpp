@@ -26,11 +26,15 @@ namespace {
 constexpr int presetsFormWidth = 245;
 constexpr int presetsFormHeight = 314;
 constexpr int presetsMaximumWidth = 190;
+constexpr double presetsReferencePoints = 8.0;
 constexpr int presetsTitlePoints = 12;
 constexpr int presetsSmallTitlePoints = 10;
 constexpr int presetsLowDpi = 100;
 constexpr int presetsBoldWeight = 75;
 constexpr int presetsHighlightMargin = 9;
+// Model names come from the amplifier: their combo asks for no more width than this
+// and takes what the panel has.
+constexpr int presetsComboCharacters = 4;
 const char* const presetsHighlightStyle =
     "QWidget#widgetEditButtonContainer{background-color:#F0B010;border-radius:10%;}";
 const char* const presetsWarningImage = ":/images/warningSymbol.png";
@@ -85,6 +89,13 @@ PresetsWidgetQuembra::PresetsWidgetQuembra(QuembraProcessor* quembra, QWidget* p
     if (map)
         map->addListener(this);
     metric = isMetric();
+    // The panel's width holds its titles and values in an 8-point interface font; a
+    // larger default font would cut them.
+    if (font().pointSizeF() > presetsReferencePoints) {
+        QFont interfaceFont = font();
+        interfaceFont.setPointSizeF(presetsReferencePoints);
+        setFont(interfaceFont);
+    }
     buildForm();
     for (int c = 0; c < channelCount; ++c) {
         ChannelPresetParams& channel = params[std::size_t(c)];
@@ -175,6 +186,8 @@ void PresetsWidgetQuembra::buildForm()
     modelGrid->addWidget(modelTitle, 0, 0);
     comboSpeakerModel = new QComboBox(model);
     comboSpeakerModel->setObjectName(QStringLiteral("comboBoxSpeakerModel"));
+    comboSpeakerModel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboSpeakerModel->setMinimumContentsLength(presetsComboCharacters);
     modelGrid->addWidget(comboSpeakerModel, 1, 0, 1, 2);
     labelSpeakerModel = presetsLabel("labelSpeakerModel", tr("None"), model);
     modelGrid->addWidget(labelSpeakerModel, 2, 0, 1, 2);
@@ -214,6 +227,7 @@ void PresetsWidgetQuembra::buildForm()
         rowLayout->setContentsMargins(0, 0, 0, 0);
         row.combo = new QComboBox(row.container);
         row.combo->setObjectName(QStringLiteral("comboBoxOpt") + suffix);
+        row.combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         presetsNormalWeight(row.combo);
         row.value = new QLabel(QStringLiteral("TextLabel"), row.container);
         row.value->setObjectName(QStringLiteral("labelOpt") + suffix);
@@ -223,6 +237,7 @@ void PresetsWidgetQuembra::buildForm()
         presetGrid->addWidget(row.title, form.gridRow, 0);
         presetGrid->addWidget(row.container, form.gridRow, 1);
     }
+    presetGrid->setColumnStretch(1, 1);
     outer->addWidget(widgetPreset);
 
     auto* buttonBar = new QWidget(this);
@@ -237,6 +252,8 @@ void PresetsWidgetQuembra::buildForm()
     editLayout->setContentsMargins(0, 0, 0, 0);
     buttonApply = new QPushButton(tr("Apply"), editContainer);
     buttonApply->setObjectName(QStringLiteral("pushButtonApply"));
+    // Its container's style sheet comes and goes; the button keeps the panel's font.
+    buttonApply->setFont(font());
     editLayout->addWidget(buttonApply);
     barLayout->addWidget(editContainer);
     buttonCancel = new QPushButton(tr("Cancel"), buttonBar);

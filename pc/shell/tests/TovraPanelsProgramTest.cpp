@@ -26,7 +26,7 @@
 #include "panels/SignalRoutingWidget.h"
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
-#include "shell/tests/RowMenu.h"
+#include "shell/tests/ExplorerRows.h"
 #include "shell/tests/TovraAmplifierProgramFixture.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
@@ -103,25 +103,11 @@ protected:
 
     virtual QString parametersPath() const { return productFile; }
 
-    QTreeWidgetItem* explorerRow(const node::BaseNode* node) const
-    {
-        auto* inspector = window->findChild<ObjectInspector*>();
-        if (!inspector)
-            return nullptr;
-        for (QTreeWidgetItemIterator it(inspector->tree()); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == node)
-                return *it;
-        return nullptr;
-    }
+    QTreeWidgetItem* explorerRow(const node::BaseNode* node) const { return zok::testing::explorerRow(*window, node); }
 
-    // Right-clicks the row on its text and chooses the entry of its context menu.
     static QStringList chooseFromRow(QTreeWidgetItem* row, const QString& choice)
     {
-        QTreeWidget* tree = row->treeWidget();
-        tree->scrollToItem(row);
-        const QRect rect = tree->visualItemRect(row);
-        return answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()), choice,
-                             QStringLiteral("context-menu-tovra-amplifier"));
+        return chooseFromExplorerRow(row, choice, QStringLiteral("context-menu-tovra-amplifier"));
     }
 };
 

@@ -168,6 +168,14 @@ TEST_F(PresetsWire, ATwoChannelModelAppliedOnDGoesToCAndItsSectionsFollow)
     const QRegularExpression devices = put(QStringLiteral("spkr/devices"));
     const QRegularExpression preset = put(QStringLiteral("spkr/preset/2"));
     {
+        PresetsBoxAnswerer boxes(QStringLiteral("Cancel"));
+        clickEdit();
+        ASSERT_EQ(boxes.titles.size(), 1);
+    }
+    pause(300);
+    EXPECT_EQ(sim.count(rx(QStringLiteral("^rx primary type=0 code=3 .*path=spkr/(devices|preset/)"))), 0)
+        << "a cancelled warning writes nothing";
+    {
         PresetsBoxAnswerer boxes(QStringLiteral("Apply"));
         clickEdit();
         ASSERT_EQ(boxes.titles.size(), 1) << "D's speaker is overwritten";
