@@ -203,11 +203,15 @@ void PresetsWidgetQuembra::onEditAccept()
     if (!data)
         return;
     const QuembraSablinkRecord* record = selectedSpeaker();
+    const int recordId = record ? record->id : 0;
+    const QPointer<PresetsWidgetQuembra> self(this);
     const Confirmation confirmation = confirmApply(record);
-    if (!confirmation.accepted)
+    // The question ran an event loop: the window, the processor or the library may
+    // have changed meanwhile.
+    if (!self || !confirmation.accepted || !(data = dataMap()))
         return;
-    // The confirmation may have run a nested event loop: the processor may be gone.
-    if (!(data = dataMap()))
+    record = recordId ? data->sablinkLibrary().find(recordId) : nullptr;
+    if (recordId && !record)
         return;
     if (Model* document = processor->findModel())
         if (LinkGroupManager* groups = document->linkGroups())
