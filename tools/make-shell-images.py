@@ -14,8 +14,8 @@ colour "add-object", "close-thick-red", "copy", "pencil"); the password row's lo
 The network view's mute button ("MuteOffLetter", "MuteOnLetter") is a rounded key
 with the letter M, grey while the sound plays and red while it is muted, 50 pixels
 wide so that it stays sharp when scaled down. The Quembra amplifier's power indicator
-("power-off", "power-on") is the power symbol, dark grey while the amplifier is off and
-dark green while it is on, 32 pixels wide. Shapes are sampled 4 x 4 times per
+("power-off", "power-on") is the power symbol, grey while the amplifier is off and
+green while it is on, 32 pixels wide, in a dark and a light shade for the two themes. Shapes are sampled 4 x 4 times per
 pixel, so edges are smooth.
 Usage:
 
@@ -525,9 +525,15 @@ def power_symbol(u, v):
 
 
 def power_images(folder):
-    for name, rgb in (("power-off", (70, 70, 70)), ("power-on", (20, 110, 30))):
-        with open(os.path.join(folder, name + ".png"), "wb") as out:
-            out.write(render(32, [(rgb, power_symbol)]))
+    # The light theme's variant is dark on light, the dark theme's light on dark.
+    shades = {
+        "power-off": {"black": (70, 70, 70), "white": (200, 200, 200)},
+        "power-on": {"black": (20, 110, 30), "white": (90, 200, 100)},
+    }
+    for name, variants in shades.items():
+        for variant, rgb in variants.items():
+            with open(os.path.join(folder, "%s-%s.png" % (name, variant)), "wb") as out:
+                out.write(render(32, [(rgb, power_symbol)]))
 
 
 def main(argv):

@@ -46,7 +46,7 @@ CloneDialog::CloneDialog(const QString& name, const Point3D& sourcePosition, flo
         link->hide();
     for (const char* group : {"cloneTypeButtonGroup", "mirrorTypeButtonGroup"})
         if (auto* buttons = child<QButtonGroup>(form_.get(), group))
-            connect(buttons, qOverload<int>(&QButtonGroup::buttonClicked), this, &CloneDialog::radioButtonClicked);
+            connect(buttons, &QButtonGroup::idClicked, this, &CloneDialog::radioButtonClicked);
     radioButtonClicked(0);
 }
 

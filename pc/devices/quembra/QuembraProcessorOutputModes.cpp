@@ -12,11 +12,11 @@ namespace zok {
 
 namespace {
 
-constexpr int modeCount = 5;
+constexpr int layoutCount = 5;
 constexpr int channels = QuembraDataMap::channelCount;
 
-// Per output mode, the input that feeds each of the outputs A-D.
-constexpr int feedingInput[modeCount][channels] = {
+// Per layout, the input that feeds each of the outputs A-D.
+constexpr int feedingInput[layoutCount][channels] = {
     {0, 1, 2, 3},
     {0, 0, 2, 3},
     {0, 1, 2, 2},
@@ -34,9 +34,11 @@ uint32_t outputKey(int index)
     return AudioChannelInfo::output(index).bits;
 }
 
-bool isOutputMode(int mode)
+// The mode comes from the device: 4 joins all four outputs, any other value joins A
+// with B by its bit 0 and C with D by its bit 1, whatever else it holds.
+int layoutOfMode(int mode)
 {
-    return mode >= 0 && mode < modeCount;
+    return mode == QuembraDataMap::JoinedAll ? QuembraDataMap::JoinedAll : mode & QuembraDataMap::JoinedPairs;
 }
 
 } // namespace
@@ -56,15 +58,16 @@ std::array<QString, 4> QuembraProcessor::outputLabels(int spanA, int spanC)
 
 void QuembraProcessor::setRoutingMode(AudioMeterBankI* bank, int mode) const
 {
-    if (!bank || !isOutputMode(mode))
+    if (!bank)
         return;
-    const int spanA = mode == QuembraDataMap::JoinedAll ? 4 : (mode & 1) + 1;
-    const int spanC = mode == QuembraDataMap::JoinedAll ? 0 : (mode & 2) ? 2 : 1;
+    const int layout = layoutOfMode(mode);
+    const int spanA = layout == QuembraDataMap::JoinedAll ? 4 : (layout & QuembraDataMap::JoinedAB) + 1;
+    const int spanC = layout == QuembraDataMap::JoinedAll ? 0 : (layout & QuembraDataMap::JoinedCD) ? 2 : 1;
     bank->bridge(inputKey(2), spanC);
     bank->bridge(inputKey(0), spanA);
     const std::array<QString, 4> labels = outputLabels(spanA, spanC);
     for (int output = 0; output < channels; ++output) {
-        const AudioLabelledMeterI* input = bank->meterForChannel(inputKey(feedingInput[mode][output]));
+        const AudioLabelledMeterI* input = bank->meterForChannel(inputKey(feedingInput[layout][output]));
         const int colour = input ? input->status() : AudioLabelledMeterI::defaultColour;
         if (AudioLabelledMeterI* meter = bank->meterForChannel(outputKey(output))) {
             meter->setName(labels[std::size_t(output)]);
@@ -77,11 +80,12 @@ void QuembraProcessor::applyOutputMode(AudioMeterBankI* bank, int channel, int v
 {
     const QuembraParameter* modeParameter = getParameter(QLatin1String(QuembraDataMap::outputModePath));
     const int mode = modeParameter ? modeParameter->value().toInt() : QuembraDataMap::SeparateOutputs;
-    if (!bank || !isOutputMode(mode) || channel < 0 || channel >= channels)
+    if (!bank || channel < 0 || channel >= channels)
         return;
+    const int layout = layoutOfMode(mode);
     // The channel's own meter takes its colour, the inputs it joins lose theirs; an
     // input fed by another one keeps what it has.
-    for (int index = channel; index < channels && feedingInput[mode][index] == channel; ++index)
+    for (int index = channel; index < channels && feedingInput[layout][index] == channel; ++index)
         if (AudioLabelledMeterI* meter = bank->meterForChannel(inputKey(index)))
             meter->setStatus(index == channel && value != 0 ? channel + 1 : AudioLabelledMeterI::defaultColour);
     setRoutingMode(bank, mode);

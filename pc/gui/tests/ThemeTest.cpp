@@ -3,6 +3,8 @@
 #include "core/ShellState.h"
 #include "resources/Resources.h"
 
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,8 +55,19 @@ TEST(Theme, AnImageTheProgramDoesNotCarryGivesNoIcon)
 {
     initSonoplexisResources();
     EXPECT_FALSE(theme::icon("back").isNull());
-    EXPECT_TRUE(theme::icon("power-off").isNull());
+    EXPECT_TRUE(theme::icon("eye-off-outline").isNull());
     EXPECT_TRUE(theme::icon("").isNull());
+}
+
+TEST(Theme, ThePowerIndicatorHasBothImagesInEitherTheme)
+{
+    initSonoplexisResources();
+    for (const bool dark : {false, true}) {
+        theme::darkIconSet = dark;
+        for (const char* name : {"power-on", "power-off"})
+            EXPECT_FALSE(QPixmap(theme::imagePath(QLatin1String(name))).isNull()) << name << " dark " << dark;
+    }
+    theme::darkIconSet = false;
 }
 
 TEST(Theme, CheckBoxImagesTakeTheLargeSizeFrom120Dpi)

@@ -10,7 +10,7 @@
 #include "panels/dialog/ProcessorDialog.h"
 #include "panels/quembra/PresetsWidgetQuembra.h"
 #include "shell/tests/AmplifiersProgramFixture.h"
-#include "shell/tests/ExplorerRows.h"
+#include "shell/tests/RowMenu.h"
 #include "testing/ShotFolder.h"
 
 #include <QComboBox>
@@ -112,10 +112,10 @@ protected:
 TEST_F(QuembraPresetsInTheProgram, ProcessingOpensTheWindowWhosePresetsPanelAssignsTheAmplifiersSpeaker)
 {
     ASSERT_TRUE(runEventLoopUntil([&] { return following(); }, presetsWaitMs));
-    QTreeWidgetItem* row = explorerRow(*window, amplifier);
+    QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
     ASSERT_TRUE(row);
     const QStringList entries =
-        chooseFromExplorerRow(row, QStringLiteral("Processing"), QStringLiteral("context-menu-quembra-amplifier"));
+        chooseFromExplorerRow(*row, QStringLiteral("Processing"), QStringLiteral("context-menu-quembra-amplifier"));
     EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
     ProcessorDialog* dialog = nullptr;
     ASSERT_TRUE(runEventLoopUntil(

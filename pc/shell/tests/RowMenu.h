@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/BaseNode.h"
+#include "shell/ContextActionManager.h"
+#include "shell/ObjectInspector.h"
 #include "testing/ShotFolder.h"
 
 #include <QAction>
@@ -9,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace zok::testing {
 
@@ -42,6 +46,27 @@ inline QStringList answerRowMenu(QTreeWidget& tree, const QPoint& at, const QStr
     QApplication::sendEvent(tree.viewport(), &event);
     QTest::qWait(120);
     return shown;
+}
+
+// The explorer row of the node in the window's object inspector; null when none.
+inline QTreeWidgetItem* explorerRowOf(const QWidget& window, const node::BaseNode* node)
+{
+    auto* inspector = window.findChild<ObjectInspector*>();
+    if (!inspector)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(inspector->tree()); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == node)
+            return *it;
+    return nullptr;
+}
+
+// Right-clicks the explorer row on its text and chooses the entry of its menu.
+inline QStringList chooseFromExplorerRow(QTreeWidgetItem& row, const QString& choice, const QString& shotName)
+{
+    QTreeWidget* tree = row.treeWidget();
+    tree->scrollToItem(&row);
+    const QRect rect = tree->visualItemRect(&row);
+    return answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()), choice, shotName);
 }
 
 } // namespace zok::testing

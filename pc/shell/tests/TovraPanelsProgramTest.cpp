@@ -26,7 +26,7 @@
 #include "panels/SignalRoutingWidget.h"
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
-#include "shell/tests/ExplorerRows.h"
+#include "shell/tests/RowMenu.h"
 #include "shell/tests/TovraAmplifierProgramFixture.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
@@ -103,11 +103,11 @@ protected:
 
     virtual QString parametersPath() const { return productFile; }
 
-    QTreeWidgetItem* explorerRow(const node::BaseNode* node) const { return zok::testing::explorerRow(*window, node); }
+    QTreeWidgetItem* explorerRow(const node::BaseNode* node) const { return explorerRowOf(*window, node); }
 
     static QStringList chooseFromRow(QTreeWidgetItem* row, const QString& choice)
     {
-        return chooseFromExplorerRow(row, choice, QStringLiteral("context-menu-tovra-amplifier"));
+        return chooseFromExplorerRow(*row, choice, QStringLiteral("context-menu-tovra-amplifier"));
     }
 };
 

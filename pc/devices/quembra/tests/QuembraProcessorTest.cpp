@@ -556,20 +556,48 @@ TEST_F(QuembraProcessorModel, AnOutputModeColoursTheInputsItJoins)
     amp->applyOutputMode(&bank, 0, 0);
     EXPECT_EQ(bank.input(0).colour, 0);
 
-    // A mode outside 0-4 from the device, another mode or channel: the bank stays.
+    // A channel outside A-D: the bank stays.
     bank.spans.clear();
-    amp->setRoutingMode(&bank, 5);
-    amp->setRoutingMode(&bank, -1);
     amp->applyOutputMode(&bank, 7, 1);
     amp->applyOutputMode(&bank, -1, 1);
+    EXPECT_TRUE(bank.spans.empty());
+    amp->applyOutputMode(nullptr, 0, 1);
+
+    // A mode beyond 0-4 from the device joins by its two low bits: 7 as 3.
     QuembraPayload& devices = *map().findPayload(QLatin1String(QuembraDataMap::speakerDevicesPath));
     QByteArray bytes = devices.toByteArray();
     bytes[0] = 7;
     ASSERT_TRUE(devices.receive(bytes));
+    bank.input(1).colour = 4;
     amp->applyOutputMode(&bank, 0, 1);
-    EXPECT_TRUE(bank.spans.empty());
-    EXPECT_EQ(bank.input(0).colour, 0);
-    amp->applyOutputMode(nullptr, 0, 1);
+    EXPECT_EQ(bank.input(0).colour, 1);
+    EXPECT_EQ(bank.input(1).colour, 0) << "B is joined to A";
+    EXPECT_EQ(bank.spans, (std::vector<std::pair<int, int>>{{2, 2}, {0, 2}}));
+}
+
+TEST_F(QuembraProcessorModel, AnyOutputModeSpansByItsBits)
+{
+    const struct
+    {
+        int mode;
+        int spanA;
+        int spanC;
+        const char* firstLabel;
+        const char* thirdLabel;
+    } modes[] = {
+        {0, 1, 1, "A Out", "C Out"},       {1, 2, 1, "AB LF Out", "C Out"},    {2, 1, 2, "A Out", "CD LF Out"},
+        {3, 2, 2, "AB LF Out", "CD LF Out"}, {4, 4, 0, "A LF Out", "C LF Out"}, {5, 2, 1, "AB LF Out", "C Out"},
+        {6, 1, 2, "A Out", "CD LF Out"},   {7, 2, 2, "AB LF Out", "CD LF Out"}, {8, 1, 1, "A Out", "C Out"},
+        {12, 1, 1, "A Out", "C Out"},      {200, 1, 1, "A Out", "C Out"},     {255, 2, 2, "AB LF Out", "CD LF Out"},
+        {-1, 2, 2, "AB LF Out", "CD LF Out"}, {-4, 1, 1, "A Out", "C Out"},
+    };
+    for (const auto& each : modes) {
+        FakeBank bank;
+        amp->setRoutingMode(&bank, each.mode);
+        EXPECT_EQ(bank.spans, (std::vector<std::pair<int, int>>{{2, each.spanC}, {0, each.spanA}})) << each.mode;
+        EXPECT_EQ(bank.output(0).label, QLatin1String(each.firstLabel)) << each.mode;
+        EXPECT_EQ(bank.output(2).label, QLatin1String(each.thirdLabel)) << each.mode;
+    }
 }
 
 // The processor's element as the project file holds it, read into a new processor.

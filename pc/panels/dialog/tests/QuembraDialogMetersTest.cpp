@@ -10,6 +10,7 @@
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraParameter.h"
+#include "devices/quembra/QuembraPayload.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
 #include "devices/quembra/QuembraChannelMap.h"
@@ -27,6 +28,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -108,10 +111,13 @@ TEST_F(QuembraDialogMeters, OutputsAreNamedByLetterAndSpanByTheOutputMode)
     EXPECT_EQ(bank->meter(0)->span(), 4) << "mode 4 joins all four into A";
     dialog.paramValueChanged(bank->outputModeParameterId(), 0);
     EXPECT_EQ(bank->meter(0)->span(), 1);
-    // A mode the device should not send changes nothing and breaks nothing.
+    // Any other mode from the device joins by its two low bits.
     dialog.paramValueChanged(bank->outputModeParameterId(), 200);
-    dialog.paramValueChanged(bank->outputModeParameterId(), -1);
     EXPECT_EQ(bank->meter(0)->span(), 1);
+    EXPECT_EQ(bank->meter(2)->span(), 1);
+    dialog.paramValueChanged(bank->outputModeParameterId(), -1);
+    EXPECT_EQ(bank->meter(0)->span(), 2);
+    EXPECT_EQ(bank->meter(2)->span(), 2);
 }
 
 TEST_F(QuembraDialogMeters, ThePowerSwitchShowsTheParameterAndStartsDisabled)
@@ -142,6 +148,85 @@ TEST_F(QuembraDialogMeters, StatusGroupsAreHeardOnlyWhileShownAndFeedTheMeters)
     QuembraMeters stranger(0, 9999, true);
     dialog.quembraMetersReceived(&stranger);
     dialog.quembraMetersReceived(nullptr);
+}
+
+// A status group's bytes as the amplifier sends them: each entry little-endian in its
+// own width, floats as floats.
+QByteArray statusLevelsBytes(QuembraMeters& group, const std::vector<float>& values)
+{
+    QByteArray bytes;
+    for (std::size_t i = 0; i < group.records().size(); ++i) {
+        const QuembraMeters::Record& record = group.records()[i];
+        const float value = i < values.size() ? values[i] : 0.0f;
+        quint32 word = quint32(value);
+        if (record.widthCode == QuembraMeters::floatWidthCode)
+            std::memcpy(&word, &value, sizeof word);
+        for (quint32 b = 0; b < (record.widthCode & 7); ++b)
+            bytes.append(char((word >> (8 * b)) & 0xFF));
+    }
+    return bytes;
+}
+
+TEST_F(QuembraDialogMeters, TheStatusGroupsEntriesReachTheirMeters)
+{
+    ProcessorDialog dialog(nullptr, amplifier);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    AudioMeterBank* bank = dialog.meterBank();
+    ASSERT_EQ(bank->meterCount(), 8);
+    QuembraDataMap* map = amplifier->dataMap();
+    QuembraMeters* base = map->findPayload(QStringLiteral("status/ampli/base"))->meters();
+    ASSERT_TRUE(base);
+    ASSERT_EQ(base->records().size(), 22u);
+
+    // Temperature, supply, four pilot tones, then by channel the main and the backup
+    // input, the routed input and the output: A routes its main input, B its backup,
+    // C its main again (2), D none of them (3), which shows entry 0.
+    std::vector<float> values{-12.0f, 1.0f, -60.0f, -60.0f, -60.0f, -60.0f};
+    for (float main : {-4.0f, -14.0f, -8.0f, -11.0f})
+        values.push_back(main);
+    for (float backup : {-13.0f, -6.5f, -12.0f, -3.0f})
+        values.push_back(backup);
+    for (float routed : {0.0f, 1.0f, 2.0f, 3.0f})
+        values.push_back(routed);
+    for (float output : {-2.0f, -9.0f, -5.5f, -7.0f})
+        values.push_back(output);
+    base->update(statusLevelsBytes(*base, values));
+    const double inputs[] = {-4.0, -6.5, -8.0, -12.0};
+    const double outputs[] = {-2.0, -9.0, -5.5, -7.0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(bank->meter(i)->meter()->level(), inputs[i]) << "input " << i;
+        EXPECT_DOUBLE_EQ(bank->meter(4 + i)->meter()->level(), outputs[i]) << "output " << i;
+    }
+
+    // A speaker group's entries 12 and 13 add up on its output's second bar, compressed
+    // by four beyond 40.
+    const struct
+    {
+        int channel;
+        float first;
+        float second;
+        double shown;
+    } speakers[] = {{0, 30.0f, 18.0f, 42.0}, {1, 25.0f, 15.0f, 40.0}, {2, 3.5f, 0.0f, 3.5}, {3, 60.0f, 20.0f, 50.0}};
+    for (const auto& speaker : speakers) {
+        QuembraMeters* group =
+            map->findPayload(QStringLiteral("status/spkr/%1/ext").arg(speaker.channel))->meters();
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->records().size(), 14u);
+        std::vector<float> entries(14, 0.0f);
+        entries[12] = speaker.first;
+        entries[13] = speaker.second;
+        group->update(statusLevelsBytes(*group, entries));
+        EXPECT_DOUBLE_EQ(bank->meter(4 + speaker.channel)->meter()->secondLevel(), speaker.shown) << speaker.channel;
+    }
+    EXPECT_DOUBLE_EQ(bank->meter(4)->meter()->level(), -2.0) << "the first bar keeps the output level";
+
+    // Bytes too short for the entries read as 0; hidden, the window hears nothing more.
+    base->update(QByteArray(4, '\0'));
+    EXPECT_DOUBLE_EQ(bank->meter(5)->meter()->level(), 0.0);
+    dialog.hide();
+    base->update(statusLevelsBytes(*base, values));
+    EXPECT_NE(bank->meter(5)->meter()->level(), -9.0);
 }
 
 TEST_F(QuembraDialogMeters, EachInputMeterShowsItsLinkGroupsNumber)
