@@ -94,6 +94,9 @@ QUEMBRA_NAME = "Delay Tower"
 QUEMBRA_DEFINITION = os.path.join(ROOT, "sim", "quembra", "fixtures", "quembra-device.xml")
 # The interface version the amplifier reports, one the program takes.
 QUEMBRA_API = "api 18"
+# The speaker library the amplifier holds, the demo product's presets and one of its own,
+# as its 128-byte library text.
+QUEMBRA_LIBRARY = os.path.join(ROOT, "sim", "quembra", "fixtures", "quembra-library-info.txt")
 HAVERSTRAND_NAME = "Stage Left"
 
 
@@ -235,6 +238,12 @@ def free_udp_port(address):
         return probe.getsockname()[1]
 
 
+def quembra_library_command():
+    with open(QUEMBRA_LIBRARY, "rb") as library:
+        text = library.read().strip()
+    return "store system/lib_info " + text.ljust(128, b"\0").hex()
+
+
 def start_amplifiers(amplifiers, programs, products):
     """The three simulated amplifiers, and the discovery settings that find them."""
     parameters = os.path.join(amplifiers.base, "kvq7120-parameters.xml")
@@ -246,7 +255,7 @@ def start_amplifiers(amplifiers, programs, products):
     wexa_port = found.group(1)
     found = amplifiers.start("quembra", [programs["quembra"], "--definition=" + QUEMBRA_DEFINITION,
                                          "--uid=" + QUEMBRA_UID, "--name=" + QUEMBRA_NAME, "--heartbeat-ms=1000"],
-                             r"^ports ([0-9]+) ", [QUEMBRA_API])
+                             r"^ports ([0-9]+) ", [QUEMBRA_API, quembra_library_command()])
     vospa_port = found.group(1)
     found = amplifiers.start("haverstrand", [programs["haverstrand"], "--address=127.0.0.1", "--port=0",
                                              "--http-port=0", "--mdns-port=0"],

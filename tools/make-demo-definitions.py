@@ -31,6 +31,8 @@ from xml.sax.saxutils import escape
 MODELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo-models")
 QUEMBRA_PARAMETERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "sim", "quembra",
                                   "fixtures", "quembra-device.xml")
+# The speaker presets of the simulated amplifier's library.
+QUEMBRA_PRESETS = os.path.join(os.path.dirname(QUEMBRA_PARAMETERS), "quembra-presets.xml")
 
 
 def engine_model(name):
@@ -406,9 +408,12 @@ def metered_amplifier(ident, display_name, description, param_file, entries):
 def quembra_amplifier():
     with open(QUEMBRA_PARAMETERS, "rb") as parameters:
         data = parameters.read()
+    with open(QUEMBRA_PRESETS, "rb") as presets:
+        speakers = presets.read()
     return metered_amplifier("KVQ7126", "Demo Quembra Amplifier", "Demo Quembra amplifier of four channels",
+                             '<presets_file type="quembra">kvq7126-presets.xml</presets_file>'
                              '<param_file_v2 type="quembra">kvq7126-parameters.xml</param_file_v2>',
-                             {"kvq7126-parameters.xml": data})
+                             {"kvq7126-parameters.xml": data, "kvq7126-presets.xml": speakers})
 
 
 def haverstrand_segment(name, params):

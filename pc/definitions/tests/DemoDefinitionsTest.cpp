@@ -4,6 +4,7 @@
 #include "definitions/QuembraParameterDefinitionFile.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
+#include "devices/quembra/services/QuembraSpeakerPresets.h"
 #include "devices/tarix/services/TarixDataType.h"
 
 #include "core/WorkspaceSettings.h"
@@ -122,6 +123,11 @@ TEST_F(DemoDefinitions, AmplifiersMeterFourInputsAndFourOutputs)
     ASSERT_TRUE(quembra);
     EXPECT_EQ(quembra->product(), "KVQ7126");
     EXPECT_TRUE(quembra->findParameterByPath(QStringLiteral("ampli/pwron_cmd/enable")));
+    // Its speakers of one, two and four channels, which the simulated one's library names.
+    const auto& speakers = DefinitionLibrary::instance()->findByIdent("KVQ7126")->networkData->quembraPresets;
+    ASSERT_TRUE(speakers);
+    for (int id : {100, 200, 400})
+        EXPECT_TRUE(speakers->findByRevision(id, 1)) << id;
     // The Haverstrand zones name their source and the outputs their zone and mode.
     const auto& haverstrand = DefinitionLibrary::instance()->findByIdent("KVQ7113")->networkData->haverstrandParameters;
     ASSERT_TRUE(haverstrand);

@@ -8,6 +8,7 @@
 #include "devices/processor/TovraProcessor.h"
 #include "devices/quembra/QuembraChannelMap.h"
 #include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraManager.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "gui/DeviceWindowOpener.h"
@@ -306,6 +307,7 @@ void ProcessorDialog::buildQuembraPanels(QuembraProcessor* quembra)
     presetsWidget = new processor_ui::PresetsWidgetQuembra(quembra, this);
     connect(presetsWidget, &processor_ui::PresetsWidgetQuembra::requestChannelChange, this,
             &ProcessorDialog::onRequestChannelChange);
+    QuembraManager::instance()->addListener(this);
     quembraRouting = new processor_ui::SignalRoutingWidgetQuembra(quembra, this);
     channelRoutingWidget->setRoutingView(quembraRouting->routingView());
     channelRoutingWidget->refreshFromRoutingMode();
@@ -345,8 +347,37 @@ void ProcessorDialog::onRequestChannelChange(AudioChannelInfo channel)
     selectChannel(next);
 }
 
+void ProcessorDialog::refreshPresetsFor(QuembraDevice* device)
+{
+    auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data());
+    if (!presetsWidget || !quembra || presetsWidget->isEditing())
+        return;
+    if (device && quembra->device() && quembra->device() != device)
+        return;
+    presetsWidget->fillSpeakerModels();
+    presetsWidget->refreshDisplay();
+}
+
+void ProcessorDialog::deviceAdded(QuembraDevice* device)
+{
+    refreshPresetsFor(device);
+}
+
+void ProcessorDialog::deviceRemoved(QuembraDevice* device)
+{
+    refreshPresetsFor(device);
+}
+
+void ProcessorDialog::deviceChanged(QuembraDevice* device)
+{
+    refreshPresetsFor(device);
+}
+
 ProcessorDialog::~ProcessorDialog()
 {
+    if (presetsWidget)
+        if (QuembraManager* manager = QuembraManager::existingInstance())
+            manager->removeListener(this);
     stopStatusListening();
     if (linkGroupManager)
         linkGroupManager->removeListener(this);

@@ -4,6 +4,7 @@
 #include "devices/processor/Processor.h"
 #include "devices/processor/services/AudioChannelInfo.h"
 #include "devices/processor/services/ParamChangeListener.h"
+#include "devices/quembra/QuembraManagerListener.h"
 #include "devices/quembra/QuembraMeters.h"
 #include "devices/tarix/OnlineDeviceListener.h"
 
@@ -53,7 +54,8 @@ class ProcessorDialog : public QDialog,
                         public node::BaseNode::Listener,
                         public OnlineMeterListener,
                         public QuembraMeterListener,
-                        public ParamChangeListener
+                        public ParamChangeListener,
+                        public QuembraManagerListener
 {
     Q_OBJECT
 
@@ -121,6 +123,12 @@ public:
     bool isListeningToStatus() const { return ampStatusListenerId >= 0; }
 
     void nodeChanged(const node::BaseNode::Notice& notice) override;
+    // The Quembra amplifier's comings and goings refill the presets panel.
+    void devicesRemoved() override {}
+    void devicesReset() override {}
+    void deviceAdded(QuembraDevice* device) override;
+    void deviceRemoved(QuembraDevice* device) override;
+    void deviceChanged(QuembraDevice* device) override;
     // A bound parameter's new value reaches its meter.
     void paramValueChanged(int paramId, const QVariant& value);
     void valueChanged(int parameterId, const QVariant& value) override;
@@ -166,6 +174,8 @@ private:
     void buildTabFrame(QuembraProcessor* quembra, HaverstrandProcessor* haverstrand);
     void buildHaverstrandPages(HaverstrandProcessor* haverstrand);
     void buildQuembraPanels(QuembraProcessor* quembra);
+    // The presets panel shows the amplifier's speakers anew, unless it is being edited.
+    void refreshPresetsFor(QuembraDevice* device);
     void showSelectedChannel(AudioChannelInfo channel);
     void showControlAreas(bool input);
     void updateChannelSelection(AudioChannelInfo key);

@@ -1,6 +1,5 @@
 #include "panels/quembra/QuembraPages.h"
 
-#include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 
 #include <QBoxLayout>
@@ -12,7 +11,6 @@ namespace {
 
 const QString showRowText = QStringLiteral("Show");
 const QString hideRowText = QStringLiteral("Hide");
-const char* const speakerIdPath = "spkr/devices/speaker_id_Ch%1";
 
 } // namespace
 
@@ -75,20 +73,6 @@ void ChannelRoutingWidget::moveOpenRow(int channel)
         if (open != (i == channel))
             toggleRow(i);
     }
-}
-
-PresetsWidgetQuembra::PresetsWidgetQuembra(QuembraProcessor* quembra, QWidget* parent)
-    : TitledPage(tr("Presets"), parent), processor(quembra)
-{
-}
-
-bool PresetsWidgetQuembra::hasSpeakerModel(int channel) const
-{
-    if (!processor || channel < 0 || channel > 3)
-        return false;
-    const QuembraParameter* parameter =
-        processor->getParameter(QString::fromLatin1(speakerIdPath).arg(QChar('A' + channel)));
-    return parameter && parameter->value().toInt() != 0;
 }
 
 SignalRoutingWidgetQuembra::SignalRoutingWidgetQuembra(QuembraProcessor* quembra, QWidget* parent)

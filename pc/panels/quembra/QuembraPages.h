@@ -2,6 +2,7 @@
 
 #include "devices/processor/services/AudioChannelInfo.h"
 #include "panels/TitledPage.h"
+#include "panels/quembra/PresetsWidgetQuembra.h"
 
 #include <QPointer>
 
@@ -73,27 +74,6 @@ private:
     QPointer<QuembraProcessor> processor;
     std::array<Row, channelRows> rows{};
     QPointer<QWidget> routingView;
-};
-
-// The speaker presets of the selected channel.
-class PresetsWidgetQuembra : public TitledPage
-{
-    Q_OBJECT
-
-public:
-    explicit PresetsWidgetQuembra(QuembraProcessor* processor, QWidget* parent = nullptr);
-
-    // Whether channel 0-3 has a speaker model chosen (its speaker id is not 0).
-    bool hasSpeakerModel(int channel) const;
-    void setChannel(AudioChannelInfo channel) { selected = channel; }
-    void releaseChannel() { selected = AudioChannelInfo(AudioChannelInfo::Input, -1); }
-
-signals:
-    void requestChannelChange(zok::AudioChannelInfo channel);
-
-private:
-    QPointer<QuembraProcessor> processor;
-    AudioChannelInfo selected{AudioChannelInfo::Input, -1};
 };
 
 class SignalRoutingWidgetQuembra : public TitledPage

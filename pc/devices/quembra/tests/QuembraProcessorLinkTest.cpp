@@ -244,7 +244,7 @@ TEST_F(QuembraProcessorLink, APresetOfABoundAmplifierWaitsBeforeItIsWritten)
     pause(500);
     const QRegularExpression preset = put(QStringLiteral("spkr/preset/1"));
     map().selectPresetsForChannels({{1, {5, 2}}});
-    EXPECT_EQ(member(QStringLiteral("spkr/preset/1/speaker")).value().toInt(), 5);
+    EXPECT_EQ(member(QStringLiteral("spkr/preset/1/section#0_preset_index")).value().toInt(), 5);
     pause(350);
     EXPECT_EQ(sim_.count(preset), 0);
     ASSERT_TRUE(sim_.waitForLine(preset, 2000));

@@ -245,12 +245,12 @@ TEST_F(QuembraProcessorModel, TheWholeAssignmentClampsCountsAndJoinsPairs)
 TEST_F(QuembraProcessorModel, PresetsFillTheirResourceOncePerChannel)
 {
     map().selectPresetsForChannels({{1, {5, 1}}, {1, {7, 7, 7, 7}}, {9, {3}}, {-2, {3}}});
-    EXPECT_EQ(member(QStringLiteral("spkr/preset/1/speaker")).value().toInt(), 5);
-    EXPECT_EQ(member(QStringLiteral("spkr/preset/1/option0")).value().toInt(), 1);
-    EXPECT_EQ(member(QStringLiteral("spkr/preset/1/option1")).value().toInt(), 0);
+    EXPECT_EQ(member(QStringLiteral("spkr/preset/1/section#0_preset_index")).value().toInt(), 5);
+    EXPECT_EQ(member(QStringLiteral("spkr/preset/1/section#1_preset_index")).value().toInt(), 1);
+    EXPECT_EQ(member(QStringLiteral("spkr/preset/1/section#2_preset_index")).value().toInt(), 0);
     // Values beyond the resource's members are left out.
     map().selectPresets(map().inputChannels()[2], {1, 2, 3, 4, 5, 6}, 0);
-    EXPECT_EQ(member(QStringLiteral("spkr/preset/2/option2")).value().toInt(), 4);
+    EXPECT_EQ(member(QStringLiteral("spkr/preset/2/section#3_preset_index")).value().toInt(), 4);
     map().selectPresets(nullptr, {1}, 0);
 }
 
