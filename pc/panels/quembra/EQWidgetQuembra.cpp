@@ -9,7 +9,9 @@
 #include "panels/ParameterUnit.h"
 #include "panels/quembra/EQQuembraControls.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -71,6 +73,7 @@ void EQWidgetQuembra::buildInputChannels()
     QuembraDataMap* map = processor ? processor->dataMap() : nullptr;
     if (!map)
         return;
+    connect(map, &QObject::destroyed, this, &EQWidgetQuembra::dropChannels);
     channels.clear();
     for (QuembraChannelMap* input : map->inputChannels()) {
         auto* channel = new EQInputQuembra(input);
@@ -82,6 +85,24 @@ void EQWidgetQuembra::buildInputChannels()
             addBandRows(channel, *input, position);
         addChannelRows(channel, *input);
     }
+}
+
+void EQWidgetQuembra::dropChannels()
+{
+    closeChannel();
+    setCurrentChannel(AudioChannelInfo(AudioChannelInfo::Input, -1));
+    qDeleteAll(channels);
+    channels.clear();
+    for (QList<EQRowControl*>* pool : {&filterPool, &channelPool}) {
+        for (EQRowControl* control : *pool) {
+            control->owner = nullptr;
+            control->source = EQEnumSource(nullptr);
+            control->rowWidget->hide();
+        }
+    }
+    const QSignalBlocker blocker(comboSelectFilter);
+    comboSelectFilter->clear();
+    widgetFiltersArea->hide();
 }
 
 void EQWidgetQuembra::addBandRows(EQChannelQuembra* channel, QuembraChannelMap& map, int position)

@@ -35,6 +35,8 @@ protected:
     void buildInputChannels();
 
 private:
+    // The data map went before the page: nothing it owned may be read again.
+    void dropChannels();
     void addBandRows(EQChannelQuembra* channel, QuembraChannelMap& map, int position);
     void addChannelRows(EQChannelQuembra* channel, QuembraChannelMap& map);
 
