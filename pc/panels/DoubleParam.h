@@ -56,7 +56,7 @@ public:
             const QSignalBlocker blocker(widget.data());
             Control::setRange(*widget, scaledMinimum(), scaledMaximum());
         }
-        Control::show(*widget, scaledValue());
+        showValue();
     }
 
     float scale() const { return scaleFactor; }
@@ -104,13 +104,26 @@ protected:
             Control::setRange(*widget, scaledMinimum(), scaledMaximum());
             Control::format(*widget, step, decimals, suffix);
         }
-        Control::show(*widget, scaledValue());
+        showValue();
     }
 
 private:
     double scaledMinimum() const { return float(bound->minimum().toDouble()) * scaleFactor; }
     double scaledMaximum() const { return float(bound->maximum().toDouble()) * scaleFactor; }
     double scaledValue() const { return ParamTraits<P>::number(*bound) * scaleFactor; }
+
+    // Shown with the signals live, so that a value the control rounds or clamps is
+    // written back as shown. A control that showed that rounded value already emits
+    // nothing; the value it shows is written all the same, or parameter and control
+    // would disagree from then on.
+    void showValue()
+    {
+        const double before = Control::value(*widget);
+        Control::show(*widget, scaledValue());
+        const double shown = Control::value(*widget);
+        if (shown == before && float(shown) * inverse != ParamTraits<P>::number(*bound))
+            pushValue();
+    }
 
     void releaseControl()
     {

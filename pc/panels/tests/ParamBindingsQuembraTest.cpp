@@ -4,6 +4,7 @@
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraEnum.h"
 #include "devices/quembra/QuembraParameter.h"
+#include "devices/quembra/QuembraPayload.h"
 #include "panels/CheckedParam.h"
 #include "panels/ComboParam.h"
 #include "panels/DoubleParam.h"
@@ -13,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,43 @@ TEST_F(QuembraParamBindings, ANoticeOfAnotherParameterChangesNothing)
     EXPECT_DOUBLE_EQ(box.value(), -7.0);
     binding.valueChanged(gain.id(), QVariant());
     EXPECT_DOUBLE_EQ(box.value(), 4.0);
+}
+
+TEST_F(QuembraParamBindings, ADeviceValueTheSpinBoxRoundsIsWrittenBackAsShown)
+{
+    struct Heard : ParamChangeListener
+    {
+        void valueChanged(int, const QVariant& value) override { values.push_back(value.toFloat()); }
+        std::vector<float> values;
+    };
+    QuembraParameter& delay = member("spkr/0/user_delay/delay");
+    QuembraPayload* payload = delay.payload();
+    QDoubleSpinBox box;
+    DoubleParam<QuembraParameter, QDoubleSpinBox> binding;
+    binding.bind(&delay, &box, 1, QString(), 1.0f, 0.1);
+    Heard later;
+    delay.addListener(&later);
+    auto fromDevice = [&](float value) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        payload->receive(bytes);
+    };
+
+    fromDevice(12.34f);
+    EXPECT_DOUBLE_EQ(box.value(), 12.3);
+    EXPECT_FLOAT_EQ(delay.value().toFloat(), 12.3f);
+    // Who listens after the binding hears the value written back, never the older one after it.
+    ASSERT_FALSE(later.values.empty());
+    EXPECT_FLOAT_EQ(later.values.back(), 12.3f);
+    EXPECT_EQ(std::count(later.values.begin(), later.values.end(), 12.34f), 0);
+
+    // The box shows 12.3 already: the same device value again is still written back.
+    fromDevice(12.34f);
+    EXPECT_FLOAT_EQ(delay.value().toFloat(), 12.3f);
+    fromDevice(7.0f);
+    EXPECT_DOUBLE_EQ(box.value(), 7.0);
+    EXPECT_FLOAT_EQ(delay.value().toFloat(), 7.0f);
+    delay.removeListener(&later);
 }
 
 TEST_F(QuembraParamBindings, RebindingMovesTheSingleRegistration)
