@@ -56,7 +56,6 @@ QString sourceLabel(unsigned value)
 
 DirectPop::DirectPop(QuembraDataMap* map, const QFont& font, int channelIndex, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
-    , dataMap(map)
     , storedFont(font)
     , channel(channelIndex)
 {
