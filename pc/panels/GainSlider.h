@@ -43,6 +43,7 @@ public:
     void rebuildTicks();
     void layoutTicks();
     void setCaption(const QString& text);
+    const QString& captionText() const { return caption; }
 
     float taperFraction(double dB) const;
     int positionForValue(double dB) const;

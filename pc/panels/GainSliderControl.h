@@ -1,0 +1,21 @@
+#pragma once
+
+#include "panels/GainSlider.h"
+#include "panels/ParamControlTraits.h"
+
+#include <QDoubleSpinBox>
+
+namespace zok::processor_ui {
+
+// A gain slider under DoubleParam: its own range call and read-out, and its own
+// presentation, which bind leaves as it is.
+template <>
+struct DoubleControl<GainSlider>
+{
+    static void setRange(GainSlider& control, double minimum, double maximum) { control.setRange(minimum, maximum); }
+    static void show(GainSlider& control, double value) { control.setGainValue(value); }
+    static double value(const GainSlider& control) { return control.readOut()->value(); }
+    static void format(GainSlider&, double, int, const QString&) {}
+};
+
+} // namespace zok::processor_ui
