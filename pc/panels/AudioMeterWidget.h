@@ -74,6 +74,7 @@ public:
     int badgeNumber() const { return badge; }
 
     double level() const { return levelA; }
+    double secondLevel() const { return levelB; }
     double limiterValue() const { return limiter; }
     double limiterFraction() const { return fraction; }
     float scaleMinimum() const { return scaleMin; }

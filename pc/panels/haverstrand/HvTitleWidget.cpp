@@ -144,6 +144,8 @@ void HvTitleWidget::buildMeterRow()
     settings.bottom = -60.0f;
     settings.rest = -60.0f;
     meterWidget->setSettings(settings);
+    shownLevel = float(meterWidget->level());
+    shownSecondLevel = float(meterWidget->secondLevel());
 
     QHBoxLayout* row = addStereoButton(flags & StereoPart);
     if ((flags & MutePart) && !(flags & GainPart))
@@ -237,7 +239,7 @@ void HvTitleWidget::channelChanged()
     }
 
     const QString text = ch.toString();
-    if (map) {
+    if (map && meterWidget) {
         firstMeter = map->indexOfName(text);
         if ((ch.kind() == HvChannelInfo::Input || zone) && even)
             secondMeter = map->indexOfName(hvTitleNeighbour(text, 1));
@@ -400,15 +402,22 @@ void HvTitleWidget::valueChanged(int parameterId, const QVariant&)
 
 void HvTitleWidget::metersUpdated(const HaverstrandMeterFrame& meters)
 {
-    if (!meterWidget)
-        return;
+    // Runs for every table the amplifier sends: only a changed level reaches the meter,
+    // and the levels it shows are kept here, beside the indexes, to be compared.
     if (firstMeter >= 0) {
         const float level = meters.level(firstMeter);
-        if (level != meterWidget->level())
+        if (level != shownLevel) {
+            shownLevel = level;
             meterWidget->setLevel(level);
+        }
     }
-    if (secondMeter >= 0)
-        meterWidget->setLevelB(meters.level(secondMeter));
+    if (secondMeter >= 0) {
+        const float level = meters.level(secondMeter);
+        if (level != shownSecondLevel) {
+            shownSecondLevel = level;
+            meterWidget->setLevelB(level);
+        }
+    }
 }
 
 void HvTitleWidget::setShown(bool shown)

@@ -105,6 +105,8 @@ private:
     AudioMeterWidget* meterWidget = nullptr;
     int firstMeter = -1;
     int secondMeter = -1;
+    float shownLevel = 0.0f;
+    float shownSecondLevel = 0.0f;
     IdentNum* badgeLabel = nullptr;
     GainSlider* slider = nullptr;
     MuteButton* mute = nullptr;
