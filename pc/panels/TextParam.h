@@ -11,22 +11,23 @@
 
 namespace zok::processor_ui {
 
-// How TextParam drives its control. A label only shows; a line edit also writes when
-// editing finishes and takes the parameter's longest text as its limit.
+// How TextParam drives its control. A label only shows, as plain text whatever the
+// amplifier sends; a line edit also writes when editing finishes and takes the
+// parameter's longest text as its limit.
 template <class C>
 struct TextControl;
 
 template <>
 struct TextControl<QLabel>
 {
-    static void connect(QLabel&, AbsParamWidget&) {}
+    static void take(QLabel& control, AbsParamWidget&) { control.setTextFormat(Qt::PlainText); }
     static void setMaxLength(QLabel&, int) {}
 };
 
 template <>
 struct TextControl<QLineEdit>
 {
-    static void connect(QLineEdit& control, AbsParamWidget& binding)
+    static void take(QLineEdit& control, AbsParamWidget& binding)
     {
         QObject::connect(&control, &QLineEdit::editingFinished, &binding,
             qOverload<>(&AbsParamWidget::onValueChanged));
@@ -67,7 +68,7 @@ public:
         widget = control;
         if (widget) {
             applyMaxLength();
-            Control::connect(*widget, *this);
+            Control::take(*widget, *this);
         }
         updateText();
     }

@@ -73,12 +73,13 @@ void HvChannelPageWidget::addTitleStrips(const std::vector<HvChannelInfo>& chann
         return;
     auto* strip = new QWidget;
     auto* row = new QHBoxLayout(strip);
+    // The strips share the page's width: their sliders' scales and the kind names
+    // drawn behind them need more than the least width.
     for (const HvChannelInfo channel : channels) {
         auto* title = new HvTitleWidget(processor, channel, parts, strip);
-        row->addWidget(title, 0, Qt::AlignTop);
+        row->addWidget(title, 1, Qt::AlignTop);
         titles.append(title);
     }
-    row->addStretch(1);
     auto* scroller = new QScrollArea;
     scroller->setObjectName(QStringLiteral("titleStrips"));
     scroller->setWidget(strip);

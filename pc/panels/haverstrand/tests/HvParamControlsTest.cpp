@@ -132,13 +132,13 @@ TEST_F(HvParamControls, ALineEditTakesTheParameterLengthAndWritesWhenEditingEnds
     EXPECT_EQ(edit.text(), QStringLiteral("A name longer th")) << "the parameter cuts it";
 
     QLabel label;
-    label.setTextFormat(Qt::PlainText);
     HvLabelParam shown;
     shown.setWidget(&label);
     shown.setParameter(&name);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText) << "what the amplifier sends is no markup";
     EXPECT_EQ(label.text(), QStringLiteral("A name longer th"));
-    name.setValue(QStringLiteral("Stage"));
-    EXPECT_EQ(label.text(), QStringLiteral("Stage"));
+    name.setValue(QStringLiteral("<b>Stage</b>"));
+    EXPECT_EQ(label.text(), QStringLiteral("<b>Stage</b>"));
     shown.setParameter(nullptr);
     EXPECT_EQ(label.text(), QString());
 }

@@ -116,6 +116,13 @@ TEST_F(HvTitleStrip, ZoneControlsFollowGpioMuteEnableAndTheGainLimits)
     EXPECT_DOUBLE_EQ(slider->readOut()->maximum(), 6.0);
     EXPECT_TRUE(slider->lowLimitIsActive());
     EXPECT_TRUE(slider->highLimitIsActive());
+    // A new gain, from the device or the user, keeps the zone's limits.
+    parameter("ZONE-A.GAIN").setFloat(-3.0f);
+    slider->slider()->setValue(slider->positionForValue(-10.0));
+    EXPECT_TRUE(slider->lowLimitIsActive());
+    EXPECT_TRUE(slider->highLimitIsActive());
+    EXPECT_DOUBLE_EQ(slider->readOut()->minimum(), -20.0);
+    EXPECT_DOUBLE_EQ(slider->readOut()->maximum(), 6.0);
 }
 
 TEST_F(HvTitleStrip, EachKindOfChannelBindsItsOwnParametersAndMeters)
