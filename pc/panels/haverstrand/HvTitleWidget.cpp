@@ -402,21 +402,23 @@ void HvTitleWidget::valueChanged(int parameterId, const QVariant&)
 
 void HvTitleWidget::metersUpdated(const HaverstrandMeterFrame& meters)
 {
-    // Runs for every table the amplifier sends: only a changed level reaches the meter,
-    // and the levels it shows are kept here, beside the indexes, to be compared.
-    if (firstMeter >= 0) {
-        const float level = meters.level(firstMeter);
-        if (level != shownLevel) {
-            shownLevel = level;
-            meterWidget->setLevel(level);
-        }
+    // Runs for every table the amplifier sends, for every strip: a table that changes
+    // neither level returns here, before anything is saved or called.
+    if ((firstMeter >= 0 && meters.level(firstMeter) != shownLevel)
+        || (secondMeter >= 0 && meters.level(secondMeter) != shownSecondLevel))
+        showLevels(meters);
+}
+
+void HvTitleWidget::showLevels(const HaverstrandMeterFrame& meters)
+{
+    // The levels shown are kept beside the indexes, to be compared without the meter.
+    if (firstMeter >= 0 && meters.level(firstMeter) != shownLevel) {
+        shownLevel = meters.level(firstMeter);
+        meterWidget->setLevel(shownLevel);
     }
-    if (secondMeter >= 0) {
-        const float level = meters.level(secondMeter);
-        if (level != shownSecondLevel) {
-            shownSecondLevel = level;
-            meterWidget->setLevelB(level);
-        }
+    if (secondMeter >= 0 && meters.level(secondMeter) != shownSecondLevel) {
+        shownSecondLevel = meters.level(secondMeter);
+        meterWidget->setLevelB(shownSecondLevel);
     }
 }
 

@@ -96,6 +96,7 @@ private:
     void buildGainRow();
     void bindStereo();
     void applyVisibility(bool visible);
+    void showLevels(const HaverstrandMeterFrame& meters);
     bool isGenerator() const;
     bool isMixer() const;
     bool isBridged() const;
