@@ -48,6 +48,15 @@ public:
         refresh();
     }
 
+    // A new presentation for the control already bound, as bind gives it. The value is
+    // shown once, after the format: shown under the new scale with the old decimals it
+    // would be rounded and written back.
+    void setFormat(int decimals, const QString& suffix, float scale, double step)
+    {
+        applyScale(scale);
+        applyFormat(decimals, suffix, step);
+    }
+
     void refresh()
     {
         if (!bound || !widget)
