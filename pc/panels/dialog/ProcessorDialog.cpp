@@ -8,11 +8,14 @@
 #include "devices/processor/TovraProcessor.h"
 #include "devices/quembra/QuembraChannelMap.h"
 #include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraManager.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/tarix/OnlineDevice.h"
+#include "devices/tarix/OnlineDeviceManager.h"
 #include "gui/DeviceWindowOpener.h"
 #include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
+#include "model/AbstractNetworkDevice.h"
 #include "model/LinkGroupManager.h"
 #include "model/Model.h"
 #include "model/ProcessorEqualizer.h"
@@ -21,6 +24,10 @@
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
 #include "panels/ChannelLinkWidget.h"
+#include "panels/EQWidget.h"
+#include "panels/LimiterWidgetTovra.h"
+#include "panels/AmpWidgetTovra.h"
+#include "panels/SignalRoutingWidget.h"
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/ProcessorStatusItem.h"
 #include "panels/ProcessorTabBar.h"
@@ -75,16 +82,23 @@ ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QD
     applyThemedTitleBar(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildPages();
-    if (processor)
-        processor->addListener(this);
-    if (auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data()))
-        connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &ProcessorDialog::disableForDuration);
-    if (processor) {
-        connect(processor, &Processor::linkGroupChanged, this, &ProcessorDialog::onLinkGroupChanged);
-        if (Model* document = processor->findModel())
-            if ((linkGroupManager = document->linkGroups()))
-                linkGroupManager->addListener(this);
+    if (!processor) {
+        refreshLinkBadges();
+        return;
     }
+    if (auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data())) {
+        QuembraManager::instance()->addListener(this);
+        bindQuembraChannels(quembra);
+        connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &ProcessorDialog::disableForDuration);
+    } else if (processor->isTovra()) {
+        OnlineDeviceManager::instance()->addListener(this);
+    }
+    processor->addListener(this);
+    connect(processor, &Processor::linkGroupChanged, this, &ProcessorDialog::onLinkGroupChanged);
+    updateDeviceName(processor->networkDevice());
+    if (Model* document = processor->findModel())
+        if ((linkGroupManager = document->linkGroups()))
+            linkGroupManager->addListener(this);
     refreshLinkBadges();
 }
 
@@ -347,15 +361,51 @@ void ProcessorDialog::onRequestChannelChange(AudioChannelInfo channel)
 
 ProcessorDialog::~ProcessorDialog()
 {
-    stopStatusListening();
+    leaveProcessor();
+    // The panels may be in the middle of a notice of their own: they go once it is
+    // over, and hold guarded pointers to what may go before them.
+    for (QWidget* panel : std::initializer_list<QWidget*>{inputEqWidget, outputEqWidget, signalRoutingWidget,
+                                                          quembraRouting, presetsWidget, limiterWidget, procWidget}) {
+        if (!panel)
+            continue;
+        panel->hide();
+        panel->setParent(nullptr);
+        panel->deleteLater();
+    }
+    for (processor_ui::EQWidget* panel : {inputEqWidget, outputEqWidget})
+        if (panel)
+            panel->hostDialog = nullptr;
+    inputEqWidget = outputEqWidget = nullptr;
+    signalRoutingWidget = nullptr;
+    quembraRouting = nullptr;
+    presetsWidget = nullptr;
+    limiterWidget = nullptr;
+    procWidget = nullptr;
+    meterBindings.clear();
+    speakerIdParams.clear();
+    deviceName.clear();
+}
+
+void ProcessorDialog::leaveProcessor()
+{
+    setInterfaceEnabled(false);
+    stopMeters();
     if (linkGroupManager)
         linkGroupManager->removeListener(this);
-    if (meteredDevice)
-        meteredDevice->subscribeToMeters(false, this);
+    linkGroupManager = nullptr;
     if (processor) {
         processor->removeListener(this);
         processor->removeParamListener(this);
     }
+    if (speakerPayload)
+        speakerPayload->removeListener(this);
+    speakerPayload = nullptr;
+    if (QuembraManager* manager = QuembraManager::existingInstance())
+        manager->removeListener(this);
+    if (OnlineDeviceManager* manager = OnlineDeviceManager::existingInstance())
+        manager->removeListener(this);
+    setDeviceName(QString());
+    // Gone from the list at once: the next edit of a processor must not find it.
     auto& dialogs = dialogList();
     dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
 }
@@ -412,21 +462,22 @@ void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
     if (!processor)
         return;
     if (notice.kind == node::BaseNode::Notice::Removed && notice.source && processor->hasAncestor(notice.source)) {
-        stopStatusListening();
-        processor->removeListener(this);
-        processor->removeParamListener(this);
-        if (meteredDevice)
-            meteredDevice->subscribeToMeters(false, this);
-        meteredDevice = nullptr;
+        leaveProcessor();
         processor = nullptr;
-        // Gone from the list at once: the next edit of a processor must not find it.
-        auto& dialogs = dialogList();
-        dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
         close();
         deleteLater();
         return;
     }
-    setWindowTitle(processor->displayTitle());
+    if (notice.source == processor->networkDevice()) {
+        updateDeviceName(processor->networkDevice());
+        return;
+    }
+    // The device's name parameter may change below the processor.
+    if (windowTitle() != processor->displayTitle())
+        setWindowTitle(processor->displayTitle());
+    if (notice.source == processor.data() && notice.kind == node::BaseNode::Notice::Changed &&
+        (notice.flags & node::BaseNode::Notice::Structural))
+        updateDeviceName(processor->networkDevice());
 }
 
 void ProcessorDialog::selectChannel(AudioChannelInfo channel)
