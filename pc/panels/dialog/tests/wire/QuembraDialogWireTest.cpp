@@ -1,0 +1,153 @@
+// A Quembra amplifier's processor window against the simulated amplifier as a
+// process on loopback: the window comes alive when the program's Quembra manager
+// has the amplifier connected, its power switch shows the amplifier's own
+// setting, its status groups are observed only while it is shown, and a silent
+// amplifier disables it again.
+#include "core/WorkspaceSettings.h"
+#include "core/tests/SettingsFixture.h"
+#include "devices/processor/SynchroMessageBox.h"
+#include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraDevice.h"
+#include "devices/quembra/QuembraDeviceState.h"
+#include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/QuembraProcessor.h"
+#include "devices/quembra/QuembraSyncPrompts.h"
+#include "model/AbstractNetworkDevice.h"
+#include "model/Model.h"
+#include "panels/ProcessorMetersTitleBar.h"
+#include "panels/dialog/ProcessorDialog.h"
+#include "panels/dialog/tests/QuembraDialogProduct.h"
+#include "testing/ShotFolder.h"
+
+#include "SimAmpProcess.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace zok;
+using namespace zok::vospa_test;
+
+const QString quembraWireUid = QStringLiteral("0a:0b:0c:0d:0e:0f:10:11:12:13:14:15");
+constexpr int quembraWireWaitMs = 15000;
+
+class QuembraDialogOnTheWire : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        DefinitionLibrary::instance()->unload();
+        ASSERT_TRUE(quembra_dialog_test::installMeteredQuembra());
+        sim = std::make_unique<SimAmpProcess>(QStringList{QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION),
+                                                          QStringLiteral("--heartbeat-ms=100"),
+                                                          QStringLiteral("--uid=0a0b0c0d0e0f101112131415")});
+        ASSERT_TRUE(sim->running());
+        QSettings* settings = WorkspaceSettings::instance()->settings;
+        settings->setValue(QStringLiteral("vospa/targets"), QStringLiteral("127.0.0.1:%1").arg(sim->primaryPort));
+        settings->setValue(QStringLiteral("vospa/bindPort"), 0);
+        QuembraManager::deleteInstance();
+        // The design takes the amplifier's settings.
+        setQuembraSyncPrompts({[](const QString&, const SynchroInfo&, QuembraDeviceState&) {
+                                   return int(QuembraDeviceState::Pulled);
+                               },
+                               [](const QString&, const QString&) {}});
+        document.setCurrent(true);
+        amplifier = new AmplifierKVQ7126("KVQ7126", &document);
+        document.addProcessor(amplifier);
+        ASSERT_TRUE(amplifier->dataMap());
+        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(quembraWireUid, QStringLiteral("Amp")));
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        if (QuembraManager* manager = QuembraManager::existingInstance())
+            manager->networkDisconnect();
+        pause(50);
+        document.processors().clear();
+        QuembraManager::deleteInstance();
+        setQuembraSyncPrompts({});
+        sim.reset();
+        DefinitionLibrary::instance()->unload();
+        SettingsFixture::TearDown();
+    }
+
+    void discover()
+    {
+        QuembraManager* manager = QuembraManager::instance();
+        manager->discovery().startDiscovery();
+        manager->networkStarted();
+    }
+
+    // The amplifier's registrations and deregistrations of a status group so far.
+    int observations(const char* path, int observe) const
+    {
+        return sim->count(rx(QStringLiteral("^rx primary type=0 code=1 .*observe=%1 path=%2 ")
+                                 .arg(observe)
+                                 .arg(QLatin1String(path))));
+    }
+
+    std::unique_ptr<SimAmpProcess> sim;
+    Model document;
+    AmplifierKVQ7126* amplifier = nullptr;
+    std::unique_ptr<ProcessorDialog> dialog;
+};
+
+TEST_F(QuembraDialogOnTheWire, ThePowerSwitchComesAliveWithTheAmplifierAndShowsItsSetting)
+{
+    ASSERT_TRUE(sim->command(QStringLiteral("store ampli/pwron_cmd 01")));
+    dialog = std::make_unique<ProcessorDialog>(nullptr, amplifier);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    PowerButton* power = dialog->metersTitleBar()->powerSwitch();
+    ASSERT_TRUE(power);
+    EXPECT_EQ(dialog->boundDeviceName(), quembraWireUid);
+    EXPECT_FALSE(dialog->isInterfaceEnabled()) << "no amplifier is known yet";
+    EXPECT_FALSE(power->isEnabled());
+
+    discover();
+    ASSERT_TRUE(waitUntil([&] { return dialog->isInterfaceEnabled() && power->isOn(); }, quembraWireWaitMs))
+        << dialog->isInterfaceEnabled() << " " << power->isOn();
+    EXPECT_TRUE(power->isEnabled());
+    EXPECT_TRUE(dialog->isListeningToStatus());
+    saveShot(dialog.get(), QStringLiteral("processor-dialog-quembra-online"));
+
+    // Switched off at the amplifier.
+    ASSERT_TRUE(sim->command(QStringLiteral("store ampli/pwron_cmd 00")));
+    EXPECT_TRUE(waitUntil([&] { return !power->isOn(); }, quembraWireWaitMs));
+    ASSERT_TRUE(sim->command(QStringLiteral("store ampli/pwron_cmd 01")));
+    EXPECT_TRUE(waitUntil([&] { return power->isOn(); }, quembraWireWaitMs));
+
+    // The amplifier falls silent: the window is disabled, the switch off.
+    sim->command(QStringLiteral("heartbeats off"));
+    sim.reset();
+    EXPECT_TRUE(waitUntil([&] { return !dialog->isInterfaceEnabled(); }, quembraWireWaitMs));
+    EXPECT_FALSE(power->isEnabled());
+    EXPECT_FALSE(power->isOn());
+}
+
+TEST_F(QuembraDialogOnTheWire, TheStatusGroupsAreObservedOnlyWhileTheWindowIsShown)
+{
+    dialog = std::make_unique<ProcessorDialog>(nullptr, amplifier);
+    discover();
+    ASSERT_TRUE(waitUntil([&] { return dialog->isInterfaceEnabled(); }, quembraWireWaitMs));
+    EXPECT_FALSE(dialog->isListeningToStatus()) << "hidden, it leaves the groups alone";
+    pause(300);
+    EXPECT_EQ(observations(QuembraProcessor::ampStatusPath, 0), 0);
+
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_TRUE(dialog->isListeningToStatus());
+    EXPECT_TRUE(waitUntil([&] { return observations(QuembraProcessor::ampStatusPath, 0) > 0; }, quembraWireWaitMs));
+    dialog->hide();
+    EXPECT_FALSE(dialog->isListeningToStatus());
+    EXPECT_TRUE(waitUntil([&] { return observations(QuembraProcessor::ampStatusPath, 1) > 0; }, quembraWireWaitMs))
+        << "the amplifier hears the window leave";
+}
+
+} // namespace
