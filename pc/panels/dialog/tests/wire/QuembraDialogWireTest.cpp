@@ -150,4 +150,34 @@ TEST_F(QuembraDialogOnTheWire, TheStatusGroupsAreObservedOnlyWhileTheWindowIsSho
         << "the amplifier hears the window leave";
 }
 
+TEST_F(QuembraDialogOnTheWire, TheManagersNoticesTakeTheAmplifierAwayAndBringItBack)
+{
+    dialog = std::make_unique<ProcessorDialog>(nullptr, amplifier);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    discover();
+    ASSERT_TRUE(waitUntil([&] { return dialog->isInterfaceEnabled(); }, quembraWireWaitMs));
+
+    // The program disconnects: each device's removal disables the window at once.
+    QuembraManager::instance()->networkDisconnect();
+    EXPECT_FALSE(dialog->isInterfaceEnabled());
+    EXPECT_FALSE(dialog->isListeningToStatus());
+    EXPECT_EQ(dialog->boundDeviceName(), quembraWireUid) << "the binding stays";
+    EXPECT_TRUE(waitUntil([&] { return QuembraManager::instance()->devices().empty(); }, quembraWireWaitMs));
+
+    // Found again, it is the same amplifier.
+    discover();
+    EXPECT_TRUE(waitUntil([&] { return dialog->isInterfaceEnabled(); }, quembraWireWaitMs));
+    EXPECT_TRUE(dialog->isListeningToStatus());
+
+    // Another binding: the window follows it and has no device until one comes.
+    ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(QStringLiteral("0a:0b:0c:0d:0e:0f:10:11:12:13:14:16"),
+                                                               QStringLiteral("Other")));
+    EXPECT_EQ(dialog->boundDeviceName(), QStringLiteral("0a:0b:0c:0d:0e:0f:10:11:12:13:14:16"));
+    EXPECT_FALSE(dialog->isInterfaceEnabled());
+    amplifier->networkDevice()->clearDevice();
+    EXPECT_TRUE(dialog->boundDeviceName().isEmpty());
+    EXPECT_FALSE(dialog->isInterfaceEnabled());
+}
+
 } // namespace
