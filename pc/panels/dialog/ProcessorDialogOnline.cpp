@@ -27,7 +27,7 @@ const char* const speakerIdMember = "speaker_id_ChA";
 // The position of the channel letter in the member's name.
 constexpr int speakerIdLetter = 13;
 
-QString channelPath(const char* pattern, int channel)
+QString quembraChannelPath(const char* pattern, int channel)
 {
     return QString::fromLatin1(pattern).arg(QChar('A' + channel));
 }
@@ -40,10 +40,10 @@ void ProcessorDialog::bindQuembraChannels(QuembraProcessor* quembra)
     if (!map)
         return;
     for (int channel = 0; channel < quembraChannelCount; ++channel) {
-        const QuembraParameter* speaker = quembra->getParameter(channelPath(onlineSpeakerIdPath, channel));
+        const QuembraParameter* speaker = quembra->getParameter(quembraChannelPath(onlineSpeakerIdPath, channel));
         if (speaker && speaker->value().toInt() != 0)
             quembra->applyOutputMode(bank, channel, speaker->value().toInt());
-        const QuembraParameter* zone = quembra->getParameter(channelPath(onlineZoneNamePath, channel));
+        const QuembraParameter* zone = quembra->getParameter(quembraChannelPath(onlineZoneNamePath, channel));
         AudioLabelledMeter* meter =
             bank ? static_cast<AudioLabelledMeter*>(bank->meterForChannel(AudioChannelInfo::input(channel).bits))
                  : nullptr;
