@@ -325,6 +325,14 @@ void ProcessorDialog::startStatusListening()
     ampStatusListenerId = map->addMeterListener(QLatin1String(ampStatusPath), this);
     for (int i = 0; i < quembraChannels; ++i)
         speakerStatusListenerIds[i] = map->addMeterListener(QString::fromLatin1(speakerStatusPath).arg(i), this);
+    // A group another window already observes sends nothing new until it changes:
+    // the meters start from what it holds.
+    QStringList paths{QLatin1String(ampStatusPath)};
+    for (int i = 0; i < quembraChannels; ++i)
+        paths << QString::fromLatin1(speakerStatusPath).arg(i);
+    for (const QString& path : paths)
+        if (const QuembraPayload* payload = map->findPayload(path))
+            quembraMetersReceived(payload->meters());
 }
 
 void ProcessorDialog::stopStatusListening()

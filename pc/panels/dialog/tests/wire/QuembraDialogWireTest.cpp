@@ -10,10 +10,14 @@
 #include "devices/quembra/QuembraDevice.h"
 #include "devices/quembra/QuembraDeviceState.h"
 #include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/QuembraMeters.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/quembra/QuembraSyncPrompts.h"
 #include "model/AbstractNetworkDevice.h"
 #include "model/Model.h"
+#include "panels/AudioLabelledMeter.h"
+#include "panels/AudioMeterBank.h"
+#include "panels/AudioMeterWidget.h"
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/dialog/ProcessorDialog.h"
 #include "panels/dialog/tests/QuembraDialogProduct.h"
@@ -21,6 +25,7 @@
 
 #include "SimAmpProcess.h"
 
+#include <QDataStream>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,6 +39,34 @@ using namespace zok::vospa_test;
 
 const QString quembraWireUid = QStringLiteral("0a:0b:0c:0d:0e:0f:10:11:12:13:14:15");
 constexpr int quembraWireWaitMs = 15000;
+
+// Another window that observes the amplifier's status, as the network view does.
+struct QuembraWireStatusWatcher : QuembraMeterListener
+{
+    void metersUpdated(QuembraMeters*) override {}
+};
+
+// The amplifier status group: temperature, supply, the pilot tones, then per
+// channel the main input, the backup input, the routed input and the output.
+QString quembraWireStatusHex(float mainA, float outputA)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out << 40.0f << quint8(1);
+    for (int i = 0; i < 4; ++i)
+        out << -60.0f;
+    for (int i = 0; i < 4; ++i)
+        out << (i == 0 ? mainA : -30.0f);
+    for (int i = 0; i < 4; ++i)
+        out << -50.0f;
+    for (int i = 0; i < 4; ++i)
+        out << quint8(0);
+    for (int i = 0; i < 4; ++i)
+        out << (i == 0 ? outputA : -30.0f);
+    return QString::fromLatin1(bytes.toHex());
+}
 
 class QuembraDialogOnTheWire : public SettingsFixture
 {
@@ -148,6 +181,31 @@ TEST_F(QuembraDialogOnTheWire, TheStatusGroupsAreObservedOnlyWhileTheWindowIsSho
     EXPECT_FALSE(dialog->isListeningToStatus());
     EXPECT_TRUE(waitUntil([&] { return observations(QuembraProcessor::ampStatusPath, 1) > 0; }, quembraWireWaitMs))
         << "the amplifier hears the window leave";
+}
+
+TEST_F(QuembraDialogOnTheWire, AWindowOpenedLateStartsFromTheLevelsTheGroupHolds)
+{
+    QuembraDataMap* map = amplifier->dataMap();
+    QuembraWireStatusWatcher watcher;
+    const int group = map->addMeterListener(QLatin1String(QuembraProcessor::ampStatusPath), &watcher);
+    ASSERT_GE(group, 0);
+    discover();
+    ASSERT_TRUE(waitUntil([&] { return map->device() && map->device()->isConnected(); }, quembraWireWaitMs));
+    ASSERT_TRUE(sim->command(QStringLiteral("store status/ampli/base ") + quembraWireStatusHex(-4.0f, -9.0f)));
+    QuembraMeters* status = map->findPayload(QLatin1String(QuembraProcessor::ampStatusPath))->meters();
+    ASSERT_TRUE(waitUntil([&] { return status->value(6) == -4.0f; }, quembraWireWaitMs));
+
+    dialog = std::make_unique<ProcessorDialog>(nullptr, amplifier);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    AudioMeterBank* bank = dialog->meterBank();
+    ASSERT_EQ(bank->meterCount(), 8);
+    EXPECT_EQ(bank->meter(0)->meter()->level(), -4.0) << "without a new report from the amplifier";
+    EXPECT_EQ(bank->meter(4)->meter()->level(), -9.0);
+    EXPECT_EQ(bank->meter(1)->meter()->level(), -30.0);
+    saveShot(dialog.get(), QStringLiteral("processor-dialog-quembra-levels"));
+    dialog.reset();
+    map->removeMeterListener(group, &watcher);
 }
 
 TEST_F(QuembraDialogOnTheWire, TheManagersNoticesTakeTheAmplifierAwayAndBringItBack)
