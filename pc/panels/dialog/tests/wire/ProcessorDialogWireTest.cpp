@@ -155,6 +155,18 @@ TEST_F(ProcessorDialogOnTheWire, TheMetersRunWhileTheAmplifierIsOnline)
         << inputA->level() << " " << output1->level();
     saveShot(&dialog, QStringLiteral("processor-dialog-tovra-levels"));
 
+    // The program disconnects and connects again: the window follows.
+    device->disconnectDevice();
+    EXPECT_TRUE(runEventLoopUntil([&] { return !dialog.isInterfaceEnabled(); }, dialogWireWaitMs));
+    EXPECT_EQ(inputA->level(), inputA->settings().bottom);
+    device->connectDevice();
+    EXPECT_TRUE(runEventLoopUntil([&] { return dialog.isInterfaceEnabled(); }, dialogWireWaitMs));
+    ASSERT_TRUE(sim->command(QStringLiteral("set 0 %1 %2 %3")
+                                 .arg(dialogWireInputALevel)
+                                 .arg(dialogWireLevelMethod)
+                                 .arg(dialogWireLevelHex(-6))));
+    EXPECT_TRUE(runEventLoopUntil([&] { return inputA->level() == -6; }, dialogWireWaitMs)) << inputA->level();
+
     // The amplifier goes away: the window is disabled and its levels rest.
     ProcessorStatusItem* light = dialog.metersTitleBar()->statusLight()->statusItem();
     sim.reset();
