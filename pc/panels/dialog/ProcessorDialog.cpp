@@ -362,19 +362,12 @@ void ProcessorDialog::onRequestChannelChange(AudioChannelInfo channel)
 ProcessorDialog::~ProcessorDialog()
 {
     leaveProcessor();
-    // The panels may be in the middle of a notice of their own: they go once it is
-    // over, and hold guarded pointers to what may go before them.
+    // Scheduled, yet still the window's children, they go with it below: nothing of
+    // theirs is left waiting for an event loop that may never come.
     for (QWidget* panel : std::initializer_list<QWidget*>{inputEqWidget, outputEqWidget, signalRoutingWidget,
-                                                          quembraRouting, presetsWidget, limiterWidget, procWidget}) {
-        if (!panel)
-            continue;
-        panel->hide();
-        panel->setParent(nullptr);
-        panel->deleteLater();
-    }
-    for (processor_ui::EQWidget* panel : {inputEqWidget, outputEqWidget})
+                                                          quembraRouting, presetsWidget, limiterWidget, procWidget})
         if (panel)
-            panel->hostDialog = nullptr;
+            panel->deleteLater();
     inputEqWidget = outputEqWidget = nullptr;
     signalRoutingWidget = nullptr;
     quembraRouting = nullptr;

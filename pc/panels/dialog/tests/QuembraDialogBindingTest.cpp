@@ -140,7 +140,7 @@ TEST_F(QuembraDialogBinding, TheOutputsShowTheColoursOfTheInputsThatFeedThem)
     EXPECT_EQ(bank->meter(4)->status(), 0);
 }
 
-TEST_F(QuembraDialogBinding, ClosingTheWindowLetsGoOfEverythingAndItsPanelsGoLater)
+TEST_F(QuembraDialogBinding, ClosingTheWindowLetsGoOfEverythingAndTakesItsPanels)
 {
     ASSERT_TRUE(installMeteredQuembra());
     ASSERT_NO_FATAL_FAILURE(addAmplifier());
@@ -155,10 +155,8 @@ TEST_F(QuembraDialogBinding, ClosingTheWindowLetsGoOfEverythingAndItsPanelsGoLat
     ASSERT_TRUE(status && status->meters());
     delete dialog;
     EXPECT_TRUE(ProcessorDialog::openDialogs().empty());
-    ASSERT_FALSE(presets.isNull()) << "the panels go once the event loop runs";
-    EXPECT_FALSE(presets->isVisible());
+    EXPECT_TRUE(presets.isNull()) << "the panels go with the window";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(presets.isNull());
 
     // Nothing of the window hears the amplifier's notices any more.
     ASSERT_TRUE(set("spkr/devices/speaker_id_ChA", 9));
