@@ -24,8 +24,8 @@ const QMap<QString, ImageVariants>& themedImages()
             "chain-link", "circle-open-thick", "clockwise", "close", "design-view", "down-arrow", "export",
             "eye-off-outline", "eye-outline", "file-new", "file-save", "folder-open", "forward", "harrows",
             "headphones", "hide-all-surfaces", "hide-all-NA-surfaces", "input-box-arrow", "line-in", "login",
-            "logout", "mic-spl", "network-LAN", "network-WIFI", "network-view", "output-box-arrow", "power-off",
-            "power-on", "remove-all-mics", "screenShot", "select-window", "spl", "unsolo-all", "varrows",
+            "logout", "mic-spl", "network-LAN", "network-WIFI", "network-view", "output-box-arrow",
+            "remove-all-mics", "screenShot", "select-window", "spl", "unsolo-all", "varrows",
             "zoom-in", "zoom-out", "cclockwise",
         };
         static const char* const others[][3] = {
@@ -43,6 +43,8 @@ const QMap<QString, ImageVariants>& themedImages()
             {"health", "health.png", "health.png"},
             {"lock", "lock-outline-black.png", "lock-outline-white.png"},
             {"not-synchronized", "not-synchronized.png", "not-synchronized.png"},
+            {"power-off", "power-off.png", "power-off.png"},
+            {"power-on", "power-on.png", "power-on.png"},
             {"redo", "clockwise-black.png", "clockwise-white.png"},
             {"side-view", "xz_side.png", "xz_side-white.png"},
             {"slice-view", "xz_slice.png", "xz_slice-white.png"},

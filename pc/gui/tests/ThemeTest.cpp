@@ -53,7 +53,8 @@ TEST(Theme, AnImageTheProgramDoesNotCarryGivesNoIcon)
 {
     initSonoplexisResources();
     EXPECT_FALSE(theme::icon("back").isNull());
-    EXPECT_TRUE(theme::icon("power-off").isNull());
+    EXPECT_TRUE(theme::icon("eye-off-outline").isNull());
+    EXPECT_FALSE(theme::icon("power-off").isNull()) << "one picture for both icon sets";
     EXPECT_TRUE(theme::icon("").isNull());
 }
 
