@@ -21,6 +21,7 @@
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/dialog/ProcessorDialog.h"
 #include "panels/dialog/tests/QuembraDialogProduct.h"
+#include "resources/Resources.h"
 #include "testing/ShotFolder.h"
 
 #include "SimAmpProcess.h"
@@ -74,6 +75,8 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
+        // The power switch's pictures.
+        initSonoplexisResources();
         DefinitionLibrary::instance()->unload();
         ASSERT_TRUE(quembra_dialog_test::installMeteredQuembra());
         sim = std::make_unique<SimAmpProcess>(QStringList{QStringLiteral("--definition=" SIM_QUEMBRA_DEFINITION),
