@@ -11,17 +11,23 @@
 #include "devices/quembra/QuembraManager.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/tarix/OnlineDevice.h"
+#include "devices/tarix/OnlineDeviceManager.h"
 #include "gui/DeviceWindowOpener.h"
 #include "gui/Theme.h"
 #include "gui/ThemedMessageBox.h"
+#include "model/AbstractNetworkDevice.h"
 #include "model/LinkGroupManager.h"
 #include "model/Model.h"
 #include "model/ProcessorEqualizer.h"
 #include "model/ProcessorLinkGroup.h"
+#include "panels/AmpWidgetTovra.h"
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
 #include "panels/ChannelLinkWidget.h"
+#include "panels/EQWidget.h"
+#include "panels/LimiterWidgetTovra.h"
+#include "panels/SignalRoutingWidget.h"
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/ProcessorStatusItem.h"
 #include "panels/ProcessorTabBar.h"
@@ -77,16 +83,23 @@ ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QD
     applyThemedTitleBar(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildPages();
-    if (processor)
-        processor->addListener(this);
-    if (auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data()))
-        connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &ProcessorDialog::disableForDuration);
-    if (processor) {
-        connect(processor, &Processor::linkGroupChanged, this, &ProcessorDialog::onLinkGroupChanged);
-        if (Model* document = processor->findModel())
-            if ((linkGroupManager = document->linkGroups()))
-                linkGroupManager->addListener(this);
+    if (!processor) {
+        refreshLinkBadges();
+        return;
     }
+    if (auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data())) {
+        QuembraManager::instance()->addListener(this);
+        bindQuembraChannels(quembra);
+        connect(quembra, &QuembraProcessor::deviceBusyForDuration, this, &ProcessorDialog::disableForDuration);
+    } else if (processor->isTovra()) {
+        OnlineDeviceManager::instance()->addListener(this);
+    }
+    processor->addListener(this);
+    connect(processor, &Processor::linkGroupChanged, this, &ProcessorDialog::onLinkGroupChanged);
+    updateDeviceName(processor->networkDevice());
+    if (Model* document = processor->findModel())
+        if ((linkGroupManager = document->linkGroups()))
+            linkGroupManager->addListener(this);
     refreshLinkBadges();
 }
 
@@ -308,7 +321,6 @@ void ProcessorDialog::buildQuembraPanels(QuembraProcessor* quembra)
     presetsWidget = new processor_ui::PresetsWidgetQuembra(quembra, this);
     connect(presetsWidget, &processor_ui::PresetsWidgetQuembra::requestChannelChange, this,
             &ProcessorDialog::onRequestChannelChange);
-    QuembraManager::instance()->addListener(this);
     quembraRouting = new processor_ui::SignalRoutingWidgetQuembra(quembra, this);
     channelRoutingWidget->setRoutingView(quembraRouting->routingView());
     channelRoutingWidget->refreshFromRoutingMode();
@@ -373,35 +385,46 @@ void ProcessorDialog::refreshPresetsFor(QuembraDevice* device)
     presetsWidget->refreshDisplay();
 }
 
-void ProcessorDialog::deviceAdded(QuembraDevice* device)
-{
-    refreshPresetsFor(device);
-}
-
-void ProcessorDialog::deviceRemoved(QuembraDevice* device)
-{
-    refreshPresetsFor(device);
-}
-
-void ProcessorDialog::deviceChanged(QuembraDevice* device)
-{
-    refreshPresetsFor(device);
-}
-
 ProcessorDialog::~ProcessorDialog()
 {
-    if (presetsWidget)
-        if (QuembraManager* manager = QuembraManager::existingInstance())
-            manager->removeListener(this);
-    stopStatusListening();
+    leaveProcessor();
+    // Scheduled, yet still the window's children, they go with it below: nothing of
+    // theirs is left waiting for an event loop that may never come.
+    for (QWidget* panel : std::initializer_list<QWidget*>{inputEqWidget, outputEqWidget, signalRoutingWidget,
+                                                          quembraRouting, presetsWidget, limiterWidget, procWidget})
+        if (panel)
+            panel->deleteLater();
+    inputEqWidget = outputEqWidget = nullptr;
+    signalRoutingWidget = nullptr;
+    quembraRouting = nullptr;
+    presetsWidget = nullptr;
+    limiterWidget = nullptr;
+    procWidget = nullptr;
+    meterBindings.clear();
+    speakerIdParams.clear();
+    deviceName.clear();
+}
+
+void ProcessorDialog::leaveProcessor()
+{
+    setInterfaceEnabled(false);
+    stopMeters();
     if (linkGroupManager)
         linkGroupManager->removeListener(this);
-    if (meteredDevice)
-        meteredDevice->subscribeToMeters(false, this);
+    linkGroupManager = nullptr;
     if (processor) {
         processor->removeListener(this);
         processor->removeParamListener(this);
     }
+    if (speakerPayload)
+        speakerPayload->removeListener(this);
+    speakerPayload = nullptr;
+    if (QuembraManager* manager = QuembraManager::existingInstance())
+        manager->removeListener(this);
+    if (OnlineDeviceManager* manager = OnlineDeviceManager::existingInstance())
+        manager->removeListener(this);
+    setDeviceName(QString());
+    // Gone from the list at once: the next edit of a processor must not find it.
     auto& dialogs = dialogList();
     dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
 }
@@ -458,21 +481,22 @@ void ProcessorDialog::nodeChanged(const node::BaseNode::Notice& notice)
     if (!processor)
         return;
     if (notice.kind == node::BaseNode::Notice::Removed && notice.source && processor->hasAncestor(notice.source)) {
-        stopStatusListening();
-        processor->removeListener(this);
-        processor->removeParamListener(this);
-        if (meteredDevice)
-            meteredDevice->subscribeToMeters(false, this);
-        meteredDevice = nullptr;
+        leaveProcessor();
         processor = nullptr;
-        // Gone from the list at once: the next edit of a processor must not find it.
-        auto& dialogs = dialogList();
-        dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
         close();
         deleteLater();
         return;
     }
-    setWindowTitle(processor->displayTitle());
+    if (notice.source == processor->networkDevice()) {
+        updateDeviceName(processor->networkDevice());
+        return;
+    }
+    // The device's name parameter may change below the processor.
+    if (windowTitle() != processor->displayTitle())
+        setWindowTitle(processor->displayTitle());
+    if (notice.source == processor.data() && notice.kind == node::BaseNode::Notice::Changed &&
+        (notice.flags & node::BaseNode::Notice::Structural))
+        updateDeviceName(processor->networkDevice());
 }
 
 void ProcessorDialog::selectChannel(AudioChannelInfo channel)

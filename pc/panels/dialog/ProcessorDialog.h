@@ -6,7 +6,9 @@
 #include "devices/processor/services/ParamChangeListener.h"
 #include "devices/quembra/QuembraManagerListener.h"
 #include "devices/quembra/QuembraMeters.h"
+#include "devices/quembra/QuembraPayload.h"
 #include "devices/tarix/OnlineDeviceListener.h"
+#include "devices/tarix/OnlineDeviceManagerListener.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -20,6 +22,7 @@ class QToolButton;
 
 namespace zok {
 
+class AbstractNetworkDevice;
 class AudioLabelledMeter;
 class AudioMeterBank;
 class EqualizerView;
@@ -28,6 +31,7 @@ class LinkGroupManager;
 class OnlineDevice;
 class ProcessorMetersTitleBar;
 class ProcessorTabBar;
+class QuembraDevice;
 class QuembraProcessor;
 class TovraProcessor;
 struct AudioMeterSettings;
@@ -46,16 +50,19 @@ class SignalRoutingWidgetQuembra;
 }
 
 // The control window of one processor of the design. At most one is open per
-// processor: the main window finds it in openDialogs. This form of it shows the
-// processor's title, its pages and the selected channel; the family panels, meters
-// and the live device come with the panels themselves. It closes and deletes
-// itself when its processor leaves the document.
+// processor: the main window finds it in openDialogs. It shows the family's pages,
+// the selected channel's curve and the meters, and follows the live device its
+// processor's binding names: while that device is online the meters run and the
+// power switch is enabled. It closes and deletes itself when its processor leaves
+// the document.
 class ProcessorDialog : public QDialog,
                         public node::BaseNode::Listener,
                         public OnlineMeterListener,
+                        public OnlineDeviceManagerListener,
                         public QuembraMeterListener,
-                        public ParamChangeListener,
-                        public QuembraManagerListener
+                        public QuembraManagerListener,
+                        public QuembraPayloadListener,
+                        public ParamChangeListener
 {
     Q_OBJECT
 
@@ -122,13 +129,36 @@ public:
     // Quembra: while the window is shown it listens to the status groups.
     bool isListeningToStatus() const { return ampStatusListenerId >= 0; }
 
-    void nodeChanged(const node::BaseNode::Notice& notice) override;
-    // The Quembra amplifier's comings and goings refill the presets panel.
+    // The live device the processor's binding names: its id text, empty without one.
+    QString boundDeviceName() const { return deviceName; }
+    // True while that device is online: the meters run and the power switch works.
+    bool isInterfaceEnabled() const { return interfaceEnabled; }
+    // The Tovra device of that name; null without one.
+    OnlineDevice* onlineDevice() const;
+    // The name from the binding (none without one).
+    void updateDeviceName(const AbstractNetworkDevice* binding);
+    void setDeviceName(const QString& name);
+    // Online or not, by the device's own state; the meters and controls follow.
+    void updateOnlineState();
+
+    // Tovra devices.
+    void stopped() override {}
+    void started() override {}
+    void deviceAdded(OnlineDevice* device) override;
+    void deviceRemoved(OnlineDevice* device) override;
+    void deviceChanged(OnlineDevice* device) override;
+    void deviceGoConnected(OnlineDevice* device) override;
+    void deviceGoDisconnected(OnlineDevice* device) override;
+    // Quembra devices; their comings and goings also refill the presets panel.
     void devicesRemoved() override {}
     void devicesReset() override {}
     void deviceAdded(QuembraDevice* device) override;
     void deviceRemoved(QuembraDevice* device) override;
     void deviceChanged(QuembraDevice* device) override;
+    // "spkr/devices": the selected input's controls need a speaker model.
+    void payloadChanged(QuembraPayload* payload) override;
+
+    void nodeChanged(const node::BaseNode::Notice& notice) override;
     // A bound parameter's new value reaches its meter.
     void paramValueChanged(int paramId, const QVariant& value);
     void valueChanged(int parameterId, const QVariant& value) override;
@@ -184,6 +214,14 @@ private:
     void setChannelControlsEnabled(bool on);
     void buildMeters();
     void bindQuembraMeters(QuembraProcessor* quembra);
+    // The speakers' colours, the zone names and the speaker payload of the data map.
+    void bindQuembraChannels(QuembraProcessor* quembra);
+    void startMeters();
+    void stopMeters();
+    void setInterfaceEnabled(bool on);
+    bool isBoundQuembraDevice(const QuembraDevice* device) const;
+    // Leaves every list it is on and forgets its device; the processor stays.
+    void leaveProcessor();
     void startStatusListening();
     void stopStatusListening();
     // The amplifier's diagnostics window, opened through the program's opener.
@@ -196,8 +234,6 @@ private:
     void bindMeters();
     void addMeterBinding(int role, int paramId, AudioLabelledMeter* meter, bool listen);
     const MeterBinding* findBinding(int role, const AudioLabelledMeter* meter) const;
-    // Follows the device the Tovra processor is bound to while it is online.
-    void followMeteredDevice();
     // The curve of the selected channel and the panels of a Tovra processor.
     void buildTovraEqualizers(TovraProcessor* tovra);
     // Each area holds the panels that are there, in their order.
@@ -242,6 +278,10 @@ private:
     int speakerStatusListenerIds[4] = {-1, -1, -1, -1};
     std::vector<std::pair<int, int>> speakerIdParams;
     QPointer<OnlineDevice> meteredDevice;
+    // The payload whose speaker ids it watches; null without one.
+    QPointer<QuembraPayload> speakerPayload;
+    bool interfaceEnabled = false;
+    QString deviceName;
     bool fitPending = false;
 };
 

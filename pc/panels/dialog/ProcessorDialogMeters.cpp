@@ -186,11 +186,6 @@ void ProcessorDialog::buildMeters()
     connect(bank, &AudioMeterBank::channelNameChanged, this, &ProcessorDialog::meterNameChanged);
     if (bank->meterCount() > 0)
         bank->selectMeter(bank->meter(0));
-
-    if (tovra) {
-        connect(tovra, &Processor::onlineDeviceChanged, this, &ProcessorDialog::followMeteredDevice);
-        followMeteredDevice();
-    }
 }
 
 namespace {
@@ -255,6 +250,8 @@ void ProcessorDialog::bindMeters()
             meter->nameEditor()->setMaxLength(std::max(1, int(info.choiceCount)));
         }
         meter->setEditable(named);
+        // A Quembra output shows the colour of the input that feeds it, which its
+        // processor gives by output mode and speakers.
         if (!channel.isOutput() || !tovra) {
             meter->updateTitle();
             continue;
@@ -316,8 +313,6 @@ void ProcessorDialog::bindQuembraMeters(QuembraProcessor* quembra)
             continue;
         quembra->addParamListener(speaker->id(), this);
         speakerIdParams.emplace_back(channel, speaker->id());
-        if (speaker->value().toInt() != 0)
-            quembra->applyOutputMode(bank, channel, speaker->value().toInt());
     }
 }
 
@@ -330,6 +325,14 @@ void ProcessorDialog::startStatusListening()
     ampStatusListenerId = map->addMeterListener(QLatin1String(ampStatusPath), this);
     for (int i = 0; i < quembraChannels; ++i)
         speakerStatusListenerIds[i] = map->addMeterListener(QString::fromLatin1(speakerStatusPath).arg(i), this);
+    // A group another window already observes sends nothing new until it changes:
+    // the meters start from what it holds.
+    QStringList paths{QLatin1String(ampStatusPath)};
+    for (int i = 0; i < quembraChannels; ++i)
+        paths << QString::fromLatin1(speakerStatusPath).arg(i);
+    for (const QString& path : paths)
+        if (const QuembraPayload* payload = map->findPayload(path))
+            quembraMetersReceived(payload->meters());
 }
 
 void ProcessorDialog::stopStatusListening()
@@ -485,21 +488,6 @@ void ProcessorDialog::applyMeterSettings(const QString& kind, const QString& uni
     for (int i = start; i < start + count; ++i)
         if (AudioLabelledMeter* meter = bank->meter(i))
             meter->setScale(settings);
-}
-
-void ProcessorDialog::followMeteredDevice()
-{
-    auto* tovra = dynamic_cast<TovraProcessor*>(processor.data());
-    OnlineDevice* device = tovra ? tovra->onlineDevice() : nullptr;
-    if (device == meteredDevice)
-        return;
-    if (meteredDevice)
-        meteredDevice->subscribeToMeters(false, this);
-    meteredDevice = device;
-    if (device)
-        device->subscribeToMeters(true, this);
-    else
-        bank->resetLevels();
 }
 
 void ProcessorDialog::metersUpdated(OnlineDevice* device, const OnlineMeterValues& values)

@@ -23,6 +23,7 @@
 #include "panels/AudioMeterWidget.h"
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/dialog/ProcessorDialog.h"
+#include "panels/dialog/tests/QuembraDialogProduct.h"
 #include "testing/ShotFolder.h"
 
 #include <QFile>
@@ -37,31 +38,7 @@ namespace {
 
 using namespace zok;
 
-// The simulated amplifier's definition with four input and four output meters.
-bool installMeteredQuembra()
-{
-    QFile file(QStringLiteral(SIM_QUEMBRA_DEFINITION));
-    auto parameters = std::make_shared<QuembraParameterDefinitionFile>();
-    if (!file.open(QIODevice::ReadOnly) || !parameters->read(QString::fromUtf8(file.readAll())))
-        return false;
-    ZokDefinitionFile product;
-    product.ident = QStringLiteral("KVQ7126");
-    product.display_name = product.ident;
-    product.networkData = std::make_unique<NetworkData>();
-    product.networkData->setDeviceType(NetworkDeviceType::Quembra);
-    product.networkData->quembraParameters = parameters;
-    product.acousticData = std::make_unique<AcousticData>();
-    product.acousticData->type = AcousticType::Amplifier;
-    product.acousticData->operatingModes.resize(1);
-    MeterDefinition inputs;
-    inputs.input_range = {0, 3};
-    MeterDefinition outputs;
-    outputs.output_range = {0, 3};
-    product.acousticData->operatingModes.first().meters.inputs = {inputs};
-    product.acousticData->operatingModes.first().meters.outputs = {outputs};
-    DefinitionLibrary::instance()->addDefinition(product);
-    return true;
-}
+using quembra_dialog_test::installMeteredQuembra;
 
 class QuembraDialogMeters : public SettingsFixture
 {

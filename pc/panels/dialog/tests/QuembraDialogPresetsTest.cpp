@@ -55,17 +55,17 @@ TEST_F(QuembraDialogPresets, TheManagersNoticeRefillsTheModelsOutsideEditing)
     auto* model = presets->findChild<QComboBox*>(QStringLiteral("comboBoxSpeakerModel"));
     const int before = model->count();
     map().sablinkLibrary().addRecord(std::make_unique<QuembraSablinkRecord>(QStringLiteral("Late"), 800, 1, 1));
-    dialog.deviceChanged(nullptr);
+    dialog.deviceChanged(static_cast<QuembraDevice*>(nullptr));
     EXPECT_EQ(model->count(), before + 1);
     EXPECT_TRUE(items(model).contains(QStringLiteral("Late Rev1*")));
 
     presets->beginEdit();
     map().sablinkLibrary().addRecord(std::make_unique<QuembraSablinkRecord>(QStringLiteral("Later"), 900, 1, 1));
-    dialog.deviceAdded(nullptr);
+    dialog.deviceAdded(static_cast<QuembraDevice*>(nullptr));
     EXPECT_TRUE(presets->isEditing()) << "an edit in progress is left alone";
     EXPECT_EQ(model->count(), before + 1);
     presets->onEditCancelled();
-    dialog.deviceRemoved(nullptr);
+    dialog.deviceRemoved(static_cast<QuembraDevice*>(nullptr));
     EXPECT_EQ(model->count(), before + 2);
 }
 
