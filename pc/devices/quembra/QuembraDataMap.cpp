@@ -473,7 +473,7 @@ std::unique_ptr<ProcParamIteratorI> QuembraDataMap::createIterator()
 
 bool QuembraDataMap::paramByName(const QString& name, ProcParamI** out)
 {
-    if (QuembraParameter* parameter = findParameter(QString(name).replace(QLatin1Char(':'), QLatin1Char('/')))) {
+    if (QuembraParameter* parameter = findParameter(quembraNameFromXml(name).replace(QLatin1Char(':'), QLatin1Char('/')))) {
         *out = parameter;
         return true;
     }
@@ -482,7 +482,7 @@ bool QuembraDataMap::paramByName(const QString& name, ProcParamI** out)
 
 bool QuembraDataMap::paramBySuffix(const QString& suffix, ProcParamI** out)
 {
-    const QString wanted = QString(suffix).replace(QLatin1Char(':'), QLatin1Char('/'));
+    const QString wanted = quembraNameFromXml(suffix).replace(QLatin1Char(':'), QLatin1Char('/'));
     for (const auto& [id, parameter] : deviceParameters_)
         if (parameter->path().endsWith(wanted)) {
             *out = parameter;

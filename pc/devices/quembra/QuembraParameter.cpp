@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -229,9 +231,45 @@ void QuembraParameter::changedFromDevice()
     tellListeners();
 }
 
+QString quembraXmlName(const QString& name)
+{
+    const auto allowed = [](QChar c, bool first) {
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                            || c == QLatin1Char('_') || c == QLatin1Char(':');
+        return letter || (!first && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.')));
+    };
+    QString result;
+    result.reserve(name.size());
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (allowed(c, i == 0))
+            result += c;
+        else
+            result += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return result;
+}
+
+QString quembraNameFromXml(const QString& xmlName)
+{
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    if (!xmlName.contains(QLatin1String("_x")))
+        return xmlName;
+    QString result;
+    int from = 0;
+    for (auto matches = escaped.globalMatch(xmlName); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        result += xmlName.midRef(from, match.capturedStart() - from);
+        result += QChar(ushort(match.capturedRef(1).toUInt(nullptr, 16)));
+        from = match.capturedEnd();
+    }
+    result += xmlName.midRef(from);
+    return result;
+}
+
 void QuembraParameter::writeValue(juce::XmlElement& element, const QString& attribute) const
 {
-    const juce::Identifier name(toJuceString(attribute.isEmpty() ? this->name() : attribute));
+    const juce::Identifier name(toJuceString(attribute.isEmpty() ? quembraXmlName(this->name()) : attribute));
     if (isFloat()) {
         // Not a number (a device may send one) has no decimal form; read back, the
         // text is not a number again.
@@ -260,7 +298,7 @@ void QuembraParameter::writeValue(juce::XmlElement& element, const QString& attr
 
 void QuembraParameter::readValue(const juce::XmlElement& element, const QString& attribute)
 {
-    const juce::Identifier name(toJuceString(attribute.isEmpty() ? this->name() : attribute));
+    const juce::Identifier name(toJuceString(attribute.isEmpty() ? quembraXmlName(this->name()) : attribute));
     if (!element.hasAttribute(name))
         return;
     const QString text = fromJuceString(element.getStringAttribute(name));
@@ -308,7 +346,7 @@ QString QuembraParameter::xmlTag() const
             break;
         }
     }
-    return QString(path()).replace(QLatin1Char('/'), QLatin1Char(':'));
+    return quembraXmlName(QString(path()).replace(QLatin1Char('/'), QLatin1Char(':')));
 }
 
 std::unique_ptr<juce::XmlElement> QuembraParameter::toXml(bool valueForm) const

@@ -124,4 +124,11 @@ private:
 
 using QuembraParameterIterator = ParamListIterator<QuembraParameter>;
 
+// Device member names may hold characters no XML name may ("section#0_preset_index"):
+// in a project file each such character stands as "_xHHHH_", its UTF-16 code in hex,
+// so the file stays readable; names without them are written as they are.
+QString quembraXmlName(const QString& name);
+// The counterpart: the device's name of a name read from a project file.
+QString quembraNameFromXml(const QString& xmlName);
+
 } // namespace zok

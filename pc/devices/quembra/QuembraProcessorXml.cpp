@@ -113,7 +113,7 @@ void QuembraProcessor::writeParamsXml(juce::XmlElement& parent, ProcParamIterato
     }
     ChildElements children;
     for (const auto& [path, members] : groups) {
-        auto group = std::make_unique<juce::XmlElement>(text(QString(path).replace(QLatin1Char('/'), QLatin1Char(':'))));
+        auto group = std::make_unique<juce::XmlElement>(text(quembraXmlName(QString(path).replace(QLatin1Char('/'), QLatin1Char(':')))));
         if (int(members.size()) >= childFormThreshold) {
             for (const QuembraParameter* member : members)
                 group->addChildElement(member->toXml(true).release());

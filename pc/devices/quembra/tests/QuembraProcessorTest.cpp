@@ -16,6 +16,7 @@
 #include "model/ProcessorEqualizer.h"
 #include "panels/services/AudioMeterBankI.h"
 
+#include "model/DocumentFile.h"
 #include "model/LoadErrors.h"
 
 #include <juce_core/juce_core.h>
@@ -624,6 +625,7 @@ TEST_F(QuembraProcessorModel, TheProjectFileKeepsRoutingNamesAndGroups)
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(preset->getNumChildElements(), 0);
     EXPECT_EQ(preset->getNumAttributes(), 4);
+    EXPECT_TRUE(preset->hasAttribute("section_x0023_0_preset_index")) << "a name no XML name may hold, escaped";
     EXPECT_NE(device->getChildByName("aes_link"), nullptr);
     // The routing travels in each input's source block.
     const juce::XmlElement* second = written->getChildByAttribute("number", "2");
@@ -646,6 +648,41 @@ TEST_F(QuembraProcessorModel, TheProjectFileKeepsRoutingNamesAndGroups)
     written->setAttribute("productid", "KV72");
     EXPECT_FALSE(read->fromXml(written.get(), QString(), errors));
     EXPECT_EQ(read->dataMap(), nullptr);
+}
+
+TEST_F(QuembraProcessorModel, TheProjectFilesTextReadsBackWithEveryMembersName)
+{
+    member(QStringLiteral("spkr/preset/1/section#2_preset_index")).setValue(3);
+    member(QStringLiteral("ampli/routing_mtx/main_input_ChB")).setValue(2);
+    const std::unique_ptr<juce::XmlElement> written = amp->toXml();
+    ASSERT_NE(written, nullptr);
+    const std::unique_ptr<juce::XmlElement> parsed =
+        parseDocumentText(QByteArray(written->toString().toRawUTF8()));
+    ASSERT_NE(parsed, nullptr) << "the saved text is XML a project can be opened from";
+    Model other;
+    auto* read = new AmplifierKVQ7126("KVQ7126", &other);
+    other.addProcessor(read);
+    LoadErrors errors;
+    ASSERT_TRUE(read->fromXml(parsed.get(), QString(), errors));
+    EXPECT_EQ(read->getParameter(QStringLiteral("spkr/preset/1/section#2_preset_index"))->value().toInt(), 3);
+    EXPECT_EQ(read->getParameter(QStringLiteral("ampli/routing_mtx/main_input_ChB"))->value().toInt(), 2);
+}
+
+TEST(QuembraXmlNames, OnlyCharactersNoXmlNameMayHoldAreEscapedAndComeBack)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"gain", "gain"},
+        {"ampli:dev_labels", "ampli:dev_labels"},
+        {"section#0_preset_index", "section_x0023_0_preset_index"},
+        {"0dB", "_x0030_dB"},
+        {"a b", "a_x0020_b"},
+        {"", ""},
+    };
+    for (const auto& [name, xml] : rows) {
+        EXPECT_EQ(quembraXmlName(QLatin1String(name)), QLatin1String(xml)) << name;
+        EXPECT_EQ(quembraNameFromXml(QLatin1String(xml)), QLatin1String(name)) << xml;
+    }
+    EXPECT_EQ(quembraNameFromXml(QStringLiteral("odd_x00zz_")), QStringLiteral("odd_x00zz_")) << "no code, no change";
 }
 
 TEST_F(QuembraProcessorModel, SpeakerPresetsOfTheFileAreClampedAndBadInputIsSkipped)
