@@ -249,7 +249,7 @@ def start_amplifiers(amplifiers, programs, products):
                              r"^ports ([0-9]+) ", [QUEMBRA_API])
     vospa_port = found.group(1)
     found = amplifiers.start("haverstrand", [programs["haverstrand"], "--address=127.0.0.1", "--port=0",
-                                             "--http-port=0", "--mdns-port=0"],
+                                             "--http-port=0", "--mdns-port=0", "--strip-channels"],
                              r"listening .* mdns ([0-9]+)$",
                              ["mdns txt device_name=" + HAVERSTRAND_NAME])
     return {

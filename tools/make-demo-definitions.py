@@ -419,8 +419,9 @@ HAVERSTRAND_METERS = ("<Param name='LEVEL' type='float' min='-100' max='0' meter
                       "<Param name='CLIP' type='float' min='0' max='1' meter='1'/>")
 
 
-# The Haverstrand parameters of the demo KVQ7113: four analogue inputs feeding four
-# zones, and four outputs each playing a zone, in the amplifier's own enumerations.
+# The Haverstrand parameters of the demo KVQ7113: four analogue inputs and the generator
+# feeding four zones, and four outputs each playing a zone, in the amplifier's own
+# enumerations, with what the channel title strips bind.
 def haverstrand_parameters():
     inputs = range(100, 104)
     zones = "ABCD"
@@ -433,20 +434,31 @@ def haverstrand_parameters():
              + "".join("  <EnumValue label='%s'>%s</EnumValue>\n" % (m, m) for m in ("LOZ", "BTL", "100V", "70V"))
              + " </EnumType>\n <EnumType type='7' name='zone' valtype='s'>\n"
              + "".join("  <EnumValue label='Zone %s'>%s</EnumValue>\n" % (z, z) for z in zones)
+             + " </EnumType>\n <EnumType type='8' name='gpio volume control'>\n"
+             + "".join("  <EnumValue label='%s'>%d</EnumValue>\n" % (label, number)
+                       for number, label in enumerate(("Off", "GPIO 1", "GPIO 2")))
              + " </EnumType>\n</Table>\n")
-    device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>"])
+    gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
+    device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>", gain,
+                                                      "<Param name='STEREO' type='boolean'/>"])
                      for i in inputs)
+    device += haverstrand_segment("IN-400", ["<Param name='NAME' type='string' length='16'/>",
+                                             "<Param name='GAIN' type='float' min='-80' max='0' def='-20'/>"])
     device += haverstrand_segment("ZONE", ["<Param name='COUNT' type='integer' min='0' max='16' def='4'/>"])
     for zone in zones:
         device += haverstrand_segment("ZONE-" + zone, [
             "<Param name='PRIMARY_SRC' type='enum' enum='2'/>", "<Param name='MUTE' type='boolean'/>",
-            "<Param name='NAME' type='string' length='16'/>", "<Param name='STEREO' type='boolean'/>",
+            "<Param name='NAME' type='string' length='16'/>", "<Param name='STEREO' type='boolean'/>", gain,
+            "<Param name='GAIN_MIN' type='float' min='-80' max='12' def='-80'/>",
+            "<Param name='GAIN_MAX' type='float' min='-80' max='12' def='12'/>",
+            "<Param name='MUTE_ENABLE' type='boolean' def='1'/>", "<Param name='GPIO_VC' type='enum' enum='8'/>",
             *HAVERSTRAND_METERS])
     device += haverstrand_segment("OUT", ["<Param name='COUNT' type='integer' min='0' max='16' def='4'/>"])
     for output in range(1, 5):
         device += haverstrand_segment("OUT-%d" % output, [
             "<Param name='MUTE' type='boolean'/>", "<Param name='SRC' type='enum' enum='7'/>",
-            "<Param name='OUTPUT_MODE' type='enum' enum='6'/>", *HAVERSTRAND_METERS])
+            "<Param name='OUTPUT_MODE' type='enum' enum='6'/>", "<Param name='NAME' type='string' length='16'/>",
+            "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>", *HAVERSTRAND_METERS])
     device += haverstrand_segment("SETUP", [
         "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/></Section>"])
     return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device

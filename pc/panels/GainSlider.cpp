@@ -71,6 +71,11 @@ GainSlider::GainSlider(float minDb, float maxDb)
     rebuildTicks();
 }
 
+bool GainSlider::hasRange(double minDb, double maxDb) const
+{
+    return sliderControl->minimum() == int(std::min(minDb, maxDb) * scale) && sliderControl->maximum() == int(maxDb * scale);
+}
+
 double GainSlider::low() const
 {
     return sliderControl->minimum() / double(scale);

@@ -36,6 +36,8 @@ public:
     int taperMode = LinearTaper;
 
     void setRange(double minDb, double maxDb);
+    // Whether setRange with these would leave the slider's range as it is.
+    bool hasRange(double minDb, double maxDb) const;
     void setGainValue(double dB);
     void setLowerLimit(double dB);
     void setUpperLimit(double dB);
@@ -43,6 +45,7 @@ public:
     void rebuildTicks();
     void layoutTicks();
     void setCaption(const QString& text);
+    const QString& captionText() const { return caption; }
 
     float taperFraction(double dB) const;
     int positionForValue(double dB) const;

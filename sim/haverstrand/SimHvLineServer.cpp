@@ -60,6 +60,14 @@ bool SimHvLineServer::announceWithNextReply(const QString& name)
     return true;
 }
 
+void SimHvLineServer::addStripChannels()
+{
+    if (stripChannels_)
+        return;
+    stripChannels_ = true;
+    table_.addStripParameters();
+}
+
 void SimHvLineServer::closeClients()
 {
     const QList<Client*> clients = clients_;
@@ -224,6 +232,11 @@ void SimHvLineServer::sendMeters(Client* client)
                     .arg(QLatin1Char(zones[zone]))
                     .arg(level)
                     .arg(level > -6 ? 100 : 0);
+    }
+    const char* const inputs[] = {"IN-100", "IN-101", "IN-200"};
+    for (int input = 0; stripChannels_ && input < 3; ++input) {
+        const int level = -60 + (client->meterStep * 7 + input * 13) % 60;
+        text += QStringLiteral("+%1.DYN.SIGNAL %2\n").arg(QLatin1String(inputs[input])).arg(level);
     }
     text += QStringLiteral("+VC-2.VALUE -10.5\n");
     ++client->meterStep;

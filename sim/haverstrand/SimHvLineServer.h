@@ -43,6 +43,9 @@ public:
     void setRefused(const QString& prefix) { refused_ = prefix; }
     // Lines that begin with the text are read and never answered; empty ignores none.
     void setIgnored(const QString& prefix) { ignored_ = prefix; }
+    // The channels of the title strips join the table, and their inputs' meters the
+    // meter lines.
+    void addStripChannels();
     // Closes every client's socket now.
     void closeClients();
     // A value as a SET line gives it (texts in double quotes).
@@ -73,6 +76,7 @@ private:
     SimHvParameterTable table_;
     QTcpServer server_;
     QList<Client*> clients_;
+    bool stripChannels_ = false;
     bool silent_ = false;
     bool split_ = false;
     int delayMs_ = 0;

@@ -1,6 +1,7 @@
 // A Haverstrand amplifier on a loopback address: the line protocol on one TCP port,
 // its web server on another, its mDNS answers on a UDP port, and fault switches on
-// standard input.
+// standard input. With "--strip-channels" it also has the zones, inputs and outputs
+// that the channel title strips bind.
 
 #include "sim/haverstrand/SimHvConsole.h"
 #include "sim/haverstrand/SimHvControl.h"
@@ -36,8 +37,13 @@ int main(int argc, char** argv)
     quint16 httpPort = 0;
     quint16 mdnsPort = 0;
     QHostAddress address(QHostAddress::LocalHost);
+    bool stripChannels = false;
     const QStringList arguments = app.arguments().mid(1);
     for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--strip-channels")) {
+            stripChannels = true;
+            continue;
+        }
         if (argument.startsWith(QLatin1String("--address="))) {
             address = QHostAddress(argument.mid(10));
             // Each simulated amplifier has an address of its own on the loopback network.
@@ -51,12 +57,14 @@ int main(int argc, char** argv)
             && !portArgument(argument, QStringLiteral("--http-port="), httpPort)
             && !portArgument(argument, QStringLiteral("--mdns-port="), mdnsPort)) {
             std::fprintf(stderr, "usage: sim-haverstrand-amp [--address=127.0.0.N] [--port=N] [--http-port=N] "
-                                 "[--mdns-port=N]\n");
+                                 "[--mdns-port=N] [--strip-channels]\n");
             return 2;
         }
     }
 
     sim::SimHvLineServer lines;
+    if (stripChannels)
+        lines.addStripChannels();
     sim::SimHvHttpStub http;
     if (!lines.listen(address, linePort) || !http.listen(address, httpPort)) {
         std::fprintf(stderr, "sim-haverstrand-amp: cannot listen on %s\n", qPrintable(address.toString()));

@@ -82,6 +82,36 @@ SimHvParameterTable::SimHvParameterTable()
     addToken(QStringLiteral("SYSTEM.STATUS.POWER"), QStringLiteral("ON"), onOff);
 }
 
+void SimHvParameterTable::addStripParameters()
+{
+    // Switches are numbers, as the amplifier reports them.
+    for (const char* zone : {"ZONE-A", "ZONE-B"}) {
+        const QString channel = QLatin1String(zone);
+        addText(channel + QLatin1String(".NAME"), QStringLiteral("Zone %1").arg(channel.back()));
+        addNumber(channel + QLatin1String(".GAIN"), -20.0, -80.0, 12.0);
+        addNumber(channel + QLatin1String(".GAIN_MIN"), -30.0, -80.0, 12.0);
+        addNumber(channel + QLatin1String(".GAIN_MAX"), 12.0, -80.0, 12.0);
+        addNumber(channel + QLatin1String(".MUTE"), 0.0, 0.0, 1.0);
+        addNumber(channel + QLatin1String(".MUTE_ENABLE"), 1.0, 0.0, 1.0);
+        addNumber(channel + QLatin1String(".GPIO_VC"), 0.0, 0.0, 2.0);
+        addNumber(channel + QLatin1String(".STEREO"), 0.0, 0.0, 1.0);
+    }
+    for (const char* input : {"IN-100", "IN-101", "IN-200"}) {
+        const QString channel = QLatin1String(input);
+        addText(channel + QLatin1String(".NAME"), channel);
+        addNumber(channel + QLatin1String(".GAIN"), 0.0, -80.0, 12.0);
+        addNumber(channel + QLatin1String(".STEREO"), 0.0, 0.0, 1.0);
+    }
+    addText(QStringLiteral("IN-400.NAME"), QStringLiteral("Generator"));
+    addNumber(QStringLiteral("IN-400.GAIN"), -20.0, -80.0, 0.0);
+    const QStringList modes{QStringLiteral("LOZ"), QStringLiteral("BTL"), QStringLiteral("100V"), QStringLiteral("70V")};
+    for (int output = 1; output <= 2; ++output) {
+        const QString channel = QStringLiteral("OUT-%1").arg(output);
+        addText(channel + QLatin1String(".NAME"), QStringLiteral("Output %1").arg(output));
+        addToken(channel + QLatin1String(".OUTPUT_MODE"), modes.first(), modes);
+    }
+}
+
 void SimHvParameterTable::addNumber(const QString& name, double value, double minimum, double maximum)
 {
     Parameter parameter;

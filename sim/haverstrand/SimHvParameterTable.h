@@ -27,6 +27,9 @@ public:
 
     // A small amplifier: four outputs, a zone, a volume control and the system groups.
     SimHvParameterTable();
+    // What the channel title strips bind: two zones, two analogue inputs, an S/PDIF
+    // input, the generator and the names and modes of the first two outputs.
+    void addStripParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;

@@ -59,13 +59,6 @@ void HaverstrandMeterFrame::setClip(const QString& name, float value)
         records_[index].clip = value;
 }
 
-float HaverstrandMeterFrame::level(int index) const
-{
-    if (index < 0 || index >= records_.size())
-        return noLevel;
-    return records_.at(index).level;
-}
-
 void HaverstrandMeterFrame::levels(int index, float& level, float& clip) const
 {
     if (index < 0 || index >= records_.size()) {

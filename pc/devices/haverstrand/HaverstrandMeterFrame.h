@@ -52,7 +52,11 @@ public:
     void setLevel(const QString& name, float value);
     void setClip(const QString& name, float value);
 
-    float level(int index) const;
+    // Inline: the meter panels read it for every table the amplifier sends.
+    float level(int index) const
+    {
+        return index < 0 || index >= records_.size() ? noLevel : records_.at(index).level;
+    }
     void levels(int index, float& level, float& clip) const;
     int indexOf(const QString& name) const { return nameIndex_.value(name, -1); }
 

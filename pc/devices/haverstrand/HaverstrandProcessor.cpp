@@ -93,7 +93,7 @@ void HaverstrandProcessor::setDataMap(HaverstrandDataMap* map)
     delete map_;
     map_ = map;
     if (map_)
-        deviceNameHandle_.set(map_->getParameter(QLatin1String(HaverstrandDataMap::deviceNameParameter)), this);
+        deviceNameHandle_.reset(map_->getParameter(QLatin1String(HaverstrandDataMap::deviceNameParameter)), this);
 }
 
 void HaverstrandProcessor::listenToVenue()
@@ -122,8 +122,7 @@ Processor* HaverstrandProcessor::clone() const
 
 QString HaverstrandProcessor::deviceName() const
 {
-    const HvParameter* name = deviceNameHandle_.get();
-    return name ? name->value().toString() : QString();
+    return deviceNameHandle_.toString(QString());
 }
 
 void HaverstrandProcessor::setDeviceName(const QString& name)

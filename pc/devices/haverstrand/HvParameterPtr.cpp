@@ -4,28 +4,62 @@ namespace zok {
 
 HvParameterPtr::HvParameterPtr(HvParameter* parameter, ParamChangeListener* listener)
 {
-    set(parameter, listener);
+    reset(parameter, listener);
 }
 
 HvParameterPtr::~HvParameterPtr()
 {
-    reset();
+    detach();
 }
 
-void HvParameterPtr::set(HvParameter* parameter, ParamChangeListener* listener)
+void HvParameterPtr::reset(HvParameter* parameter, ParamChangeListener* listener)
 {
-    if (HvParameter* old = parameter_.data(); old && listener_)
-        old->removeListener(listener_);
+    detach();
     parameter_ = parameter;
     listener_ = listener;
-    if (parameter && listener)
-        parameter->addListener(listener);
+    attach();
+}
+
+void HvParameterPtr::detach()
+{
+    if (HvParameter* parameter = get(); parameter && listener_)
+        parameter->removeListener(listener_);
+}
+
+void HvParameterPtr::attach()
+{
+    if (HvParameter* parameter = get(); parameter && listener_)
+        parameter->addListener(listener_);
+}
+
+int HvParameterPtr::id() const
+{
+    const HvParameter* parameter = get();
+    return parameter ? parameter->id() : 0;
 }
 
 bool HvParameterPtr::toBool(bool fallback) const
 {
     const HvParameter* parameter = get();
     return parameter ? parameter->value().toBool() : fallback;
+}
+
+unsigned HvParameterPtr::toUInt() const
+{
+    const HvParameter* parameter = get();
+    return parameter ? parameter->value().toUInt() : 0u;
+}
+
+float HvParameterPtr::toFloat(float fallback) const
+{
+    const HvParameter* parameter = get();
+    return parameter ? parameter->value().toFloat() : fallback;
+}
+
+QString HvParameterPtr::toString(const QString& fallback) const
+{
+    const HvParameter* parameter = get();
+    return parameter ? parameter->value().toString() : fallback;
 }
 
 void HvParameterPtr::setValue(const QVariant& value)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "devices/haverstrand/HvChannelInfo.h"
 #include "panels/TitledPage.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <cstdint>
+#include <vector>
 
 class QGridLayout;
 
@@ -14,6 +17,8 @@ class HaverstrandProcessor;
 }
 
 namespace zok::processor_ui {
+
+class HvTitleWidget;
 
 // The least forms of a Haverstrand amplifier's pages: each holds its processor and
 // shows its title; the Haverstrand panels fill them.
@@ -72,10 +77,17 @@ public:
     HvChannelPageWidget(const QString& title, HaverstrandProcessor* processor, uint32_t channelKind, QWidget* parent);
 
     uint32_t channelKind() const { return kind; }
+    // One per channel of the page, left to right.
+    const QList<HvTitleWidget*>& titleStrips() const { return titles; }
+
+protected:
+    // The channels' title strips side by side, in a row that scrolls sideways.
+    void addTitleStrips(const std::vector<HvChannelInfo>& channels, int parts);
 
 private:
     QPointer<HaverstrandProcessor> processor;
     uint32_t kind;
+    QList<HvTitleWidget*> titles;
 };
 
 class HvInputPageWidget : public HvChannelPageWidget

@@ -238,9 +238,9 @@ TEST(HvParameterPtr, FollowsOneParameterAndForgetsOneThatIsGone)
         AmplifierKVQ7113 amplifier(nullptr);
         HvParameter* first = amplifier.dataMap()->getParameter(QStringLiteral("OUT-1.MUTE"));
         HvParameter* second = amplifier.dataMap()->getParameter(QStringLiteral("OUT-2.NAME"));
-        handle.set(first, &listener);
+        handle.reset(first, &listener);
         first->setBool(true);
-        handle.set(second, &listener);
+        handle.reset(second, &listener);
         first->setBool(false);
         EXPECT_EQ(listener.count, 1);
         handle.setValue(QStringLiteral("Fill"));

@@ -4,10 +4,12 @@
 
 namespace zok::testing {
 
-SimAmplifierProcess::SimAmplifierProcess(const QString& address) : address_(address)
+SimAmplifierProcess::SimAmplifierProcess(const QString& address, const QStringList& options) : address_(address)
 {
-    if (!start(QStringLiteral(SIM_HAVERSTRAND_AMP), {QStringLiteral("--address=") + address, QStringLiteral("--port=0"),
-                                                     QStringLiteral("--http-port=0"), QStringLiteral("--mdns-port=0")}))
+    const QStringList arguments = QStringList{QStringLiteral("--address=") + address, QStringLiteral("--port=0"),
+                                              QStringLiteral("--http-port=0"), QStringLiteral("--mdns-port=0")}
+                                  + options;
+    if (!start(QStringLiteral(SIM_HAVERSTRAND_AMP), arguments))
         return;
     const int at = waitFor(QStringLiteral("listening"));
     if (at < 0)

@@ -3,6 +3,7 @@
 #include "testing/PrintedLinesProcess.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zok::testing {
 
@@ -11,8 +12,10 @@ namespace zok::testing {
 class SimAmplifierProcess : public PrintedLinesProcess
 {
 public:
-    // On its own loopback address, which its mDNS answers announce.
-    explicit SimAmplifierProcess(const QString& address = QStringLiteral("127.0.0.1"));
+    // On its own loopback address, which its mDNS answers announce; the options join
+    // the command line.
+    explicit SimAmplifierProcess(const QString& address = QStringLiteral("127.0.0.1"),
+                                 const QStringList& options = QStringList());
 
     bool started() const { return linePort_ != 0; }
     quint16 linePort() const { return linePort_; }

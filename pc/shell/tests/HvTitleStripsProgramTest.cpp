@@ -1,0 +1,184 @@
+// The Haverstrand channel title strips in the running program: the demo KVQ7113 bound
+// to the simulated amplifier, whose window the explorer's "Processing" opens.
+#include "devices/haverstrand/HaverstrandDataMap.h"
+#include "devices/haverstrand/HaverstrandDeviceManager.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/tests/SimAmplifierProcess.h"
+#include "devices/processor/ProcessorRegistry.h"
+#include "devices/processor/SynchroMessageBox.h"
+#include "model/AbstractNetworkDevice.h"
+#include "model/Model.h"
+#include "panels/AudioMeterWidget.h"
+#include "panels/GainSlider.h"
+#include "panels/IdentNum.h"
+#include "panels/ProcessorTabBar.h"
+#include "panels/dialog/ProcessorDialog.h"
+#include "panels/haverstrand/HaverstrandPages.h"
+#include "panels/haverstrand/HvTitleWidget.h"
+#include "panels/ProcessorButtons.h"
+#include "shell/ContextActionManager.h"
+#include "shell/ObjectInspector.h"
+#include "shell/tests/RowMenu.h"
+#include "shell/tests/TarixProgramFixture.h"
+#include "testing/ShotFolder.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zok;
+using namespace zok::testing;
+
+constexpr int hvStripWaitMs = 15000;
+const QString hvStripSerial = QStringLiteral("2226000001");
+
+class HvTitleStripsInTheProgram : public TarixProgramTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TarixProgramTest::SetUpTestSuite();
+        registerHaverstrandProcessorClasses();
+    }
+
+    void SetUp() override
+    {
+        QSettings* settings = clearSettings();
+        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.control(QStringLiteral("mdns txt device_name=Stage Left")));
+        settings->setValue(QStringLiteral("haverstrand/targets"), sim.mdnsTarget());
+        settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
+        // The design takes the amplifier's values when they first meet.
+        closeDialogs([this](QWidget* modal) {
+            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
+            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
+                return false;
+            pulled = true;
+            synchro->pullButton()->click();
+            return true;
+        });
+        openWindow();
+        window->resize(1400, 900);
+        Model* document = window->currentModel();
+        ASSERT_TRUE(document);
+        amplifier = dynamic_cast<HaverstrandProcessor*>(createProcessor(QStringLiteral("KVQ7113"), document));
+        ASSERT_TRUE(amplifier && amplifier->networkDevice() && amplifier->dataMap());
+        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(hvStripSerial, QStringLiteral("Stage Left")));
+        document->addProcessor(amplifier);
+        trigger("actionConnect");
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] { return amplifier->dataMap()->hasDevice() && pulled && zoneAName() == QLatin1String("Zone A"); },
+            hvStripWaitMs))
+            << "bound " << amplifier->dataMap()->hasDevice() << " pulled " << pulled << " dialogs "
+            << dialogTitles.join(", ").toStdString() << sim.printed();
+    }
+
+    void TearDown() override
+    {
+        closeProgram();
+        HaverstrandDeviceManager::deleteInstance();
+    }
+
+    QString zoneAName() const
+    {
+        const HvParameter* name = amplifier->dataMap()->getParameter(QStringLiteral("ZONE-A.NAME"));
+        return name ? name->value().toString() : QString();
+    }
+
+    QTreeWidgetItem* explorerRow() const
+    {
+        auto* inspector = window->findChild<ObjectInspector*>();
+        if (!inspector)
+            return nullptr;
+        for (QTreeWidgetItemIterator it(inspector->tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == amplifier)
+                return *it;
+        return nullptr;
+    }
+
+    // The page of that kind of the processor's window, shown.
+    template <class Page>
+    Page* showPage(ProcessorDialog& dialog, int tab)
+    {
+        dialog.pageButtons()->clickTab(tab);
+        QApplication::processEvents();
+        auto* page = dialog.findChild<Page*>();
+        EXPECT_TRUE(page && page->isVisible());
+        return page;
+    }
+
+    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
+    HaverstrandProcessor* amplifier = nullptr;
+    bool pulled = false;
+};
+
+TEST_F(HvTitleStripsInTheProgram, ProcessingOpensTheWindowWhosePagesShowAStripPerChannel)
+{
+    QTreeWidgetItem* row = explorerRow();
+    ASSERT_TRUE(row);
+    QTreeWidget* tree = row->treeWidget();
+    tree->scrollToItem(row);
+    const QRect rect = tree->visualItemRect(row);
+    const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
+                                              QStringLiteral("Processing"),
+                                              QStringLiteral("context-menu-haverstrand-amplifier"));
+    ASSERT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
+    ProcessorDialog* dialog = ProcessorDialog::openDialogFor(amplifier);
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    dialog->resize(1300, 700);
+
+    // "Zone": the four zones, A and B with the amplifier's names and gains.
+    auto* zones = showPage<processor_ui::HvZonePageWidget>(*dialog, 2);
+    ASSERT_TRUE(zones);
+    const QList<processor_ui::HvTitleWidget*> zoneStrips = zones->titleStrips();
+    ASSERT_EQ(zoneStrips.size(), 4);
+    processor_ui::HvTitleWidget* zoneA = zoneStrips.first();
+    EXPECT_EQ(zoneA->nameEdit()->text(), QStringLiteral("Zone A"));
+    EXPECT_EQ(zoneStrips.at(1)->nameEdit()->text(), QStringLiteral("Zone B"));
+    EXPECT_DOUBLE_EQ(zoneA->gainSlider()->readOut()->value(), -20.0);
+    EXPECT_DOUBLE_EQ(zoneA->gainSlider()->readOut()->minimum(), -30.0) << "the amplifier's GAIN_MIN";
+    for (processor_ui::HvTitleWidget* strip : zoneStrips)
+        EXPECT_TRUE(strip->isVisible());
+    const double initial = zoneA->meter()->level();
+    ASSERT_TRUE(runEventLoopUntil([&] { return zoneA->meter()->level() != initial; }, hvStripWaitMs))
+        << "the amplifier's meter lines move zone A's bar";
+
+    // An edit reaches the amplifier.
+    int from = sim.allLines().size();
+    QSlider* slider = zoneA->gainSlider()->slider();
+    slider->setValue(zoneA->gainSlider()->positionForValue(-12.5));
+    ASSERT_DOUBLE_EQ(zoneA->gainSlider()->readOut()->value(), -12.5);
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET ZONE-A.GAIN -12.5"), hvStripWaitMs, from), 0)
+        << sim.printed();
+    saveShot(dialog, QStringLiteral("hv-title-strips-zone-page"));
+
+    // A joined pair from the amplifier hides zone B's strip.
+    ASSERT_TRUE(sim.control(QStringLiteral("value ZONE-A.STEREO 1")));
+    ASSERT_TRUE(sim.control(QStringLiteral("announce ZONE-A.STEREO")));
+    ASSERT_TRUE(runEventLoopUntil([&] { return zoneStrips.at(1)->isHidden(); }, hvStripWaitMs)) << sim.printed();
+    EXPECT_EQ(zoneA->badge()->text(), QStringLiteral("A+B"));
+
+    // "Input": the four analogue inputs and the generator; "Output": the four outputs.
+    auto* inputs = showPage<processor_ui::HvInputPageWidget>(*dialog, 1);
+    ASSERT_TRUE(inputs);
+    ASSERT_EQ(inputs->titleStrips().size(), 5);
+    EXPECT_EQ(inputs->titleStrips().last()->findChild<QLabel*>("labelChannelTitle")->text(), QStringLiteral("Generator"));
+    saveShot(dialog, QStringLiteral("hv-title-strips-input-page"));
+    auto* outputs = showPage<processor_ui::HvOutputPageWidget>(*dialog, 3);
+    ASSERT_TRUE(outputs);
+    ASSERT_EQ(outputs->titleStrips().size(), 4);
+    from = sim.allLines().size();
+    QTest::mouseClick(outputs->titleStrips().first()->muteButton(), Qt::LeftButton);
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET OUT-1.MUTE 1"), hvStripWaitMs, from), 0)
+        << sim.printed();
+    saveShot(dialog, QStringLiteral("hv-title-strips-output-page"));
+}
+
+} // namespace
