@@ -1,6 +1,7 @@
 #include "panels/haverstrand/HvWidget.h"
 
 #include "core/WorkspaceSettings.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,11 @@ HvWidget::HvWidget(HaverstrandProcessor* processor, HvChannelInfo channel, QWidg
     setBackgroundRole(QPalette::Window);
     background = palette().color(backgroundRole());
     setMinimumWidth(dpiScaleRounded(minimumPanelWidth));
+}
+
+HaverstrandProcessor* HvWidget::processor() const
+{
+    return hvProcessor.data();
 }
 
 void HvWidget::setShown(bool shown)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +32,8 @@ public:
     // The channel was written from outside; a panel rebinds what it shows.
     virtual void channelChanged();
 
-    HaverstrandProcessor* processor() const { return hvProcessor; }
+    // Null once the processor is gone.
+    HaverstrandProcessor* processor() const;
     HvChannelInfo channel() const { return hvChannel; }
     void setChannel(HvChannelInfo channel) { hvChannel = channel; }
     bool isRounded() const { return rounded; }
@@ -43,7 +45,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    HaverstrandProcessor* hvProcessor;
+    QPointer<HaverstrandProcessor> hvProcessor;
     HvChannelInfo hvChannel;
     bool rounded;
     QColor background;
