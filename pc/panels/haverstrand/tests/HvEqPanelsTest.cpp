@@ -100,6 +100,13 @@ TEST_F(HvEqPanels, OutputsOfferNoShelfWithoutQAndNarrowTheQOfTheTwoThatHaveOne)
     EXPECT_DOUBLE_EQ(q->minimum(), 0.1);
     EXPECT_DOUBLE_EQ(q->maximum(), 20.0);
 
+    // A band that already has the type when it is shown gets the narrow range too.
+    parameter(QStringLiteral("OUT-1.EQ-2.TYPE")).applyFromDevice(QStringLiteral("LOW_SHELF_Q"));
+    EQFilterWHaverstrand* second = band(output, 1);
+    EXPECT_DOUBLE_EQ(spin(second, Role::WidthRole)->maximum(), 10.0);
+    band(output, 0);
+    EXPECT_DOUBLE_EQ(q->maximum(), 20.0) << "the first band's own range again";
+
     EQWidgetInputHaverstrand input(amplifier.get(), nullptr);
     open(input, AudioChannelInfo::input(0));
     EXPECT_EQ(itemTexts(band(input, 0)),
