@@ -26,7 +26,7 @@ constexpr float hvShelfQMinimum = 0.4f;
 constexpr float hvShelfQMaximum = 10.0f;
 
 // The items of the type list; outputs leave out the shelves without a Q.
-EQEnumSource offeredTypes(HvParameter& type, bool outputs)
+EQEnumSource hvOfferedTypes(HvParameter& type, bool outputs)
 {
     EQEnumSource source(type.enumeration());
     if (!outputs || !source.enumeration)
@@ -48,7 +48,7 @@ EQEnumSource offeredTypes(HvParameter& type, bool outputs)
     return source;
 }
 
-void addShelfQRange(EQRow& typeRow, HvParameter& type, const HvParameter* q)
+void hvAddShelfQRange(EQRow& typeRow, HvParameter& type, const HvParameter* q)
 {
     const ProcEnumI* items = type.enumeration();
     if (!items || !q)
@@ -117,9 +117,9 @@ void EQWidgetHaverstrand::addBands(EQChannelHaverstrand* channel, const HvEquali
             channel->addFilter(filter);
         }
         if (HvParameter* type = band.paramForKind(Role::BandTypeRole)) {
-            addEnumRows(filter, tr("Type"), type, offeredTypes(*type, outputs), filterPool, widgetFilters);
+            addEnumRows(filter, tr("Type"), type, hvOfferedTypes(*type, outputs), filterPool, widgetFilters);
             if (outputs && filter->rows.back().attributeCode == Role::BandTypeRole)
-                addShelfQRange(filter->rows.back(), *type, band.paramForKind(Role::WidthRole));
+                hvAddShelfQRange(filter->rows.back(), *type, band.paramForKind(Role::WidthRole));
             // An input band's type is also followed by its channel.
             if (!outputs)
                 channel->watchParam(type->id());

@@ -24,7 +24,7 @@ struct HvTypeRows
     HvRowEffect gain;
 };
 
-HvTypeRows rowsForClass(uint32_t filterClass, uint32_t subtype)
+HvTypeRows hvRowsForClass(uint32_t filterClass, uint32_t subtype)
 {
     using E = HvRowEffect;
     switch (filterClass) {
@@ -47,7 +47,7 @@ HvTypeRows rowsForClass(uint32_t filterClass, uint32_t subtype)
 
 // The mark stays for the next refresh; the pooled row shows it only while this band
 // owns the control.
-void applyRowEffect(EQRow& row, const EQControls* owner, HvRowEffect effect)
+void hvApplyRowEffect(EQRow& row, const EQControls* owner, HvRowEffect effect)
 {
     if (effect == HvRowEffect::Keep)
         return;
@@ -56,7 +56,7 @@ void applyRowEffect(EQRow& row, const EQControls* owner, HvRowEffect effect)
         row.control->rowWidget->setVisible(!row.hidden);
 }
 
-EQRow* firstRowOfKind(EQControls& controls, int kind)
+EQRow* hvFirstRowOfKind(EQControls& controls, int kind)
 {
     for (EQRow& row : controls.rows) {
         if (row.attributeCode == kind)
@@ -123,7 +123,7 @@ void EQChannelHaverstrand::refreshParamStates()
     if (!channelMap())
         return;
     bool enabled = true;
-    if (const EQRow* enable = firstRowOfKind(*this, Role::EnableRole))
+    if (const EQRow* enable = hvFirstRowOfKind(*this, Role::EnableRole))
         if (const HvParameter* parameter = access.parameter(enable->id))
             enabled = parameter->value().toBool();
     for (EQRow& row : rows)
@@ -232,9 +232,9 @@ void EQFilterWHaverstrand::aboutToRefresh()
 
 void EQFilterWHaverstrand::updateTypeVisibility()
 {
-    EQRow* type = firstRowOfKind(*this, Role::BandTypeRole);
-    EQRow* q = firstRowOfKind(*this, Role::WidthRole);
-    EQRow* gain = firstRowOfKind(*this, Role::GainRole);
+    EQRow* type = hvFirstRowOfKind(*this, Role::BandTypeRole);
+    EQRow* q = hvFirstRowOfKind(*this, Role::WidthRole);
+    EQRow* gain = hvFirstRowOfKind(*this, Role::GainRole);
     if (!type || !q || !gain)
         return;
     HvTypeRows effect{HvRowEffect::Show, HvRowEffect::Show};
@@ -245,11 +245,11 @@ void EQFilterWHaverstrand::updateTypeVisibility()
         if (bound != equalizer->parametersById().end() && bound->second->eqRole == Role::BandTypeRole) {
             const uint position = bound->second->storedValue().toUInt();
             if (position < table->size())
-                effect = rowsForClass((*table)[position].first, (*table)[position].second);
+                effect = hvRowsForClass((*table)[position].first, (*table)[position].second);
         }
     }
-    applyRowEffect(*q, this, effect.q);
-    applyRowEffect(*gain, this, effect.gain);
+    hvApplyRowEffect(*q, this, effect.q);
+    hvApplyRowEffect(*gain, this, effect.gain);
 }
 
 void EQFilterWHaverstrand::valueChanged(int parameterId, const QVariant&)

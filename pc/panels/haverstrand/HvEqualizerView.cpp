@@ -30,13 +30,13 @@ constexpr int hvCurveStretch = 2;
 constexpr int hvSideStretch = 1;
 constexpr int hvFillerSize = 4;
 
-AudioChannelInfo audioChannelOf(HvChannelInfo channel)
+AudioChannelInfo hvAudioChannelOf(HvChannelInfo channel)
 {
     const auto index = int16_t(channel.index());
     return channel.isInput() ? AudioChannelInfo::input(index) : AudioChannelInfo::output(index);
 }
 
-HvEqualizerData* equalizerOf(HaverstrandProcessor* processor, HvChannelInfo channel)
+HvEqualizerData* hvEqualizerOf(HaverstrandProcessor* processor, HvChannelInfo channel)
 {
     HaverstrandDataMap* map = processor ? processor->dataMap() : nullptr;
     HvChannelMap* channelMap = map ? map->findChannelMap(channel) : nullptr;
@@ -107,7 +107,7 @@ void HvEqualizerView::setChannel(HvChannelInfo channel)
 {
     channel_ = channel;
     curve_->setEQData(channelData());
-    const AudioChannelInfo audio = audioChannelOf(channel);
+    const AudioChannelInfo audio = hvAudioChannelOf(channel);
     if (editor_->currentChannelKey() != audio) {
         editor_->closeChannel();
         editor_->setCurrentChannel(audio);
@@ -121,7 +121,7 @@ void HvEqualizerView::setChannel(HvChannelInfo channel)
 
 EQData* HvEqualizerView::channelData() const
 {
-    HvEqualizerData* equalizer = equalizerOf(processor_, channel_);
+    HvEqualizerData* equalizer = hvEqualizerOf(processor_, channel_);
     return equalizer ? equalizer->channelEqualizer() : nullptr;
 }
 
@@ -154,7 +154,7 @@ void HvEqualizerView::writeBand(int band, int kind, const QVariant& value)
     const BandValues* values = data ? data->bandAt(band) : nullptr;
     if (!values)
         return;
-    if (HvEqualizerData* equalizer = equalizerOf(processor_, channel_))
+    if (HvEqualizerData* equalizer = hvEqualizerOf(processor_, channel_))
         equalizer->writeParameter(values->filterType(), kind, value);
 }
 
