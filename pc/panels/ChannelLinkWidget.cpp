@@ -5,6 +5,7 @@
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/HvChannelInfo.h"
 #include "devices/haverstrand/HvChannelMap.h"
+#include "devices/haverstrand/HvEqualizerData.h"
 #include "devices/quembra/QuembraChannelMap.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraProcessor.h"
@@ -155,10 +156,13 @@ node::BaseNode* ChannelLinkWidget::channelNode() const
             channelMap = quembra->dataMap()->channelAt(channel);
     } else if (auto* haverstrand = dynamic_cast<HaverstrandProcessor*>(processor.data())) {
         if (HaverstrandDataMap* map = haverstrand->dataMap()) {
+            HvChannelMap* found = nullptr;
             if (channel.kind() == AudioChannelInfo::Input)
-                channelMap = map->findChannelMap(HvChannelInfo(HvChannelInfo::Analog, channel.index()));
+                found = map->findChannelMap(HvChannelInfo(HvChannelInfo::Analog, channel.index()));
             else if (channel.kind() == AudioChannelInfo::Output)
-                channelMap = map->findChannelMap(HvChannelInfo::output(channel.index()));
+                found = map->findChannelMap(HvChannelInfo::output(channel.index()));
+            // The map itself is no processor channel; its equalizer data is.
+            channelMap = found ? found->equalizer() : nullptr;
         }
     }
     return channelMap ? ProcessorLinkGroup::equalizerOf(channelMap) : nullptr;

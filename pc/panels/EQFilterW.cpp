@@ -81,6 +81,13 @@ void EQFilterW::refreshRows()
         if (c->control)
             c->control->setEnabled(row.controlEnabled());
     }
+    // The spin boxes were loaded with their own ranges; a combo's choice may narrow one.
+    for (const EQRow& row : rows) {
+        auto* combo = row.control && row.control->owner == this ? qobject_cast<QComboBox*>(row.control->control)
+                                                                : nullptr;
+        if (combo && combo->currentIndex() >= 0)
+            applyDependentRange(row, combo->currentData().toInt());
+    }
 }
 
 void EQFilterW::loadCombo(const EQRow& row)

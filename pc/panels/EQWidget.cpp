@@ -37,14 +37,6 @@ QFont titleFont(const QFont& base, int points)
     return font;
 }
 
-// A channel letter from A for inputs, a number from 1 for outputs.
-QString channelLabel(AudioChannelInfo channel)
-{
-    if (channel.kind() == AudioChannelInfo::Input)
-        return QString(QChar('A' + channel.index()));
-    return QString::number(channel.index() + 1);
-}
-
 } // namespace
 
 EQWidget::EQWidget(QWidget* parent, bool boxed, int boxFlags)
@@ -592,12 +584,19 @@ void EQWidget::clickedFlattenEQ()
     flattenChannel();
 }
 
+QString EQWidget::channelName(AudioChannelInfo channel) const
+{
+    if (channel.kind() == AudioChannelInfo::Input)
+        return QString(QChar('A' + channel.index()));
+    return QString::number(channel.index() + 1);
+}
+
 QString EQWidget::channelName() const
 {
     if (currentChannel.kind() == AudioChannelInfo::Input)
-        return tr("Input %1").arg(channelLabel(currentChannel));
+        return tr("Input %1").arg(channelName(currentChannel));
     if (currentChannel.kind() == AudioChannelInfo::Output)
-        return tr("Output %1").arg(channelLabel(currentChannel));
+        return tr("Output %1").arg(channelName(currentChannel));
     return QString::number(currentChannel.index());
 }
 

@@ -35,6 +35,9 @@ public:
     void configureButtons(bool showEnableAll, bool fitWidths);
     // The selector's name of a band; empty for an unknown type.
     static QString filterName(int uiType, int shelfOrdinal, int index);
+    // The channel's short name in texts: a number from 1 for an output, a letter
+    // from A for an input.
+    virtual QString channelName(AudioChannelInfo channel) const;
     // Follows the "metric" setting on the channels' own rows.
     void applyUnitSystem();
     void selectComboFilter();

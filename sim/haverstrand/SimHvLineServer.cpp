@@ -66,6 +66,7 @@ void SimHvLineServer::addStripChannels()
         return;
     stripChannels_ = true;
     table_.addStripParameters();
+    table_.addEqBandParameters();
 }
 
 void SimHvLineServer::closeClients()

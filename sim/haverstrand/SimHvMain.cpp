@@ -1,7 +1,7 @@
 // A Haverstrand amplifier on a loopback address: the line protocol on one TCP port,
 // its web server on another, its mDNS answers on a UDP port, and fault switches on
 // standard input. With "--strip-channels" it also has the zones, inputs and outputs
-// that the channel title strips bind.
+// that the channel title strips bind, and the EQ bands of OUT-2 and IN-100.
 
 #include "sim/haverstrand/SimHvConsole.h"
 #include "sim/haverstrand/SimHvControl.h"

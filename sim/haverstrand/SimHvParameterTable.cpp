@@ -112,6 +112,37 @@ void SimHvParameterTable::addStripParameters()
     }
 }
 
+void SimHvParameterTable::addEqBandParameters()
+{
+    const QStringList outputTypes{
+        QStringLiteral("PEQ"),         QStringLiteral("LPF_BW"),      QStringLiteral("HPF_BW"),
+        QStringLiteral("LPF_LR"),      QStringLiteral("HPF_LR"),      QStringLiteral("LOW_SHELF"),
+        QStringLiteral("HIGH_SHELF_Q"), QStringLiteral("HIGH_SHELF"),  QStringLiteral("low_shelf"),
+        QStringLiteral("LS_6DB"),      QStringLiteral("LOW_SHELF_Q"), QStringLiteral("HS_6DB"),
+        QStringLiteral("HS_12DB"),     QStringLiteral("NOTCH"),       QStringLiteral("BANDPASS"),
+        QStringLiteral("ALLPASS_1"),   QStringLiteral("ALLPASS_2"),   QStringLiteral("SPARE")};
+    const QStringList inputTypes{QStringLiteral("PEQ"), QStringLiteral("LPF"), QStringLiteral("HPF"),
+                                 QStringLiteral("LOW_SHELF"), QStringLiteral("HIGH_SHELF")};
+    const struct
+    {
+        const char* channel;
+        int bands;
+        const QStringList& types;
+    } channels[] = {{"OUT-2", 10, outputTypes}, {"IN-100", 5, inputTypes}};
+    // Bypass switches are numbers, as the amplifier reports them.
+    for (const auto& channel : channels) {
+        addNumber(QLatin1String(channel.channel) + QLatin1String(".EQ.BYPASS"), 0.0, 0.0, 1.0);
+        for (int band = 1; band <= channel.bands; ++band) {
+            const QString prefix = QStringLiteral("%1.EQ-%2.").arg(QLatin1String(channel.channel)).arg(band);
+            addNumber(prefix + QLatin1String("BYPASS"), 0.0, 0.0, 1.0);
+            addToken(prefix + QLatin1String("TYPE"), channel.types.first(), channel.types);
+            addNumber(prefix + QLatin1String("GAIN"), 0.0, -15.0, 15.0);
+            addNumber(prefix + QLatin1String("FREQ"), 1000.0, 20.0, 20000.0);
+            addNumber(prefix + QLatin1String("Q"), 1.0, 0.1, 20.0);
+        }
+    }
+}
+
 void SimHvParameterTable::addNumber(const QString& name, double value, double minimum, double maximum)
 {
     Parameter parameter;

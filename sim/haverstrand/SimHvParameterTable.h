@@ -30,6 +30,8 @@ public:
     // What the channel title strips bind: two zones, two analogue inputs, an S/PDIF
     // input, the generator and the names and modes of the first two outputs.
     void addStripParameters();
+    // The equalizer bands of the second output (ten) and the first analogue input (five).
+    void addEqBandParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;

@@ -56,11 +56,6 @@ int bandCountOf(HvChannelInfo channel)
     return -1;
 }
 
-bool switchValue(const HvParameter& parameter)
-{
-    return parameter.value().toBool() != parameter.isInvertedSwitch();
-}
-
 } // namespace
 
 HvEqualizerData::HvEqualizerData(HvChannelInfo channel, node::BaseNode* parent)
@@ -161,7 +156,7 @@ void HvEqualizerData::addParameter(int type, HvParameter* parameter)
                                parameter->defaultValue().toFloat());
             break;
         case Role::EnableRole:
-            eq->setEnabled(switchValue(*parameter));
+            eq->setEnabled(parameter->effectiveBool());
             break;
         case Role::HpfEnableRole:
             eq->setFilterEnabled(highPassKey, parameter->value().toBool());
@@ -214,7 +209,7 @@ void HvEqualizerData::addBandParameter(int band, int type, HvParameter* paramete
         parameter->limits(lower, upper, defaultCell);
         switch (type) {
         case Role::EnableRole:
-            eq->setPEQEnabled(band, switchValue(*parameter));
+            eq->setPEQEnabled(band, parameter->effectiveBool());
             break;
         case Role::WidthRole:
             eq->setFilterQLimits(key, lower.toFloat(), upper.toFloat(), defaultCell.toFloat());
@@ -239,16 +234,21 @@ void HvEqualizerData::addBandParameter(int band, int type, HvParameter* paramete
     listenTo(parameter);
 }
 
+HvParameter* HvEqualizerData::Band::paramForKind(int kind) const
+{
+    const int slot = bandSlot(kind);
+    return slot < 0 ? nullptr : parameters[size_t(slot)];
+}
+
 HvParameter* HvEqualizerData::parameterFor(FilterT key, int type) const
 {
     if (key.kind() == eq_data::Gain)
         return group_.findById(type);
     if (key.kind() == eq_data::HPF)
         return group_.findById(Role::HpfEnableRole);
-    const int slot = bandSlot(type);
-    if (slot < 0 || key.index() >= bands_.size())
+    if (key.index() >= bands_.size())
         return nullptr;
-    return bands_[key.index()].parameters[size_t(slot)];
+    return bands_[key.index()].paramForKind(type);
 }
 
 void HvEqualizerData::writeParameter(FilterT key, int type, const QVariant& value)
@@ -302,7 +302,7 @@ void HvEqualizerData::applyToEqualizer(const HvParameter& parameter)
             eq.setPEQQ(band, value.toFloat());
             break;
         case Role::EnableRole:
-            eq.setPEQEnabled(band, switchValue(parameter));
+            eq.setPEQEnabled(band, parameter.effectiveBool());
             break;
         case Role::BandTypeRole: {
             const std::vector<BandType>* types = bandTypes();
@@ -339,7 +339,7 @@ void HvEqualizerData::applyToEqualizer(const HvParameter& parameter)
         eq.setDelay(value.toFloat());
         break;
     case Role::EnableRole:
-        eq.setEnabled(switchValue(parameter));
+        eq.setEnabled(parameter.effectiveBool());
         break;
     default:
         break;

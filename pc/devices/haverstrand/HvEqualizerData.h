@@ -39,6 +39,10 @@ public:
     {
         int band = 0;
         std::array<HvParameter*, 5> parameters{};
+
+        // By parameter type (enable 16, filter type 19, gain 1, frequency 10, Q 14);
+        // null for another type and for a parameter the band lacks.
+        HvParameter* paramForKind(int kind) const;
     };
     using BandType = std::pair<uint32_t, uint32_t>;
 

@@ -86,7 +86,7 @@ QVariant HvParameter::value() const
 QVariant HvParameter::displayValue() const
 {
     if (isBool())
-        return value_.toBool() != inverted_;
+        return effectiveBool();
     return value();
 }
 

@@ -64,6 +64,8 @@ public:
     QString name() const override;
     std::unique_ptr<juce::XmlElement> toXml() const override;
     bool isInvertedSwitch() const override { return inverted_; }
+    // The stored value as a flag, the other way round when it is held inverted.
+    bool effectiveBool() const { return value_.toBool() != inverted_; }
 
     // Converts by the definition's type; an enumeration takes the item of that value
     // and stays as it is when there is none.

@@ -3,6 +3,7 @@
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/HvChannelInfo.h"
 #include "devices/haverstrand/HvChannelMap.h"
+#include "devices/haverstrand/HvEqualizerData.h"
 #include "devices/haverstrand/tests/HvTestProduct.h"
 #include "devices/processor/TovraProcessor.h"
 #include "devices/quembra/QuembraChannelMap.h"
@@ -321,7 +322,8 @@ TEST_F(ChannelLinking, AHaverstrandChannelIsFoundByItsChannelId)
         HvChannelMap* channelMap = map->findChannelMap(HvChannelInfo::fromBits(c.id));
         ASSERT_TRUE(channelMap) << c.id;
         link.setChannel(c.channel);
-        EXPECT_EQ(link.channelNode(), ProcessorLinkGroup::equalizerOf(channelMap)) << c.id;
+        ASSERT_TRUE(channelMap->equalizer()) << c.id;
+        EXPECT_EQ(link.channelNode(), channelMap->equalizer()->channelEqualizer()) << c.id;
     }
     // The demo has two analog inputs; a third one is looked up by this id.
     EXPECT_EQ(HvChannelInfo(HvChannelInfo::Analog, 2).bits(), (2u << 16) | 0x0100u);

@@ -118,5 +118,38 @@ TEST_F(HvEqualizerDataTest, AnEqualizerGainChangeQueuesOneSet)
     map.flushSendQueue();
 }
 
+TEST_F(HvEqualizerDataTest, ABandRecordGivesItsParametersByTypeAndAnInvertedFlagReadsTheOtherWay)
+{
+    const HvEqualizerData::Band& band = map.inputs()[0]->equalizer()->bands().front();
+    const struct
+    {
+        int kind;
+        const char* name;
+    } kinds[] = {{Role::EnableRole, "IN-100.EQ-1.BYPASS"},
+                 {Role::BandTypeRole, "IN-100.EQ-1.TYPE"},
+                 {Role::GainRole, "IN-100.EQ-1.GAIN"},
+                 {Role::FrequencyRole, "IN-100.EQ-1.FREQ"},
+                 {Role::WidthRole, "IN-100.EQ-1.Q"}};
+    for (const auto& entry : kinds)
+        EXPECT_EQ(band.paramForKind(entry.kind), &parameter(entry.name)) << entry.kind;
+    for (int other : {0, 2, 7, 15, 17, 20, -1})
+        EXPECT_EQ(band.paramForKind(other), nullptr) << other;
+    HvEqualizerData::Band partial;
+    partial.parameters[0] = &parameter("IN-100.EQ-1.BYPASS");
+    EXPECT_EQ(partial.paramForKind(Role::WidthRole), nullptr) << "a parameter the band lacks";
+
+    HvParameter& bypass = parameter("IN-100.EQ-1.BYPASS");
+    ASSERT_TRUE(bypass.isInvertedSwitch());
+    bypass.setBool(true);
+    EXPECT_FALSE(bypass.effectiveBool());
+    EXPECT_FALSE(analog().isPEQEnabled(0));
+    bypass.setBool(false);
+    EXPECT_TRUE(bypass.effectiveBool());
+    EXPECT_TRUE(analog().isPEQEnabled(0));
+    HvParameter& stereo = parameter("IN-100.STEREO");
+    stereo.setBool(true);
+    EXPECT_TRUE(stereo.effectiveBool()) << "a plain flag reads as stored";
+}
+
 } // namespace
 } // namespace zok
