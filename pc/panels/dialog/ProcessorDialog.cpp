@@ -27,6 +27,7 @@
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/quembra/EQWidgetQuembra.h"
 #include "panels/quembra/QuembraPages.h"
+#include "panels/quembra/SignalRoutingWidgetQuembra.h"
 
 #include <QGraphicsScene>
 #include <QScrollArea>
@@ -308,7 +309,7 @@ void ProcessorDialog::buildQuembraPanels(QuembraProcessor* quembra)
     connect(presetsWidget, &processor_ui::PresetsWidgetQuembra::requestChannelChange, this,
             &ProcessorDialog::onRequestChannelChange);
     quembraRouting = new processor_ui::SignalRoutingWidgetQuembra(quembra, this);
-    channelRoutingWidget->setRoutingView(quembraRouting->routingView());
+    channelRoutingWidget->setRoutingView(quembraRouting->routingDiagram());
     channelRoutingWidget->refreshFromRoutingMode();
     if ((channelLink = processor_ui::createChannelLinkWidget(quembra)))
         channelLink->setMaximumWidth(dpiScaleRounded(channelLinkMaximumWidth));

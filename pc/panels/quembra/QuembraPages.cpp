@@ -91,12 +91,4 @@ bool PresetsWidgetQuembra::hasSpeakerModel(int channel) const
     return parameter && parameter->value().toInt() != 0;
 }
 
-SignalRoutingWidgetQuembra::SignalRoutingWidgetQuembra(QuembraProcessor* quembra, QWidget* parent)
-    : TitledPage(tr("Signal Routing"), parent), processor(quembra)
-{
-    view = new QWidget(this);
-    view->setObjectName(QStringLiteral("routingView"));
-    body->addWidget(view);
-}
-
 } // namespace zok::processor_ui
