@@ -27,6 +27,7 @@
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/quembra/EQWidgetQuembra.h"
 #include "panels/quembra/QuembraPages.h"
+#include "panels/quembra/SignalRoutingDiagram.h"
 #include "panels/quembra/SignalRoutingWidgetQuembra.h"
 
 #include <QGraphicsScene>

@@ -69,10 +69,10 @@ void SRParam::valueChanged(int parameterId, const QVariant&)
 SRGain::SRGain(QWidget* parent, const QString& key, int position, int fontHeight, const QFont& font)
     : QWidget(parent)
     , SRParam(key, position)
-    , size(int(fontHeight * srGainSizeFactor))
+    , side(int(fontHeight * srGainSizeFactor))
 {
     setFont(font);
-    const int s = size;
+    const int s = side;
     const int d = 2 * s + s / 2;
     const int c = d - s;
     triangle.moveTo(1, c - s);

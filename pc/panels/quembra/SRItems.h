@@ -53,7 +53,7 @@ public:
     SRGain(QWidget* parent, const QString& key, int position, int fontHeight, const QFont& font);
 
     const QString& text() const { return valueText; }
-    int triangleSize() const { return size; }
+    int triangleSize() const { return side; }
 
 protected:
     void showValue(const QVariant& value) override;
@@ -62,7 +62,8 @@ protected:
 private:
     QPainterPath triangle;
     QString valueText;
-    int size = 0;
+    // s of the geometry; QWidget has the name size.
+    int side = 0;
 };
 
 // The speaker input's mute: "M" in a box, red while muted.
