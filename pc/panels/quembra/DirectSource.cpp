@@ -56,7 +56,6 @@ QString sourceLabel(unsigned value)
 
 DirectPop::DirectPop(QuembraDataMap* map, const QFont& font, int channelIndex, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
-    , dataMap(map)
     , storedFont(font)
     , channel(channelIndex)
 {
@@ -239,7 +238,8 @@ void DirectBtn::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), buttonFill);
     }
     painter.setFont(font());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, number);
+    QRect numberRect;
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, number, &numberRect);
     QFont bold = font();
     if (bold.pointSizeF() > 0)
         bold.setPointSizeF(bold.pointSizeF() + 1);
@@ -247,7 +247,9 @@ void DirectBtn::paintEvent(QPaintEvent*)
         bold.setPixelSize(bold.pixelSize() + 1);
     bold.setWeight(QFont::Bold);
     painter.setFont(bold);
-    painter.drawText(textRect, Qt::AlignCenter, isEnabled() ? source : QStringLiteral("D%1").arg(channel + 1));
+    // Centred in what the number leaves, so that a wide font never runs the two together.
+    const QRect sourceRect = textRect.adjusted(numberRect.width(), 0, 0, 0);
+    painter.drawText(sourceRect, Qt::AlignCenter, isEnabled() ? source : QStringLiteral("D%1").arg(channel + 1));
     painter.setPen(Qt::darkGray);
     painter.drawRect(0, 0, width() - 2, height() - 2);
 }

@@ -32,7 +32,6 @@ public:
     int analogCount() const { return analogCells; }
     int digitalCount() const { return digitalCells; }
     int networkCount() const { return networkCells; }
-    bool isArmed() const { return armed; }
 
 signals:
     // The pop-up's channel, the letter 'A', 'D' or 'N', and the number within it from 0.
@@ -50,7 +49,6 @@ protected:
 private:
     void fitToFont(const QFont& cellFont);
 
-    QPointer<QuembraDataMap> dataMap;
     QPoint hover{-1, -1};
     QFont storedFont;
     int channel = 0;

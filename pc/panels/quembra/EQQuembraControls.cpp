@@ -34,11 +34,6 @@ QuembraChannelMap* QuembraParamAccess::channel() const
     return channelMap;
 }
 
-QuembraDataMap* QuembraParamAccess::dataMap() const
-{
-    return map;
-}
-
 QuembraParameter* QuembraParamAccess::find(int id) const
 {
     return map ? map->parameterByIndex(id) : nullptr;

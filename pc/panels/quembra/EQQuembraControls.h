@@ -25,7 +25,6 @@ public:
 
     // Null once gone.
     QuembraChannelMap* channel() const;
-    QuembraDataMap* dataMap() const;
     // Ids 1 to the parameter count name a parameter; any other none.
     QuembraParameter* find(int id) const;
     bool read(int id, QVariant& value) const;
@@ -52,7 +51,6 @@ public:
     ~EQChannelQuembra() override;
 
     QuembraChannelMap* channelMap() const;
-    QuembraParamAccess& parameters() { return access; }
 
     QObject* eqData() override;
     // A Quembra band is known by its index alone, whatever kind a key carries.

@@ -63,10 +63,6 @@ EQWidgetQuembra::EQWidgetQuembra(QuembraProcessor* processor, QWidget* parent)
 
 EQWidgetQuembra::~EQWidgetQuembra() = default;
 
-QuembraProcessor* EQWidgetQuembra::quembraProcessor() const
-{
-    return processor;
-}
 
 void EQWidgetQuembra::buildInputChannels()
 {

@@ -29,8 +29,6 @@ public:
     EQWidgetQuembra(QuembraProcessor* processor, QWidget* parent);
     ~EQWidgetQuembra() override;
 
-    QuembraProcessor* quembraProcessor() const;
-
 protected:
     void buildInputChannels();
 

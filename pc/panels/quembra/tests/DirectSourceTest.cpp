@@ -2,6 +2,7 @@
 // cells the amplifier offers, what a release chooses and how the button is drawn.
 #include "panels/quembra/DirectSource.h"
 #include "panels/quembra/tests/QuembraPanelsFixture.h"
+#include "testing/ShotFolder.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -79,6 +80,8 @@ TEST_F(QuembraDirectSource, TheGridOffersWhatTheAmplifierHas)
     EXPECT_EQ(grid->networkCount(), 8);
     EXPECT_EQ(grid->size(), QSize(8 * cell + 1, 2 * cell + 1));
     EXPECT_EQ(grid->pos(), button->mapToGlobal(button->rect().bottomLeft()));
+    QTest::mouseMove(grid, cellCentre(grid, 3, 0));
+    saveShot(grid, QStringLiteral("quembra-source-grid"));
     grid->close();
 
     offer(false, false);
@@ -140,6 +143,7 @@ TEST_F(QuembraDirectSource, TheButtonFollowsItsParameterAndIsFilledOnlyWhenEnabl
 {
     link(1).setValue(6);
     EXPECT_EQ(button->sourceText(), QStringLiteral("D3"));
+    saveShot(button.get(), QStringLiteral("quembra-source-button"));
     const QPoint inside(button->width() / 2, 2);
     QImage shot = button->grab().toImage();
     EXPECT_EQ(shot.pixelColor(inside), QColor(220, 235, 243));

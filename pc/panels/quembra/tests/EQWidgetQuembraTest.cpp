@@ -248,12 +248,13 @@ TEST_F(QuembraEQPage, WithoutAProcessorThePageHoldsOnlyItsButtons)
 
 TEST(QuembraPaleTint, ScalesSaturationAndValueCappedAtOne)
 {
-    for (const QColor colour : {QColor(48, 140, 198), QColor(250, 20, 20), QColor(10, 10, 10), QColor(255, 255, 255)}) {
+    for (const QColor& colour : {QColor(48, 140, 198), QColor(250, 20, 20), QColor(10, 10, 10), QColor(255, 255, 255)}) {
         const QColor pale = paleTint(colour);
         EXPECT_NEAR(pale.hsvSaturationF(), colour.hsvSaturationF() * 0.117239, 1e-3);
         EXPECT_NEAR(pale.valueF(), std::min(1.0, colour.valueF() * 1.114679), 1e-3);
-        if (colour.hsvSaturation() > 0)
+        if (colour.hsvSaturation() > 0) {
             EXPECT_EQ(pale.hsvHue(), colour.hsvHue());
+        }
         EXPECT_EQ(pale.alpha(), 255);
     }
 }
