@@ -185,7 +185,10 @@ void SRTitle::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), srScaled(base, srCompactTitleShade, srCompactTitleShade, srCompactTitleShade));
     }
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(subtitleX, 0, width() - subtitleX, height()), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    // A label too long for a narrow panel ends in an ellipsis rather than at the edge.
+    const int room = width() - subtitleX;
+    painter.drawText(QRect(subtitleX, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font()).elidedText(subtitle, Qt::ElideRight, room));
     painter.setFont(boldFont());
     painter.drawText(QRect(inset, 0, width() - inset, height()), Qt::AlignLeft | Qt::AlignVCenter, title);
 }
