@@ -17,7 +17,6 @@
 #include "panels/quembra/SRItems.h"
 #include "panels/quembra/SignalRoutingDiagram.h"
 #include "panels/quembra/SignalRoutingWidgetQuembra.h"
-#include "shell/ObjectInspector.h"
 #include "shell/tests/AmplifiersProgramFixture.h"
 #include "shell/tests/RowMenu.h"
 #include "testing/ShotFolder.h"
@@ -25,7 +24,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -77,17 +75,6 @@ protected:
         }));
     }
 
-    QTreeWidgetItem* explorerRow(const node::BaseNode* node) const
-    {
-        auto* inspector = window->findChild<ObjectInspector*>();
-        if (!inspector)
-            return nullptr;
-        for (QTreeWidgetItemIterator it(inspector->tree()); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == node)
-                return *it;
-        return nullptr;
-    }
-
     // The writes of the resources the diagram reads; joining outputs makes the
     // equalizers write theirs.
     QStringList routingPuts() const
@@ -119,7 +106,7 @@ TEST_F(QuembraRoutingInTheProgram, TheMainPageDiagramFollowsTheAmplifierAndWrite
     ASSERT_TRUE(runEventLoopUntil([&] { return amplifier->device() && speakerA->value().toUInt() == 1; },
                                   routingBindWaitMs));
 
-    QTreeWidgetItem* row = explorerRow(amplifier);
+    QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
     ASSERT_TRUE(row);
     QTreeWidget* tree = row->treeWidget();
     tree->scrollToItem(row);
