@@ -5,6 +5,7 @@
 #include "panels/quembra/TinyMeter.h"
 
 #include "QuembraPanelsFixture.h"
+#include "testing/ShotFolder.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -30,10 +31,11 @@ protected:
     }
     void setBackupMode(SignalRoutingDiagram& diagram, int mode)
     {
+        const int channel = diagram.currentChannel().index();
         if (mode >= 0 && mode <= 4)
-            member("ampli/0/bkp_sett/mode").setValue(mode);
+            member(QStringLiteral("ampli/%1/bkp_sett/mode").arg(channel)).setValue(mode);
         else
-            receiveBackupMode(0, mode);
+            receiveBackupMode(channel, mode);
         ASSERT_EQ(diagram.backupModeValue(), mode);
     }
     static void route(SignalRoutingDiagram& diagram, int routed)
@@ -142,6 +144,13 @@ TEST_F(SignalRoutingDiagramPanel, MetersShowOnlyForVisibleBlocksOfALiveDevice)
               map().findParameter("status/ampli/base/main_input_ChB_meter")->indexInPayload());
     EXPECT_EQ(diagram.aux().meter->meterIndex(), 3);
     diagram.main().meter->setValue(-10.0);
+    diagram.resize(640, 420);
+    diagram.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&diagram));
+    setBackupMode(diagram, 3);
+    route(diagram, 0);
+    EXPECT_LT(diagram.backup().rect.bottom(), diagram.backupHeading()->y());
+    saveShot(&diagram, QStringLiteral("quembra-routing-diagram-large"));
     diagram.setMetersActive(false);
     EXPECT_EQ(diagram.main().meter->level(), -60.0);
     EXPECT_TRUE(diagram.main().meter->isHidden());
