@@ -60,6 +60,8 @@ public:
     virtual bool isTovra() const;
     // Every Quembra amplifier answers true, the family class too.
     virtual bool isQuembraFamily() const { return false; }
+    // Whether the device streams level meters a routing diagram can show.
+    virtual bool hasLiveMeters() const { return false; }
 
     // The texts of the product's definition; empty without one.
     virtual QString definitionName() const;

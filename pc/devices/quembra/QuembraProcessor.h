@@ -124,6 +124,8 @@ public:
     // The outputs the channel drives under the output mode ("AB"); for a channel the
     // amplifier lacks, the letter of its index.
     QString channelName(uint32_t channelKey) const;
+    // The same for a channel of either list; another kind gives the letter too.
+    QString channelLabel(AudioChannelInfo channel) const { return channelName(channel.bits); }
 
     // The meter bank under an output mode 0-4: joined inputs hidden behind the one
     // that feeds them, the outputs labelled and coloured like their inputs. Another
@@ -195,6 +197,7 @@ public:
     Processor* clone() const override;
     bool isQuembra() const override { return true; }
     bool isAmplifier() const override { return true; }
+    bool hasLiveMeters() const override { return true; }
 };
 
 // The Quembra family's class for the product table: the KVQ7126.

@@ -34,6 +34,8 @@
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/quembra/EQWidgetQuembra.h"
 #include "panels/quembra/QuembraPages.h"
+#include "panels/quembra/SignalRoutingDiagram.h"
+#include "panels/quembra/SignalRoutingWidgetQuembra.h"
 
 #include <QGraphicsScene>
 #include <QScrollArea>
@@ -322,7 +324,7 @@ void ProcessorDialog::buildQuembraPanels(QuembraProcessor* quembra)
     connect(presetsWidget, &processor_ui::PresetsWidgetQuembra::requestChannelChange, this,
             &ProcessorDialog::onRequestChannelChange);
     quembraRouting = new processor_ui::SignalRoutingWidgetQuembra(quembra, this);
-    channelRoutingWidget->setRoutingView(quembraRouting->routingView());
+    channelRoutingWidget->setRoutingView(quembraRouting->routingDiagram());
     channelRoutingWidget->refreshFromRoutingMode();
     if ((channelLink = processor_ui::createChannelLinkWidget(quembra)))
         channelLink->setMaximumWidth(dpiScaleRounded(channelLinkMaximumWidth));

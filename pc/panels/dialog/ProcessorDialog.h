@@ -104,6 +104,7 @@ public:
     // For the Tovra models that carry Sablinks; null otherwise.
     processor_ui::SablinkWidget* sablinkPanel() const { return sablinkWidget; }
     processor_ui::SignalRoutingWidget* signalRoutingPanel() const { return signalRoutingWidget; }
+    processor_ui::SignalRoutingWidgetQuembra* quembraRoutingPanel() const { return quembraRouting; }
     // Quembra and Haverstrand processors only; null otherwise.
     processor_ui::ChannelLinkWidget* channelLinkWidget() const { return channelLink; }
     // Quembra and Haverstrand processors only; null otherwise.
@@ -182,7 +183,7 @@ public slots:
     void filterEnabledChanged(int eqDataFilterIndex, bool enb);
     // The equalizer panels follow the units setting.
     void selectedUnitsChanged();
-    // The Tovra "Input Selection", modal.
+    // The family's "Input Selection", modal.
     void showInputDialog();
     // Selects the meter's channel.
     void meterSelected(zok::AudioLabelledMeter* meter);

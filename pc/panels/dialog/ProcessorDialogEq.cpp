@@ -3,6 +3,7 @@
 #include "assistant/EqualizerView.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/TovraProcessor.h"
+#include "devices/quembra/QuembraProcessor.h"
 #include "devices/processor/TovraSablinkApplier.h"
 #include "definitions/ProductCodes.h"
 #include "panels/AmpWidgetTovra.h"
@@ -14,7 +15,9 @@
 #include "panels/SignalRoutingWidget.h"
 #include "model/ProcessorLinkGroup.h"
 #include "panels/ChannelLinkWidget.h"
+#include "panels/quembra/ProcessorInputDialogQuembra.h"
 #include "panels/quembra/QuembraPages.h"
+#include "panels/quembra/SignalRoutingWidgetQuembra.h"
 
 #include <QAction>
 #include <QApplication>
@@ -216,8 +219,6 @@ void ProcessorDialog::selectOutputChannel(int index)
             inputEqWidget->closeChannel();
         if (presetsWidget)
             presetsWidget->releaseChannel();
-        if (quembraRouting)
-            quembraRouting->releaseChannel();
         if (signalRoutingWidget)
             signalRoutingWidget->detachData();
     }
@@ -302,10 +303,13 @@ void ProcessorDialog::selectedUnitsChanged()
 
 void ProcessorDialog::showInputDialog()
 {
-    auto* tovra = dynamic_cast<TovraProcessor*>(processor.data());
-    if (!tovra)
+    QPointer<processor_ui::ProcessorInputDialog> dialog;
+    if (auto* tovra = dynamic_cast<TovraProcessor*>(processor.data()))
+        dialog = new processor_ui::ProcessorInputDialogTovra(tovra, this);
+    else if (auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data()))
+        dialog = new processor_ui::ProcessorInputDialogQuembra(quembra, this);
+    if (!dialog)
         return;
-    QPointer<processor_ui::ProcessorInputDialogTovra> dialog = new processor_ui::ProcessorInputDialogTovra(tovra, this);
     dialog->exec();
     // It deletes itself on close; one closed otherwise goes here.
     delete dialog;

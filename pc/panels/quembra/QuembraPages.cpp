@@ -75,12 +75,4 @@ void ChannelRoutingWidget::moveOpenRow(int channel)
     }
 }
 
-SignalRoutingWidgetQuembra::SignalRoutingWidgetQuembra(QuembraProcessor* quembra, QWidget* parent)
-    : TitledPage(tr("Signal Routing"), parent), processor(quembra)
-{
-    view = new QWidget(this);
-    view->setObjectName(QStringLiteral("routingView"));
-    body->addWidget(view);
-}
-
 } // namespace zok::processor_ui

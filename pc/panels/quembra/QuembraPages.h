@@ -76,22 +76,4 @@ private:
     QPointer<QWidget> routingView;
 };
 
-class SignalRoutingWidgetQuembra : public TitledPage
-{
-    Q_OBJECT
-
-public:
-    explicit SignalRoutingWidgetQuembra(QuembraProcessor* processor, QWidget* parent = nullptr);
-
-    void setChannel(AudioChannelInfo channel) { selected = channel; }
-    void releaseChannel() { selected = AudioChannelInfo(AudioChannelInfo::Input, -1); }
-    // The routing drawing the "Routing" page shows too.
-    QWidget* routingView() const { return view; }
-
-private:
-    QPointer<QuembraProcessor> processor;
-    AudioChannelInfo selected{AudioChannelInfo::Input, -1};
-    QWidget* view = nullptr;
-};
-
 } // namespace zok::processor_ui

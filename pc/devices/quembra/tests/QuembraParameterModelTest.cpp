@@ -263,7 +263,7 @@ TEST(QuembraPathTable, RowsAndFeatureLevels)
     EXPECT_EQ(quembraPathRow(QStringLiteral("spkr/3/out_mute")), &quembraPathTable().back());
     // A row the definition file lacks marks nothing.
     QuembraDataMap map(fixture(), nullptr);
-    EXPECT_EQ(map.findPayload(QStringLiteral("ampli/signal_gen")), nullptr);
+    EXPECT_EQ(map.findPayload(QStringLiteral("ampli/priority")), nullptr);
 }
 
 TEST_F(QuembraModel, TypesMapBetweenEqualizerAndDevice)

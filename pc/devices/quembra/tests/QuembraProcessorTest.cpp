@@ -444,6 +444,19 @@ TEST_F(QuembraProcessorModel, StatusListenersAndChannelNames)
     EXPECT_EQ(amp->channelName(AudioChannelInfo::input(0).bits), QStringLiteral("AB"));
     EXPECT_EQ(amp->channelName(AudioChannelInfo::input(3).bits), QStringLiteral("D"));
     EXPECT_EQ(amp->channelName(AudioChannelInfo::input(5).bits), QStringLiteral("F"));
+    const struct
+    {
+        int mode;
+        AudioChannelInfo channel;
+        const char* label;
+    } labels[] = {{4, AudioChannelInfo::input(1), "ABCD"}, {2, AudioChannelInfo::input(3), "CD"},
+                  {2, AudioChannelInfo::input(1), "B"},    {3, AudioChannelInfo::input(1), "AB"},
+                  {4, AudioChannelInfo(1, 2), "C"}};
+    for (const auto& row : labels) {
+        member(QLatin1String(QuembraDataMap::outputModePath)).setValue(row.mode);
+        EXPECT_EQ(amp->channelLabel(row.channel), QLatin1String(row.label)) << row.mode << " " << row.channel.bits;
+    }
+    EXPECT_TRUE(amp->hasLiveMeters());
 
     const std::vector<node::BaseNode*> children = amp->getChildren();
     ASSERT_EQ(children.size(), 2u);
@@ -617,10 +630,11 @@ TEST_F(QuembraProcessorModel, TheProjectFileKeepsRoutingNamesAndGroups)
     EXPECT_EQ(written->getStringAttribute("productid"), juce::String("KVQ7126"));
     const juce::XmlElement* device = written->getChildByName("device");
     ASSERT_NE(device, nullptr);
-    // Five saved members: one child each; four: attributes of the group.
+    // 21 saved members (the device name, 16 input and 4 zone names): one child each;
+    // four: attributes of the group.
     const juce::XmlElement* labels = device->getChildByName("ampli:dev_labels");
     ASSERT_NE(labels, nullptr);
-    EXPECT_EQ(labels->getNumChildElements(), 5);
+    EXPECT_EQ(labels->getNumChildElements(), 21);
     const juce::XmlElement* preset = device->getChildByName("spkr:preset:0");
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(preset->getNumChildElements(), 0);
