@@ -373,12 +373,14 @@ TEST_F(QuembraProcessorLink, AnswersWithinTheSilenceCompleteAndRepeatsChangeNoth
 
 TEST_F(QuembraProcessorLink, PushWritesOnlyWhatDiffersAndRefusesInStandby)
 {
-    // The simulated amplifier's zeroed equalisers are out of the design's range, so
-    // they start as the design has them.
+    // The simulated amplifier's zeroed equalisers are out of the design's range and
+    // its zeroed backup settings differ from the design's defaults, so they start as
+    // the design has them.
     for (int channel = 0; channel < 4; ++channel) {
-        const QString path = QStringLiteral("spkr/%1/user_eq").arg(channel);
-        ASSERT_TRUE(sim_.command(QStringLiteral("store %1 %2").arg(path, QString::fromLatin1(
-                                                                            map().findPayload(path)->toByteArray().toHex()))));
+        for (const QString& path : {QStringLiteral("spkr/%1/user_eq").arg(channel),
+                                    QStringLiteral("ampli/%1/bkp_sett").arg(channel)})
+            ASSERT_TRUE(sim_.command(QStringLiteral("store %1 %2").arg(
+                path, QString::fromLatin1(map().findPayload(path)->toByteArray().toHex()))));
     }
     ASSERT_TRUE(bound());
     ASSERT_TRUE(waitUntil([&] { return amp_->deviceState() == nullptr; }, 3000));
