@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -28,6 +29,23 @@ QPushButton* formButton(const QString& text, QWidget* parent)
     button->setAutoDefault(false);
     return button;
 }
+
+// The filter rows' area, outlined in light grey. It paints its outline itself: under
+// a style sheet, rows added later would take the application's font rather than the
+// window's.
+class OutlinedArea : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor(Qt::lightGray));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
 
 QFont titleFont(const QFont& base, int points)
 {
@@ -100,9 +118,8 @@ void EQWidget::buildForm()
         buttonLayout->addWidget(button);
     eqLayout->addWidget(buttons);
 
-    widgetFiltersArea = new QWidget(eqControls);
+    widgetFiltersArea = new OutlinedArea(eqControls);
     widgetFiltersArea->setObjectName(QStringLiteral("widgetFiltersArea"));
-    widgetFiltersArea->setStyleSheet(QStringLiteral("#widgetFiltersArea {border: 1px solid lightgrey;}"));
     auto* areaLayout = new QVBoxLayout(widgetFiltersArea);
     areaLayout->setContentsMargins(6, 6, 6, 6);
     auto* select = new QWidget(widgetFiltersArea);

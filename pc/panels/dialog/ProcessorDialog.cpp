@@ -9,6 +9,7 @@
 #include "devices/quembra/QuembraChannelMap.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraManager.h"
+#include "panels/PanelFont.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/tarix/OnlineDevice.h"
 #include "devices/tarix/OnlineDeviceManager.h"
@@ -81,6 +82,7 @@ constexpr uint32_t channelCarriedBits = 0xFF000000u;
 
 ProcessorDialog::ProcessorDialog(QWidget* parent, Processor* processorNode) : QDialog(parent), processor(processorNode)
 {
+    processor_ui::useInterfaceFont(this);
     buildForm();
     applyThemedTitleBar(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -6,6 +6,7 @@
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/quembra/services/QuembraSpeakerPresets.h"
+#include "panels/PanelFont.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,7 +27,6 @@ namespace {
 constexpr int presetsFormWidth = 245;
 constexpr int presetsFormHeight = 314;
 constexpr int presetsMaximumWidth = 190;
-constexpr double presetsReferencePoints = 8.0;
 constexpr int presetsTitlePoints = 12;
 constexpr int presetsSmallTitlePoints = 10;
 constexpr int presetsLowDpi = 100;
@@ -89,13 +89,7 @@ PresetsWidgetQuembra::PresetsWidgetQuembra(QuembraProcessor* quembra, QWidget* p
     if (map)
         map->addListener(this);
     metric = isMetric();
-    // The panel's width holds its titles and values in an 8-point interface font; a
-    // larger default font would cut them.
-    if (font().pointSizeF() > presetsReferencePoints) {
-        QFont interfaceFont = font();
-        interfaceFont.setPointSizeF(presetsReferencePoints);
-        setFont(interfaceFont);
-    }
+    useInterfaceFont(this);
     buildForm();
     for (int c = 0; c < channelCount; ++c) {
         ChannelPresetParams& channel = params[std::size_t(c)];
