@@ -29,6 +29,8 @@ bool EQFilterW::paramFlag(int, bool& flag)
 
 void EQFilterW::aboutToRefresh() {}
 
+void EQFilterW::updateTypeVisibility() {}
+
 void EQFilterW::addRow(const EQRow& row)
 {
     EQControls::addRow(row);
@@ -122,7 +124,8 @@ void EQFilterW::loadCombo(const EQRow& row)
                 wantedText.isEmpty() ? position == unsigned(wanted) : entry.label == wantedText;
             if (selection < 0 && matches)
                 selection = combo->count();
-            combo->addItem(entry.label, v);
+            // A parameter without an enumeration offers its numbers.
+            combo->addItem(source.enumeration ? entry.label : QString::number(v), v);
         }
     }
     combo->setCurrentIndex(selection < 0 ? 0 : selection);

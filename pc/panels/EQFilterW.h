@@ -27,6 +27,9 @@ public:
     virtual bool paramFlag(int id, bool& flag);
     // Called first by refreshRows, so that rows can appear or vanish before loading.
     virtual void aboutToRefresh();
+    // Shows the rows the band's type uses; a family whose rows do not depend on a
+    // type keeps them all.
+    virtual void updateTypeVisibility();
 
     void addRow(const EQRow& row) override;
     void controlIndexChanged(EQRowControl* control, int index) override;

@@ -179,14 +179,17 @@ void QuembraChannelMap::bindSpeakerMember(int role, QuembraParameter* parameter)
     byId_.emplace(parameter->id(), parameter);
 }
 
+QuembraParameter* QuembraChannelMap::BandEntry::paramForKind(int kind) const
+{
+    const int slot = bandSlot(kind);
+    return slot < 0 ? nullptr : parameters[std::size_t(slot)];
+}
+
 QuembraParameter* QuembraChannelMap::parameterFor(FilterT key, int parameterId) const
 {
     if (key.kind() == 0)
         return group_.findById(parameterId);
-    const int slot = bandSlot(parameterId);
-    if (slot < 0 || key.index() >= bands_.size())
-        return nullptr;
-    return bands_[key.index()].parameters[std::size_t(slot)];
+    return key.index() < bands_.size() ? bands_[key.index()].paramForKind(parameterId) : nullptr;
 }
 
 void QuembraChannelMap::alignChannelParameter(int parameterId, QuembraParameter& parameter)

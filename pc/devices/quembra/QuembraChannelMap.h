@@ -36,6 +36,10 @@ public:
     {
         int band = 0;
         std::array<QuembraParameter*, 6> parameters{};
+
+        // The band's parameter of an EQ parameter kind (16 enabled, 19 type, 22 order,
+        // 14 Q, 1 gain, 10 frequency); null for another kind or one not bound.
+        QuembraParameter* paramForKind(int kind) const;
     };
 
     // The channel key: the kind in byte 0, the channel index in byte 1.
@@ -131,5 +135,8 @@ private:
     std::vector<BandEntry> bands_;
     std::map<int, QuembraParameter*> byId_;
 };
+
+// The band record as the panels name it.
+using QuembraFilterParams = QuembraChannelMap::BandEntry;
 
 } // namespace zok

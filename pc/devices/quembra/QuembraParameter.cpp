@@ -204,11 +204,17 @@ int QuembraParameter::indexInPayload() const
 void QuembraParameter::tellListeners()
 {
     const QVariant current = value();
+    const QByteArray told = bytes();
     // A listener may leave while it hears the value.
     const std::vector<ParamChangeListener*> listeners = listeners_;
-    for (ParamChangeListener* listener : listeners)
+    for (ParamChangeListener* listener : listeners) {
+        // A listener that wrote another value (a control rounding it) had every
+        // listener told of that one: the rest must not hear the older value after it.
+        if (bytes() != told)
+            return;
         if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
             listener->valueChanged(id(), current);
+    }
 }
 
 void QuembraParameter::changedLocally()

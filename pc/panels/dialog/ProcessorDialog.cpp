@@ -26,6 +26,7 @@
 #include "panels/ProcessorStatusItem.h"
 #include "panels/ProcessorTabBar.h"
 #include "panels/haverstrand/HaverstrandPages.h"
+#include "panels/quembra/EQWidgetQuembra.h"
 #include "panels/quembra/QuembraPages.h"
 
 #include <QGraphicsScene>
@@ -313,11 +314,16 @@ void ProcessorDialog::buildQuembraPanels(QuembraProcessor* quembra)
     channelRoutingWidget->refreshFromRoutingMode();
     if ((channelLink = processor_ui::createChannelLinkWidget(quembra)))
         channelLink->setMaximumWidth(dpiScaleRounded(channelLinkMaximumWidth));
+    inputEqWidget = new processor_ui::EQWidgetInputQuembra(quembra, this);
+    inputEqWidget->hostDialog = this;
+    inputEqWidget->configureButtons(true, true);
+    connectEqualizer(inputEqWidget);
+    connect(inputEqWidget, &processor_ui::EQWidget::enableAllEQ, this, &ProcessorDialog::onEnableAllEQ);
     auto* right = widgetTopRight->layout();
     outputArea = fillControlArea("scrollControls1", "widgetControls1", {}, widgetTopRight);
     inputArea = fillControlArea("scrollControls2", "widgetControls2", {presetsWidget, quembraRouting}, widgetTopRight);
     outputControlsArea = fillControlArea("scrollControls3", "widgetControls3", {}, widgetTopRight);
-    inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {channelLink}, widgetTopRight);
+    inputControlsArea = fillControlArea("scrollControls4", "widgetControls4", {inputEqWidget, channelLink}, widgetTopRight);
     for (QScrollArea* area : {outputArea, inputArea, outputControlsArea, inputControlsArea})
         static_cast<QBoxLayout*>(right)->addWidget(area, 1);
     outputArea->hide();
@@ -338,6 +344,15 @@ void ProcessorDialog::onTabClicked(const QString& text)
 {
     if (tabBar)
         tabBar->onTabClicked(text);
+}
+
+void ProcessorDialog::onEnableAllEQ(bool on)
+{
+    EQData* data = processor && processor->isQuembra() ? processor->channelEQ(selectedChannel) : nullptr;
+    if (!data)
+        return;
+    for (int band = 0; band < data->peqBandCount(); ++band)
+        data->setPEQEnabled(band, on);
 }
 
 void ProcessorDialog::onRequestChannelChange(AudioChannelInfo channel)

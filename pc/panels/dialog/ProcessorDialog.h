@@ -166,6 +166,8 @@ private slots:
     // The presets panel asks for the channel of that index counting from 0.
     void onRequestChannelChange(zok::AudioChannelInfo channel);
     void onPowerButtonClicked();
+    // Quembra: switches every PEQ band of the selected channel's equalizer.
+    void onEnableAllEQ(bool on);
 
 private:
     void buildForm();

@@ -21,6 +21,9 @@ public:
         QString text;
         QString label;
         QString description;
+
+        // The short label when there is one, else the label.
+        QString displayText() const { return description.isEmpty() ? label : description; }
     };
 
     virtual QString name() const = 0;
