@@ -26,7 +26,9 @@
 #include "panels/ProcessorStatusItem.h"
 #include "panels/ProcessorTabBar.h"
 #include "panels/haverstrand/HaverstrandPages.h"
+#include "panels/quembra/DanteRoutingWidget.h"
 #include "panels/quembra/EQWidgetQuembra.h"
+#include "panels/quembra/InOutSetupWidget.h"
 #include "panels/quembra/QuembraPages.h"
 
 #include <QGraphicsScene>
