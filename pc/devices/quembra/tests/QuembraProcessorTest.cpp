@@ -616,10 +616,11 @@ TEST_F(QuembraProcessorModel, TheProjectFileKeepsRoutingNamesAndGroups)
     EXPECT_EQ(written->getStringAttribute("productid"), juce::String("KVQ7126"));
     const juce::XmlElement* device = written->getChildByName("device");
     ASSERT_NE(device, nullptr);
-    // Five saved members: one child each; four: attributes of the group.
+    // Twenty-one saved members (device, zone and input names): one child each; four:
+    // attributes of the group.
     const juce::XmlElement* labels = device->getChildByName("ampli:dev_labels");
     ASSERT_NE(labels, nullptr);
-    EXPECT_EQ(labels->getNumChildElements(), 5);
+    EXPECT_EQ(labels->getNumChildElements(), 21);
     const juce::XmlElement* preset = device->getChildByName("spkr:preset:0");
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(preset->getNumChildElements(), 0);
