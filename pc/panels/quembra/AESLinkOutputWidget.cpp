@@ -18,18 +18,18 @@ namespace zok::processor_ui {
 
 namespace {
 
-constexpr double linkCellWidth = 36;
-constexpr double linkCellHeight = 28;
+constexpr double aesLinkCellWidth = 36;
+constexpr double aesLinkCellHeight = 28;
 // Source values of the inputs the digital enable takes away or gives back.
-constexpr unsigned linkSourceA3 = 2;
-constexpr unsigned linkSourceA4 = 3;
-constexpr unsigned linkSourceD1 = 4;
-constexpr unsigned linkSourceD4 = 7;
-const QString linkOutputKey = QStringLiteral("ampli/routing_mtx/aes_link_out_D1");
-const QString digitalEnableKey = QStringLiteral("ampli/din_en/enable");
-const QString directModeKey = QStringLiteral("ampli/dir_mode/enable");
+constexpr unsigned aesLinkSourceA3 = 2;
+constexpr unsigned aesLinkSourceA4 = 3;
+constexpr unsigned aesLinkSourceD1 = 4;
+constexpr unsigned aesLinkSourceD4 = 7;
+const QString aesLinkOutputKey = QStringLiteral("ampli/routing_mtx/aes_link_out_D1");
+const QString aesLinkDigitalEnableKey = QStringLiteral("ampli/din_en/enable");
+const QString aesLinkDirectModeKey = QStringLiteral("ampli/dir_mode/enable");
 
-QString onOffText(bool on)
+QString aesLinkOnOff(bool on)
 {
     return on ? AESLinkOutputWidget::tr("On") : AESLinkOutputWidget::tr("Off");
 }
@@ -40,7 +40,7 @@ AESLinkOutputWidget::AESLinkOutputWidget(QuembraProcessor* quembra, QWidget* par
     : QWidget(parent), processor(quembra), dataMap(quembra ? quembra->dataMap() : nullptr)
 {
     QuembraDataMap* map = dataMap;
-    const QSize cell(int(dpiScale(linkCellWidth)), int(dpiScale(linkCellHeight)));
+    const QSize cell(int(dpiScale(aesLinkCellWidth)), int(dpiScale(aesLinkCellHeight)));
     auto* grid = new QGridLayout(this);
 
     auto* sourceTitle = new QLabel(tr("Input Source:"), this);
@@ -58,7 +58,7 @@ AESLinkOutputWidget::AESLinkOutputWidget(QuembraProcessor* quembra, QWidget* par
     const QPixmap arrow = QPixmap(theme::imagePath(QStringLiteral("down-arrow")))
                               .scaledToHeight(cell.height() / 2, Qt::SmoothTransformation);
     for (int n = 1; n <= linkOutputs; ++n) {
-        QString key = linkOutputKey;
+        QString key = aesLinkOutputKey;
         key.replace(key.size() - 1, 1, QChar('0' + n));
         LinkOutput& output = outputs[size_t(n - 1)];
         output.parameter = map ? map->getParameter(key) : nullptr;
@@ -80,7 +80,7 @@ AESLinkOutputWidget::AESLinkOutputWidget(QuembraProcessor* quembra, QWidget* par
         grid->addWidget(output.label, 2, n);
     }
 
-    directButton = new QPushButton(onOffText(false), this);
+    directButton = new QPushButton(aesLinkOnOff(false), this);
     directButton->setObjectName(QStringLiteral("pushButtonDirectMode"));
     directButton->setCheckable(true);
     directButton->setFocusPolicy(Qt::NoFocus);
@@ -88,8 +88,8 @@ AESLinkOutputWidget::AESLinkOutputWidget(QuembraProcessor* quembra, QWidget* par
     grid->addWidget(directButton, 3, 1, 1, 2);
 
     if (map) {
-        digitalEnable = map->getParameter(digitalEnableKey);
-        directMode = map->getParameter(directModeKey);
+        digitalEnable = map->getParameter(aesLinkDigitalEnableKey);
+        directMode = map->getParameter(aesLinkDirectModeKey);
     }
     if (digitalEnable) {
         digitalEnable->addListener(this);
@@ -127,7 +127,7 @@ void AESLinkOutputWidget::setDirectMode(bool on)
 {
     const bool blocked = directButton->blockSignals(true);
     directButton->setChecked(on);
-    directButton->setText(onOffText(on));
+    directButton->setText(aesLinkOnOff(on));
     for (LinkOutput& output : outputs) {
         output.label->setStyleSheet(linkLabelStyle(on));
         output.source->setEnabled(!on);
@@ -153,8 +153,8 @@ void AESLinkOutputWidget::valueChanged(int parameterId, const QVariant& value)
             if (!source)
                 continue;
             const unsigned v = source->uintAt(0);
-            const bool lost = enabled ? (v == linkSourceA3 || v == linkSourceA4)
-                                      : (v >= linkSourceD1 && v <= linkSourceD4);
+            const bool lost = enabled ? (v == aesLinkSourceA3 || v == aesLinkSourceA4)
+                                      : (v >= aesLinkSourceD1 && v <= aesLinkSourceD4);
             if (lost)
                 source->setValue(0u);
         }

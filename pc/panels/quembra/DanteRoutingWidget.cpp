@@ -24,7 +24,7 @@ const QString danteLabelsPath = QStringLiteral("ampli/dev_labels");
 const QString danteDelayPath = QStringLiteral("ampli/comp_delay");
 const QString danteNoRouting = QStringLiteral("---");
 
-QuembraDevice* boundQuembraDevice(const QuembraProcessor* processor)
+QuembraDevice* danteTabBoundDevice(const QuembraProcessor* processor)
 {
     return processor ? processor->device() : nullptr;
 }
@@ -123,13 +123,13 @@ DanteRoutingWidget::~DanteRoutingWidget()
 
 QString DanteRoutingWidget::boundDanteName() const
 {
-    const QuembraDevice* device = boundQuembraDevice(processor);
+    const QuembraDevice* device = danteTabBoundDevice(processor);
     return device ? device->danteDeviceName() : QString();
 }
 
 bool DanteRoutingWidget::routingAvailable() const
 {
-    const QuembraDevice* device = boundQuembraDevice(processor);
+    const QuembraDevice* device = danteTabBoundDevice(processor);
     const SystemDanteI* dante = device ? device->systemInfo().danteInfo() : nullptr;
     return dante && dante->isPresent();
 }

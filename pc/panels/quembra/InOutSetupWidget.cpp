@@ -23,12 +23,12 @@ const char* const inOutNameKeys[InOutSetupWidget::nameEntries] = {
     "ampli/dev_labels/digital_input#3_name", "ampli/dev_labels/digital_input#4_name",
 };
 
-BoxyWidget* boxInPlaceOf(QWidget* widget, QWidget* parent)
+BoxyWidget* inOutBoxInPlaceOf(QWidget* widget, QWidget* parent)
 {
     return static_cast<BoxyWidget*>(replaceWidgetWithBoxyWidget(widget, parent));
 }
 
-void anchorBox(BoxyWidget* box, QWidget* topLeft, QWidget* right, QWidget* bottom)
+void inOutAnchorBox(BoxyWidget* box, QWidget* topLeft, QWidget* right, QWidget* bottom)
 {
     box->topLeftAnchor = topLeft;
     box->rightAnchor = right;
@@ -36,9 +36,8 @@ void anchorBox(BoxyWidget* box, QWidget* topLeft, QWidget* right, QWidget* botto
     box->highlighted = 0;
 }
 
-} // namespace
-
-void setBoxHighlight(BoxyWidget* box, bool on)
+// Hatches or clears the box's anchored rows; a box without anchors stays as it is.
+void inOutSetHighlight(BoxyWidget* box, bool on)
 {
     if (!box || bool(box->highlighted) == on || !box->topLeftAnchor || !box->rightAnchor || !box->bottomAnchor)
         return;
@@ -46,6 +45,8 @@ void setBoxHighlight(BoxyWidget* box, bool on)
     box->updateHighlight();
     box->update();
 }
+
+} // namespace
 
 InOutSetupWidget::InOutSetupWidget(QuembraProcessor* quembra, QWidget* parent)
     : QWidget(parent)
@@ -57,12 +58,12 @@ InOutSetupWidget::InOutSetupWidget(QuembraProcessor* quembra, QWidget* parent)
     setMinimumWidth(int(dpiScale(inOutMinimumWidth)));
     setAutoFillBackground(false);
 
-    analog = boxInPlaceOf(ui->widgetAnalog, ui->widgetMainGrid);
-    anchorBox(analog, ui->labelA3, ui->lineEditA4, ui->labelA4);
-    boxInPlaceOf(ui->widgetAESEnable, ui->widgetMainGrid);
-    digital = boxInPlaceOf(ui->widgetDigital, ui->widgetMainGrid);
-    anchorBox(digital, ui->labelD1, ui->lineEditD2, ui->labelD4);
-    boxInPlaceOf(ui->widgetAESLinkOutputs, ui->widgetAESLink);
+    analog = inOutBoxInPlaceOf(ui->widgetAnalog, ui->widgetMainGrid);
+    inOutAnchorBox(analog, ui->labelA3, ui->lineEditA4, ui->labelA4);
+    inOutBoxInPlaceOf(ui->widgetAESEnable, ui->widgetMainGrid);
+    digital = inOutBoxInPlaceOf(ui->widgetDigital, ui->widgetMainGrid);
+    inOutAnchorBox(digital, ui->labelD1, ui->lineEditD2, ui->labelD4);
+    inOutBoxInPlaceOf(ui->widgetAESLinkOutputs, ui->widgetAESLink);
 
     const std::array<QLineEdit*, nameEntries> edits = {ui->lineEditA1, ui->lineEditA2, ui->lineEditA3,
                                                         ui->lineEditA4, ui->lineEditD1, ui->lineEditD2,
@@ -126,8 +127,8 @@ void InOutSetupWidget::setDigitalEnabled(bool enabled)
     ui->pushButtonAESEnable->setChecked(enabled);
     ui->pushButtonAESEnable->setText(enabled ? tr("On") : tr("Off"));
     // The AES/EBU input takes the place of A3 and A4; without it D1-D4 carry nothing.
-    setBoxHighlight(analog, enabled);
-    setBoxHighlight(digital, !enabled);
+    inOutSetHighlight(analog, enabled);
+    inOutSetHighlight(digital, !enabled);
 }
 
 void InOutSetupWidget::onEditFinished()

@@ -75,8 +75,5 @@ private:
     AESLinkOutputWidget* links = nullptr;
 };
 
-// Hatches or clears the box's anchored rows; a box without anchors stays as it is.
-void setBoxHighlight(BoxyWidget* box, bool on);
-
 } // namespace processor_ui
 } // namespace zok
