@@ -233,8 +233,13 @@ def horizontal_arrows(u, v):
             or arrow_head(0.94, 0.5, 1.0, 0.0)(u, v))
 
 
+def down_arrow(u, v):
+    return capsule(0.5, 0.12, 0.5, 0.62, 0.06)(u, v) or arrow_head(0.5, 0.92, 0.0, 1.0, 0.36, 0.3)(u, v)
+
+
 def turn_and_mirror_arrows(folder):
     shapes = {
+        "down-arrow": [down_arrow],
         "clockwise": [clockwise_arc, clockwise_head],
         "cclockwise": [mirrored(clockwise_arc), mirrored(clockwise_head)],
         "harrows": [horizontal_arrows],

@@ -16,9 +16,7 @@ DanteDevice* danteHelperDevice(const QString& deviceName)
     DanteManager* manager = DanteManager::instance();
     if (!manager || deviceName.isEmpty())
         return nullptr;
-    if (DanteDevice* named = manager->getDevice(deviceName))
-        return named;
-    return manager->findDeviceById(deviceName);
+    return manager->findDeviceByName(deviceName);
 }
 
 DanteRxChannel* danteHelperRxChannel(const QString& deviceName, int rx)

@@ -129,6 +129,21 @@ DanteDevice* DanteManager::findDeviceById(const QString& id) const
     return nullptr;
 }
 
+DanteDevice* DanteManager::findDeviceByName(const QString& text) const
+{
+    if (text.isEmpty())
+        return nullptr;
+    QReadLocker locker(danteTableLockOffGuiThread(*this));
+    const QMap<QString, DanteDevice*>& table = impl->lookupTable();
+    for (DanteDevice* device : table)
+        if (device->name() == text)
+            return device;
+    for (DanteDevice* device : table)
+        if (device->id().compare(text, Qt::CaseInsensitive) == 0)
+            return device;
+    return nullptr;
+}
+
 DanteDevice* DanteManager::findDeviceById(const std::string& id) const
 {
     return findDeviceById(QString::fromLatin1(id.data(), int(id.size())));

@@ -44,6 +44,9 @@ public:
     // The live table, or the simulated one while "debugDeviceList" is on.
     DanteDevice* getDevice(const QString& name) const;
     DanteDevice* findDeviceById(const QString& id) const;
+    // The first device of that name; failing that, the first whose id (its MAC
+    // address text, as amplifiers name their Dante module) equals the text.
+    DanteDevice* findDeviceByName(const QString& text) const;
     DanteDevice* findDeviceById(const std::string& id) const;
     QMap<QString, DanteDevice*> devices() const;
     // The PC's first Dante interface: its IPv4 address and the netmask the

@@ -14,18 +14,6 @@ const QString hideRowText = QStringLiteral("Hide");
 
 } // namespace
 
-InOutSetupWidget::InOutSetupWidget(QuembraProcessor* quembra, QWidget* parent)
-    : TitledPage(tr("In/Out"), parent), processor(quembra)
-{
-    body->addStretch(1);
-}
-
-DanteRoutingWidget::DanteRoutingWidget(QuembraProcessor* quembra, QWidget* parent)
-    : TitledPage(tr("Dante"), parent), processor(quembra)
-{
-    body->addStretch(1);
-}
-
 ChannelRoutingWidget::ChannelRoutingWidget(QuembraProcessor* quembra, QWidget* parent)
     : TitledPage(tr("Routing"), parent), processor(quembra)
 {

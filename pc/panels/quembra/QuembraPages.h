@@ -19,28 +19,6 @@ namespace zok::processor_ui {
 // The least forms of a Quembra amplifier's pages and panels: each holds its
 // processor and shows its title; the Quembra panels fill them.
 
-class InOutSetupWidget : public TitledPage
-{
-    Q_OBJECT
-
-public:
-    explicit InOutSetupWidget(QuembraProcessor* processor, QWidget* parent = nullptr);
-
-private:
-    QPointer<QuembraProcessor> processor;
-};
-
-class DanteRoutingWidget : public TitledPage
-{
-    Q_OBJECT
-
-public:
-    explicit DanteRoutingWidget(QuembraProcessor* processor, QWidget* parent = nullptr);
-
-private:
-    QPointer<QuembraProcessor> processor;
-};
-
 // The "Routing" page: a row per channel that opens to show its routing.
 class ChannelRoutingWidget : public TitledPage
 {

@@ -123,6 +123,8 @@ protected:
         // it pulls the amplifier's values, as the Tovra processor takes the Tarix one's.
         QByteArray labels = QByteArrayLiteral("Delay Tower").leftJustified(quembraNameBytes, '\0');
         labels += QByteArray(4 * quembraZoneNameBytes, '\0');
+        // The sixteen input names, as long as a zone name each.
+        labels += QByteArray(16 * quembraZoneNameBytes, '\0');
         ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/dev_labels %1").arg(QString::fromLatin1(labels.toHex()))));
         document->addProcessor(processors[0]);
         trigger("actionConnect");

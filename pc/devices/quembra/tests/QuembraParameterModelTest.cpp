@@ -156,13 +156,14 @@ TEST_F(QuembraModel, PayloadBytesAreTheMembersLittleEndian)
     QuembraPayload& levels = *map.findPayload(QStringLiteral("ampli/dir_mode"));
     member("ampli/dir_mode/trim").setValue(-2);
     member("ampli/dir_mode/level").setValue(0x1234);
-    EXPECT_EQ(levels.toByteArray(), QByteArray::fromHex("fe3412"));
+    // Then the direct mode switch, off.
+    EXPECT_EQ(levels.toByteArray(), QByteArray::fromHex("fe341200"));
 
     // A short payload is refused, as is a long one; neither changes a member.
     EXPECT_FALSE(levels.receive(QByteArray::fromHex("01")));
-    EXPECT_FALSE(levels.receive(QByteArray::fromHex("01020304")));
-    EXPECT_EQ(levels.toByteArray(), QByteArray::fromHex("fe3412"));
-    EXPECT_TRUE(levels.receive(QByteArray::fromHex("07cdab")));
+    EXPECT_FALSE(levels.receive(QByteArray::fromHex("0102030405")));
+    EXPECT_EQ(levels.toByteArray(), QByteArray::fromHex("fe341200"));
+    EXPECT_TRUE(levels.receive(QByteArray::fromHex("07cdab00")));
     EXPECT_EQ(member("ampli/dir_mode/level").value(), QVariant(0xABCDu));
 
     EXPECT_EQ(QuembraPayload::escapedText(QByteArray::fromHex("410a420043"), 0, 5), QStringLiteral("A\\0aB"));
@@ -179,7 +180,7 @@ TEST_F(QuembraModel, AReceivedPayloadTellsListenersWithoutWriting)
     } log;
     QuembraPayload& levels = *map.findPayload(QStringLiteral("ampli/dir_mode"));
     EXPECT_EQ(map.addPayloadListener(QStringLiteral("ampli/dir_mode"), &log), levels.id());
-    EXPECT_TRUE(levels.receive(QByteArray::fromHex("010200")));
+    EXPECT_TRUE(levels.receive(QByteArray::fromHex("01020000")));
     EXPECT_EQ(log.payloads.size(), 2u);
     EXPECT_FALSE(levels.isDirty());
     map.removePayloadListener(levels.id(), &log);

@@ -331,7 +331,7 @@ TEST_F(QuembraProcessorLink, ACaptureReadsEveryRowOnceAndInStepAsksNothing)
     ASSERT_NE(amp_->deviceState(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return amp_->deviceState() == nullptr; }, 5000));
     EXPECT_EQ(reasons_.size(), asked);
-    ASSERT_TRUE(sim_.command(QStringLiteral("store ampli/dir_mode 050000")));
+    ASSERT_TRUE(sim_.command(QStringLiteral("store ampli/dir_mode 05000000")));
     EXPECT_TRUE(waitUntil([&] { return member(trimPath).value().toInt() == 5; }, 3000));
 }
 
