@@ -42,8 +42,8 @@ using namespace zok;
 using namespace zok::testing;
 
 constexpr int tabsBindWaitMs = 15000;
-// The name of the first analog input starts after the device name and four zone names.
-constexpr int tabsNameOffset = 96;
+// The name of the first analog input starts right after the device name.
+constexpr int tabsNameOffset = 32;
 constexpr int tabsMostTabs = 8;
 
 class QuembraTabsInTheProgram : public AmplifiersProgramTest
@@ -183,8 +183,8 @@ TEST_F(QuembraTabsInTheProgram, InOutShowsTheAmplifiersNamesAndSourcesAndWritesA
     QByteArray labels(96 + 16 * 16, '\0');
     labels.replace(tabsNameOffset, 6, QByteArray("Lectern", 6));
     ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/dev_labels %1").arg(QString::fromLatin1(labels.toHex()))));
-    // D1 routed from A2, D3 from N1.
-    ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/routing_mtx 0000000000000000" "01000800")));
+    // D1 routed from A2, D3 from N1; no priority input.
+    ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/routing_mtx 0000000000000000" "01000800" "00")));
 
     ProcessorDialog* control = openWindowOfBoundAmplifier();
     ASSERT_TRUE(control);

@@ -22,9 +22,9 @@ namespace {
 using namespace quembra_test;
 using namespace processor_ui;
 
-// Where the first analog input's name starts in "ampli/dev_labels": after the device
-// name (32) and the four zone names (16 each).
-constexpr int inOutWireNameOffset = 96;
+// Where the first analog input's name starts in "ampli/dev_labels": right after the
+// device name (32).
+constexpr int inOutWireNameOffset = 32;
 constexpr int inOutWireNameSize = 16;
 
 class QuembraInOutDanteWire : public QuembraDeviceFixture
