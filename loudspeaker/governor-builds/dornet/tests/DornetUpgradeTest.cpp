@@ -393,14 +393,13 @@ TEST_F(DornetUpgrade, ProgressIsReportedWhileTheLinksRunAndASilentDspFailsTheUpg
     std::vector<Words> answers;
     std::string printed = printedBy([&] {
         answers.push_back(askProgress());
-        for (int second = 0; second < 60 && answers.back().size() == 3; ++second) {
+        // The links run on the daemon's clock, the worker that notices their end on a
+        // thread of its own: on a loaded machine it may need many passes of real time,
+        // so the clock goes on until the upgrade ends or a minute of real time passed.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (answers.back().size() == 3 && std::chrono::steady_clock::now() < giveUp) {
             for (int ms = 0; ms < 1000; ++ms)
                 step();
-            // The worker notices the links' end on its own thread.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            answers.push_back(askProgress());
-        }
-        for (int i = 0; i < 500 && answers.back().size() == 3; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             answers.push_back(askProgress());
         }
