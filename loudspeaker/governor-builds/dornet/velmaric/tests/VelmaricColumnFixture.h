@@ -1,6 +1,8 @@
 #pragma once
 
 #include "governor-builds/dornet/velmaric/tests/VelmaricPanelText.h"
+#include "mandolin/CMWrap.h"
+#include "mandolin/MandolinIds.h"
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/DaemonProcess.h"
 #include "sim/loudspeaker/SimDisplayLoudspeaker.h"
@@ -34,6 +36,11 @@ const int velmaricColumn_mostCabinets = 5;
 const int velmaricColumn_limitMs = 60000;
 // The status line's colours: all well, a mismatch, a time-out.
 const uint16_t velmaricColumn_green = 0x0400, velmaricColumn_orange = 0xFB62, velmaricColumn_red = 0x8000;
+// The global parameter of the panel's home time-out in seconds, set in
+// pair form; long enough for a test to read a status screen minutes later.
+const uint32_t velmaricColumn_homeTimeout = 17, velmaricColumn_globalPair = 0x20000200;
+const uint32_t velmaricColumn_longHomeSeconds = 900;
+const uint64_t velmaricColumn_client = 0x0A0B0C0D01020304ull;
 // Record kinds on the link.
 enum : int { VELMARIC_COLUMN_POSITION = 0, VELMARIC_COLUMN_CHECK = 1, VELMARIC_COLUMN_SYNC = 2 };
 
@@ -231,6 +238,27 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             if (velmaricColumn_Has(up_[0].records(), VELMARIC_COLUMN_CHECK, 1, cabinets, 4))
                 return true;
+        }
+        return false;
+    }
+
+    // The home time-out of cabinet k's panel, set as the PC sets it, through
+    // the Dante module; true once the governor acknowledged it.
+    bool setHomeTimeout(size_t k, uint32_t seconds)
+    {
+        const uint8_t sequence = uint8_t(0x40 + k);
+        sim::SimDanteModule& module = hardware_[k]->module();
+        module.send(sim::SimCMWrapFrame(
+            CMWRAP_FLAG_REQUEST, velmaricColumn_client,
+            sim::SimMandolinMessage(sequence, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0,
+                                    {velmaricColumn_homeTimeout, velmaricColumn_globalPair, seconds})));
+        const auto end = VelmaricColumnClock::now() + std::chrono::seconds(10);
+        while (VelmaricColumnClock::now() < end) {
+            int badFrames = 0;
+            for (const VelmaricColumnBytes& message : sim::SimCMWrapMessages(module.received(), &badFrames))
+                if (message[5] == MANDOLIN_MSG_SET_APPLICATION_PARAMETER && message[1] == sequence && (message[4] & 1))
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
