@@ -36,10 +36,12 @@ const int velmaricColumn_mostCabinets = 5;
 const int velmaricColumn_limitMs = 60000;
 // The status line's colours: all well, a mismatch, a time-out.
 const uint16_t velmaricColumn_green = 0x0400, velmaricColumn_orange = 0xFB62, velmaricColumn_red = 0x8000;
-// The global parameter of the panel's home time-out in seconds, set in
-// pair form; long enough for a test to read a status screen minutes later.
-const uint32_t velmaricColumn_homeTimeout = 17, velmaricColumn_globalPair = 0x20000200;
-const uint32_t velmaricColumn_longHomeSeconds = 900;
+// The global parameters of the panel's home and off time-outs in seconds,
+// set in pair form; long enough for a test to read a status screen, or to
+// find the display awake, minutes later.
+const uint32_t velmaricColumn_homeTimeout = 17, velmaricColumn_offTimeout = 19;
+const uint32_t velmaricColumn_globalPair = 0x20000200;
+const uint32_t velmaricColumn_longSeconds = 900;
 const uint64_t velmaricColumn_client = 0x0A0B0C0D01020304ull;
 // Record kinds on the link.
 enum : int { VELMARIC_COLUMN_POSITION = 0, VELMARIC_COLUMN_CHECK = 1, VELMARIC_COLUMN_SYNC = 2 };
@@ -242,16 +244,16 @@ protected:
         return false;
     }
 
-    // The home time-out of cabinet k's panel, set as the PC sets it, through
-    // the Dante module; true once the governor acknowledged it.
-    bool setHomeTimeout(size_t k, uint32_t seconds)
+    // A global parameter of cabinet k, set as the PC sets it, through the
+    // Dante module; true once the governor acknowledged it.
+    bool setGlobal(size_t k, uint32_t number, uint32_t value)
     {
-        const uint8_t sequence = uint8_t(0x40 + k);
+        const uint8_t sequence = ++sequences_[k];
         sim::SimDanteModule& module = hardware_[k]->module();
         module.send(sim::SimCMWrapFrame(
             CMWRAP_FLAG_REQUEST, velmaricColumn_client,
             sim::SimMandolinMessage(sequence, MANDOLIN_MSG_SET_APPLICATION_PARAMETER, 0,
-                                    {velmaricColumn_homeTimeout, velmaricColumn_globalPair, seconds})));
+                                    {number, velmaricColumn_globalPair, value})));
         const auto end = VelmaricColumnClock::now() + std::chrono::seconds(10);
         while (VelmaricColumnClock::now() < end) {
             int badFrames = 0;
@@ -261,6 +263,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // A column started and found, confirmed by the top's check.
+    void foundColumn(int cabinets)
+    {
+        column(cabinets);
+        ASSERT_FALSE(HasFatalFailure());
+        startColumn(cabinets);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(discovered(cabinets)) << governors_[0]->printed();
     }
 
     // Both ways between cabinet k and cabinet k + 1.
@@ -363,6 +375,7 @@ protected:
     }
 
     TempRoot roots_[velmaricColumn_mostCabinets];
+    uint8_t sequences_[velmaricColumn_mostCabinets] = {};
     std::vector<std::unique_ptr<sim::SimDisplayLoudspeaker>> hardware_;
     std::vector<std::unique_ptr<sim::DaemonProcess>> governors_;
     // Index k: between cabinet k and cabinet k + 1.

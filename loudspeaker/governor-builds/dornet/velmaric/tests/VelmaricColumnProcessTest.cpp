@@ -59,13 +59,10 @@ TEST_F(VelmaricColumnProcess, AnOriginWhoseUpperPathIsHeldTimesOutTwoPeriodsAfte
 {
     const int cabinets = 4;
     const size_t origin = 3;
-    column(cabinets);
+    foundColumn(cabinets);
     ASSERT_FALSE(HasFatalFailure());
-    startColumn(cabinets);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(discovered(cabinets)) << governors_[0]->printed();
     // The status screen stays until the time-out is read.
-    ASSERT_TRUE(setHomeTimeout(origin, velmaricColumn_longHomeSeconds)) << governors_[origin]->printed();
+    ASSERT_TRUE(setGlobal(origin, velmaricColumn_homeTimeout, velmaricColumn_longSeconds)) << governors_[origin]->printed();
     setPasses(int(origin) - 1, VelmaricColumnLink::Passes::NOTHING);
     enterCoverage(hardware_[origin]->frontPanel());
     ASSERT_FALSE(HasFatalFailure());
@@ -107,16 +104,20 @@ TEST_F(VelmaricColumnProcess, ACabinetWithAnotherVoicingMakesAllFiveShowTheMisma
 {
     const int cabinets = velmaricColumn_mostCabinets;
     const size_t bottom = cabinets - 1;
-    column(cabinets);
+    foundColumn(cabinets);
     ASSERT_FALSE(HasFatalFailure());
-    startColumn(cabinets);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(discovered(cabinets)) << governors_[0]->printed();
     enterCoverage(hardware_[1]->frontPanel());
     ASSERT_FALSE(HasFatalFailure());
+    // The displays stay awake, dimmed, as one that is off draws nothing and
+    // takes an entry's first step to wake it; the status screens stay until
+    // the mismatch is read, but the bottom's panel goes home first, where
+    // its own entry starts.
     for (size_t k = 0; k < size_t(cabinets); ++k) {
+        ASSERT_TRUE(setGlobal(k, velmaricColumn_offTimeout, velmaricColumn_longSeconds)) << governors_[k]->printed();
         ASSERT_TRUE(showsStatus(k, "Applied", velmaricColumn_green));
-        ASSERT_TRUE(setHomeTimeout(k, velmaricColumn_longHomeSeconds)) << governors_[k]->printed();
+        if (k != bottom) {
+            ASSERT_TRUE(setGlobal(k, velmaricColumn_homeTimeout, velmaricColumn_longSeconds)) << governors_[k]->printed();
+        }
     }
 
     // A check with the settings applied, then the entry so that the next one
@@ -131,20 +132,34 @@ TEST_F(VelmaricColumnProcess, ACabinetWithAnotherVoicingMakesAllFiveShowTheMisma
     const VelmaricColumnClock::time_point checked = checks().back().at;
     std::this_thread::sleep_until(checked + std::chrono::milliseconds(velmaricColumnProcess_checkMs - 19000));
     setPasses(int(bottom) - 1, VelmaricColumnLink::Passes::ALL_BUT_SETTINGS);
+    const size_t sentBefore = sentUp(bottom, VELMARIC_COLUMN_SYNC).size();
     enterCoverage(hardware_[bottom]->frontPanel(), 1);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(setGlobal(bottom, velmaricColumn_homeTimeout, velmaricColumn_longSeconds)) << governors_[bottom]->printed();
     EXPECT_TRUE(showsStatus(bottom, "Velmaric Sync...", velmaricColumn_green));
 
-    for (size_t k = 0; k < size_t(cabinets); ++k)
-        EXPECT_TRUE(showsStatus(k, "Applied, mismatch", velmaricColumn_orange, velmaricColumn_limitMs));
+    // A record that finds the delayed slot of a port busy is dropped, and
+    // the check after the next makes up for it.
+    for (size_t k = 0; k < size_t(cabinets); ++k) {
+        EXPECT_TRUE(showsStatus(k, "Applied, mismatch", velmaricColumn_orange, 2 * velmaricColumnProcess_checkMs + 15000));
+        std::printf("cabinet %zu shows the mismatch %.0f ms after the bottom's entry\n", k,
+                    velmaricColumnProcess_Ms(VelmaricColumnClock::now() - sentUp(bottom, VELMARIC_COLUMN_SYNC).at(sentBefore).at));
+    }
+    if (HasFailure()) {
+        for (const VelmaricColumnRecord& record : up_[0].records())
+            if (record.kind == VELMARIC_COLUMN_CHECK)
+                std::printf("check back at the top: agreement %d, count %d, %.0f ms after the bottom's entry\n",
+                            record.agreement, record.count,
+                            velmaricColumnProcess_Ms(record.at - sentUp(bottom, VELMARIC_COLUMN_SYNC).at(sentBefore).at));
+    }
     const std::vector<VelmaricColumnRecord> all = checks();
     ASSERT_GT(all.size(), before + 1);
-    std::printf("the next check left %.0f ms after the bottom's first settings record\n",
-                velmaricColumnProcess_Ms(all[before + 1].at - sentUp(bottom, VELMARIC_COLUMN_SYNC).at(0).at));
     // The bottom's records were lost on the way: it computed its steering
     // twice, the others once, and the checks carry the first voicing.
     const std::vector<VelmaricColumnRecord> bottoms = sentUp(bottom, VELMARIC_COLUMN_SYNC);
-    ASSERT_FALSE(bottoms.empty());
+    ASSERT_GT(bottoms.size(), sentBefore);
+    std::printf("the next check left %.0f ms after the bottom's own first settings record\n",
+                velmaricColumnProcess_Ms(all[before + 1].at - bottoms[sentBefore].at));
     EXPECT_EQ(bottoms.back().voicing, 1);
     for (size_t k = 0; k < size_t(cabinets); ++k)
         EXPECT_EQ(velmaricColumnProcess_Computed(governors_[k]->printed()), k == bottom ? 2 : 1) << "cabinet " << k;

@@ -131,11 +131,8 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
 TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets)
 {
     const int cabinets = velmaricColumn_mostCabinets;
-    column(cabinets);
+    foundColumn(cabinets);
     ASSERT_FALSE(HasFatalFailure());
-    startColumn(cabinets);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(discovered(cabinets)) << governors_[0]->printed();
     enterCoverage(hardware_[1]->frontPanel());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(showsStatus(1, "Velmaric Sync...", velmaricColumn_green));
