@@ -120,9 +120,10 @@ TEST_F(VelmaricColumnProcess, ACabinetWithAnotherVoicingMakesAllFiveShowTheMisma
         }
     }
 
-    // A check with the settings applied, then the entry so that the next one
-    // comes a quarter of a minute into the bottom's synchronisation, which
-    // lasts two periods of 16 s.
+    // A check with the settings applied, then the entry, so that the next
+    // check comes a few seconds into the bottom's synchronisation (two
+    // periods of 16 s), while no record of its own waits in its delayed
+    // slot: a record that finds that slot busy is dropped.
     const size_t before = checks().size();
     const auto from = VelmaricColumnClock::now();
     while (checks().size() == before
@@ -130,7 +131,7 @@ TEST_F(VelmaricColumnProcess, ACabinetWithAnotherVoicingMakesAllFiveShowTheMisma
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_GT(checks().size(), before);
     const VelmaricColumnClock::time_point checked = checks().back().at;
-    std::this_thread::sleep_until(checked + std::chrono::milliseconds(velmaricColumnProcess_checkMs - 19000));
+    std::this_thread::sleep_until(checked + std::chrono::milliseconds(velmaricColumnProcess_checkMs - 9000));
     setPasses(int(bottom) - 1, VelmaricColumnLink::Passes::ALL_BUT_SETTINGS);
     const size_t sentBefore = sentUp(bottom, VELMARIC_COLUMN_SYNC).size();
     enterCoverage(hardware_[bottom]->frontPanel(), 1);
@@ -138,8 +139,8 @@ TEST_F(VelmaricColumnProcess, ACabinetWithAnotherVoicingMakesAllFiveShowTheMisma
     ASSERT_TRUE(setGlobal(bottom, velmaricColumn_homeTimeout, velmaricColumn_longSeconds)) << governors_[bottom]->printed();
     EXPECT_TRUE(showsStatus(bottom, "Velmaric Sync...", velmaricColumn_green));
 
-    // A record that finds the delayed slot of a port busy is dropped, and
-    // the check after the next makes up for it.
+    // Should a record of the check still be dropped on the way, the check
+    // after makes up for it.
     for (size_t k = 0; k < size_t(cabinets); ++k) {
         EXPECT_TRUE(showsStatus(k, "Applied, mismatch", velmaricColumn_orange, 2 * velmaricColumnProcess_checkMs + 15000));
         std::printf("cabinet %zu shows the mismatch %.0f ms after the bottom's entry\n", k,
