@@ -265,13 +265,18 @@ protected:
         return false;
     }
 
-    // A column started and found, confirmed by the top's check.
+    // A column started and found, confirmed by the top's check. The
+    // displays stay awake, dimmed: one that is off draws nothing, and the
+    // step that wakes it does not reach the screen, so an entry begun while
+    // it fades out would be one step short.
     void foundColumn(int cabinets)
     {
         column(cabinets);
         ASSERT_FALSE(HasFatalFailure());
         startColumn(cabinets);
         ASSERT_FALSE(HasFatalFailure());
+        for (size_t k = 0; k < size_t(cabinets); ++k)
+            ASSERT_TRUE(setGlobal(k, velmaricColumn_offTimeout, velmaricColumn_longSeconds)) << governors_[k]->printed();
         ASSERT_TRUE(discovered(cabinets)) << governors_[0]->printed();
     }
 

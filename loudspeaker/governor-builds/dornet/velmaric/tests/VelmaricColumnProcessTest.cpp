@@ -108,12 +108,9 @@ TEST_F(VelmaricColumnProcess, ACabinetWithAnotherVoicingMakesAllFiveShowTheMisma
     ASSERT_FALSE(HasFatalFailure());
     enterCoverage(hardware_[1]->frontPanel());
     ASSERT_FALSE(HasFatalFailure());
-    // The displays stay awake, dimmed, as one that is off draws nothing and
-    // takes an entry's first step to wake it; the status screens stay until
-    // the mismatch is read, but the bottom's panel goes home first, where
-    // its own entry starts.
+    // The status screens stay until the mismatch is read, but the bottom's
+    // panel goes home first, where its own entry starts.
     for (size_t k = 0; k < size_t(cabinets); ++k) {
-        ASSERT_TRUE(setGlobal(k, velmaricColumn_offTimeout, velmaricColumn_longSeconds)) << governors_[k]->printed();
         ASSERT_TRUE(showsStatus(k, "Applied", velmaricColumn_green));
         if (k != bottom) {
             ASSERT_TRUE(setGlobal(k, velmaricColumn_homeTimeout, velmaricColumn_longSeconds)) << governors_[k]->printed();
