@@ -332,32 +332,38 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    // Settings entered on a cabinet's panel by encoder and switch records
+    // Settings entered on cabinet k's panel by encoder and switch records
     // only: the menu, "Velmaric", "Set Coverage", the voicing turned up by
     // the steps given, then down over the fields of "Set Params" to "OK".
-    static void enterCoverage(sim::SimFrontPanel& front, int voicingSteps = 0)
+    // Each record waits until the panel has drawn what it did, so that a
+    // daemon slowed by a loaded machine neither takes two clicks for a
+    // double click nor a step before the click it follows.
+    void enterCoverage(size_t k, int voicingSteps = 0)
     {
-        const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        sim::SimFrontPanel& front = hardware_[k]->frontPanel();
+        sim::SimLcdPanel& lcd = hardware_[k]->lcd();
+        const auto drawn = [&lcd](unsigned long before) {
+            const auto end = VelmaricColumnClock::now() + std::chrono::seconds(10);
+            while (lcd.pixelsWritten() == before && VelmaricColumnClock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            unsigned long written = lcd.pixelsWritten();
+            do {
+                written = lcd.pixelsWritten();
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            } while (lcd.pixelsWritten() != written && VelmaricColumnClock::now() < end);
+        };
         const auto step = [&](int32_t steps) {
+            const unsigned long before = lcd.pixelsWritten();
             ASSERT_TRUE(front.turn(steps));
-            pause(80);
+            drawn(before);
         };
-        // Each click waits out the double-click window.
         const auto click = [&] {
+            const unsigned long before = lcd.pixelsWritten();
             ASSERT_TRUE(front.press(true));
-            pause(40);
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
             ASSERT_TRUE(front.press(false));
-            pause(600);
+            drawn(before);
         };
-        // A step wakes a display gone dark without reaching the screen; a
-        // dimmed one takes steps.
-        if (front.backlight() == "0") {
-            step(1);
-            const auto from = VelmaricColumnClock::now();
-            while (front.backlight() == "0" && VelmaricColumnClock::now() - from < std::chrono::seconds(10))
-                pause(50);
-            ASSERT_NE(front.backlight(), "0");
-        }
         for (int i = 0; i < 5; ++i)
             step(1);
         click();
@@ -374,8 +380,9 @@ protected:
         }
         for (int i = 0; i < fieldsToOk; ++i)
             step(1);
+        // What "OK" draws, the status screen, the caller reads itself.
         ASSERT_TRUE(front.press(true));
-        pause(40);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
         ASSERT_TRUE(front.press(false));
     }
 

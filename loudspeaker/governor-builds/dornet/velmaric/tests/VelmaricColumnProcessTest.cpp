@@ -64,7 +64,7 @@ TEST_F(VelmaricColumnProcess, AnOriginWhoseUpperPathIsHeldTimesOutTwoPeriodsAfte
     // The status screen stays until the time-out is read.
     ASSERT_TRUE(setGlobal(origin, velmaricColumn_homeTimeout, velmaricColumn_longSeconds)) << governors_[origin]->printed();
     setPasses(int(origin) - 1, VelmaricColumnLink::Passes::NOTHING);
-    enterCoverage(hardware_[origin]->frontPanel());
+    enterCoverage(origin);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(showsStatus(origin, "Velmaric Sync...", velmaricColumn_green));
     const VelmaricColumnClock::time_point taken = VelmaricColumnClock::now();
@@ -106,7 +106,7 @@ TEST_F(VelmaricColumnProcess, ACabinetWithAnotherVoicingMakesAllFiveShowTheMisma
     const size_t bottom = cabinets - 1;
     foundColumn(cabinets);
     ASSERT_FALSE(HasFatalFailure());
-    enterCoverage(hardware_[1]->frontPanel());
+    enterCoverage(1);
     ASSERT_FALSE(HasFatalFailure());
     // The status screens stay until the mismatch is read, but the bottom's
     // panel goes home first, where its own entry starts.
@@ -131,7 +131,7 @@ TEST_F(VelmaricColumnProcess, ACabinetWithAnotherVoicingMakesAllFiveShowTheMisma
     std::this_thread::sleep_until(checked + std::chrono::milliseconds(velmaricColumnProcess_checkMs - 9000));
     setPasses(int(bottom) - 1, VelmaricColumnLink::Passes::ALL_BUT_SETTINGS);
     const size_t sentBefore = sentUp(bottom, VELMARIC_COLUMN_SYNC).size();
-    enterCoverage(hardware_[bottom]->frontPanel(), 1);
+    enterCoverage(bottom, 1);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(setGlobal(bottom, velmaricColumn_homeTimeout, velmaricColumn_longSeconds)) << governors_[bottom]->printed();
     EXPECT_TRUE(showsStatus(bottom, "Velmaric Sync...", velmaricColumn_green));

@@ -133,7 +133,7 @@ TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets
     const int cabinets = velmaricColumn_mostCabinets;
     foundColumn(cabinets);
     ASSERT_FALSE(HasFatalFailure());
-    enterCoverage(hardware_[1]->frontPanel());
+    enterCoverage(1);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(showsStatus(1, "Velmaric Sync...", velmaricColumn_green));
     const char settingsLine[] = "IRDAMGR_SetVelmaricSettingsInternal: VELMARIC SETTINGS";
