@@ -1,180 +1,90 @@
-#include "platform/tests/TempRoot.h"
-#include "sim/loudspeaker/DaemonProcess.h"
-#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
-#include "sim/loudspeaker/SimFrames.h"
+#include "governor-builds/dornet/velmaric/tests/VelmaricColumnFixture.h"
+#include "mandolin/MandolinIds.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
+#include <cstdio>
+#include <map>
+#include <sstream>
 
-// Three or five DornetGovernorApp processes in a column, each beside the display
-// line's hardware in its own root; the test carries the infra-red light
-// between cabinet k's bottom window and cabinet k + 1's top window and
-// reads the Velmaric records on the way. And the display line's
-// hardware as a process of its own, with its two windows.
+// Three or five cabinets in a column: how they find their places, and how
+// coverage entered on one panel reaches every cabinet's DSPs and Dante
+// module. And the display line's hardware as a process of its own, with
+// its two windows.
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
+typedef VelmaricColumnBytes Bytes;
 
-const char velmaricDiscovery_started[] = "main - starting main loop\n";
 const int velmaricDiscovery_cabinets = 3;
-// The status line's colour while nothing failed, and where the ink of
-// "Velmaric Sync..." ends at the least and that of "Applied" at the most.
-const uint16_t velmaricDiscovery_green = 0x0400;
-const int velmaricDiscovery_syncInkFrom = 80, velmaricDiscovery_appliedInkTo = 60;
-// The longest column a test builds.
-const int velmaricDiscovery_mostCabinets = 5;
-// Discovery takes about 17 s; a loaded machine gets far more.
-const int velmaricDiscovery_limitMs = 60000;
+// The snapshot parameters a cabinet's steering writes: a delay every 84
+// parameters from the first high-frequency driver's, and the same from the
+// first low-frequency driver's.
+const uint32_t velmaricDiscovery_snapshot = 3;
+const uint32_t velmaricDiscovery_firstHigh = 1835, velmaricDiscovery_firstLow = 1331;
+const uint32_t velmaricDiscovery_channelStep = 84;
+const int velmaricDiscovery_highs = 30;
+const uint32_t velmaricDiscovery_lows = 6;
+const uint32_t velmaricDiscovery_pairMode = 2;
 
-// The record of a Velmaric message as it went over the air, its words in
-// memory order.
-struct VelmaricDiscoveryRecord {
-    int kind;
-    int phase;
-    int position;
-    int cabinets;
-    int agreement;
-    int count;
+class VelmaricDiscoveryProcess : public VelmaricColumnFixture {
+protected:
+    void column(int cabinets = velmaricDiscovery_cabinets) { VelmaricColumnFixture::column(cabinets); }
+    void startColumn(int cabinets = velmaricDiscovery_cabinets) { VelmaricColumnFixture::startColumn(cabinets); }
 };
 
-// Records that went one way between two cabinets, in order.
-class VelmaricDiscoveryLink {
-public:
-    void carry(const Bytes& bytes)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    }
-    std::vector<VelmaricDiscoveryRecord> records()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<VelmaricDiscoveryRecord> found;
-        for (const Bytes& message : sim::SimMandolinMessages(bytes_)) {
-            // CUSTOM, nine words, infra-red sub-id 10 and Velmaric 11.
-            if (message.size() != 8 + 4 * 10 || message[5] != 112 || message[11] != 10 || message[15] != 11)
-                continue;
-            uint8_t record[16];
-            for (int word = 0; word < 4; ++word) {
-                const size_t at = 8 + 4 * (5 + size_t(word));
-                const uint32_t value = uint32_t(message[at]) << 24 | uint32_t(message[at + 1]) << 16
-                                       | uint32_t(message[at + 2]) << 8 | message[at + 3];
-                std::memcpy(record + 4 * word, &value, 4);
-            }
-            found.push_back({record[1] & 7, (record[1] >> 3) & 7, record[2] & 15, record[2] >> 4, record[4] & 15,
-                             record[4] >> 4});
-        }
-        return found;
-    }
-
-private:
-    std::mutex mutex_;
-    Bytes bytes_;
-};
-
-bool velmaricDiscovery_Has(const std::vector<VelmaricDiscoveryRecord>& records, int kind, int position, int agreement,
-                           int phase = -1)
+float velmaricDiscovery_Float(uint32_t bits)
 {
-    for (const VelmaricDiscoveryRecord& record : records) {
-        if (record.kind == kind && record.position == position && record.agreement == agreement
-            && (phase < 0 || record.phase == phase))
-            return true;
-    }
-    return false;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
-class VelmaricDiscoveryProcess : public testing::Test {
-protected:
-    void TearDown() override
-    {
-        governors_.clear();
-        for (auto& hardware : hardware_) {
-            for (int window = 0; window < 2; ++window)
-                SimInfraRedOpen(hardware->window(window));
-        }
-        hardware_.clear();
+// The high-frequency delays of the whole array as one cabinet printed them
+// ("Delay %d: %f"), by index from the top driver of the top cabinet.
+std::map<int, double> velmaricDiscovery_PrintedDelays(const std::string& printed)
+{
+    std::map<int, double> delays;
+    std::istringstream lines(printed);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int index = 0;
+        double delay = 0;
+        if (std::sscanf(line.c_str(), "Delay %d: %lf", &index, &delay) == 2)
+            delays[index] = delay;
     }
+    return delays;
+}
 
-    // Cabinet k's bottom window faces cabinet k + 1's top window.
-    void column(int cabinets = velmaricDiscovery_cabinets)
-    {
-        for (int k = 0; k < cabinets; ++k) {
-            hardware_.push_back(std::make_unique<sim::SimDisplayLoudspeaker>(roots_[k].path()));
-            ASSERT_TRUE(hardware_.back()->ready());
-        }
-        for (int k = 0; k + 1 < cabinets; ++k) {
-            const sim::SimInfraRedEnd upper = hardware_[size_t(k)]->window(1);
-            const sim::SimInfraRedEnd lower = hardware_[size_t(k) + 1]->window(0);
-            VelmaricDiscoveryLink* down = &down_[k];
-            VelmaricDiscoveryLink* up = &up_[k];
-            upper.uart->setOutput(upper.channel, [down, lower](const Bytes& bytes) {
-                down->carry(bytes);
-                lower.uart->receive(lower.channel, bytes);
-            });
-            lower.uart->setOutput(lower.channel, [up, upper](const Bytes& bytes) {
-                up->carry(bytes);
-                upper.uart->receive(upper.channel, bytes);
-            });
-        }
+// What the module was told of a parameter; a value that stayed as it was
+// is not announced, and the base state holds 0.
+uint32_t velmaricDiscovery_Told(const std::map<uint32_t, uint32_t>& module, uint32_t number)
+{
+    const auto found = module.find(number);
+    return found == module.end() ? 0 : found->second;
+}
+
+// The last value of each snapshot parameter the governor set at the Dante
+// module, from the SET_APPLICATION_PARAMETER messages in its CMWrap frames.
+std::map<uint32_t, uint32_t> velmaricDiscovery_ModuleParameters(sim::SimDanteModule& module)
+{
+    std::map<uint32_t, uint32_t> values;
+    int badFrames = 0;
+    for (const Bytes& message : sim::SimCMWrapMessages(module.received(), &badFrames)) {
+        if (message.size() < 8 + 3 * 4 + 4 || message[5] != MANDOLIN_MSG_SET_APPLICATION_PARAMETER)
+            continue;
+        std::vector<uint32_t> words;
+        for (size_t at = 8; at + 4 + 4 <= message.size(); at += 4)
+            words.push_back(uint32_t(message[at]) << 24 | uint32_t(message[at + 1]) << 16
+                            | uint32_t(message[at + 2]) << 8 | message[at + 3]);
+        if (words[1] >> 28 != velmaricDiscovery_pairMode || ((words[1] >> 8) & 0xFF) != velmaricDiscovery_snapshot)
+            continue;
+        values[words[0]] = words[2];
+        for (size_t at = 3; at + 1 < words.size(); at += 2)
+            values[words[at]] = words[at + 1];
     }
-
-    // The cabinets from the bottom up, so that no cabinet is still looking
-    // for its neighbours when the top's first record reaches it.
-    void startColumn(int cabinets = velmaricDiscovery_cabinets)
-    {
-        for (int k = cabinets - 1; k >= 0; --k)
-            governors_.insert(governors_.begin(),
-                              std::make_unique<sim::DaemonProcess>(DORNET_GOVERNOR_APP, roots_[k].path(),
-                                                                   std::vector<std::string>{"-S", "0"}));
-        for (auto& governor : governors_)
-            ASSERT_TRUE(governor->waitFor(velmaricDiscovery_started, 20000)) << governor->printed();
-    }
-
-    // Whether the status screen's first line comes to show ink of the
-    // colour whose right end lies within the bounds.
-    static bool seenStatusLine(sim::SimDisplayLoudspeaker& hardware, uint16_t colour, int inkFrom, int inkTo = 127)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
-            int right = -1;
-            for (int y = 50; y < 62; ++y)
-                for (int x = 4; x < 124; ++x)
-                    if (hardware.lcd().visibleAt(x, y) == colour)
-                        right = std::max(right, x);
-            if (right >= inkFrom && right >= 0 && right <= inkTo)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // Until the top's check comes back with every cabinet agreeing.
-    bool discovered(int cabinets)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2 * velmaricDiscovery_limitMs)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (velmaricDiscovery_Has(up_[0].records(), 1, 1, cabinets, 4))
-                return true;
-        }
-        return false;
-    }
-
-    TempRoot roots_[velmaricDiscovery_mostCabinets];
-    std::vector<std::unique_ptr<sim::SimDisplayLoudspeaker>> hardware_;
-    std::vector<std::unique_ptr<sim::DaemonProcess>> governors_;
-    // Index k: between cabinet k and cabinet k + 1.
-    VelmaricDiscoveryLink down_[velmaricDiscovery_mostCabinets - 1];
-    VelmaricDiscoveryLink up_[velmaricDiscovery_mostCabinets - 1];
-};
+    return values;
+}
 
 TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndConfirmTheCount)
 {
@@ -186,12 +96,12 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
 
     bool confirmed = false;
     while (!confirmed
-           && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(velmaricDiscovery_limitMs)) {
+           && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(velmaricColumn_limitMs)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (auto& governor : governors_)
             governor->printed();
         // The top's check back at the top: every cabinet agreed.
-        confirmed = velmaricDiscovery_Has(up_[0].records(), 1, 1, 3, 4);
+        confirmed = velmaricColumn_Has(up_[0].records(), 1, 1, 3, 4);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -200,14 +110,14 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
 
     // The position record down and back: positions 0, 1 going down, 2 at
     // the bottom, 1 on the way up.
-    const std::vector<VelmaricDiscoveryRecord> topDown = down_[0].records();
-    EXPECT_TRUE(velmaricDiscovery_Has(topDown, 0, 0, 0));
-    EXPECT_TRUE(velmaricDiscovery_Has(down_[1].records(), 0, 1, 0));
-    EXPECT_TRUE(velmaricDiscovery_Has(up_[1].records(), 0, 2, 0));
-    EXPECT_TRUE(velmaricDiscovery_Has(up_[0].records(), 0, 1, 0));
+    const std::vector<VelmaricColumnRecord> topDown = down_[0].records();
+    EXPECT_TRUE(velmaricColumn_Has(topDown, 0, 0, 0));
+    EXPECT_TRUE(velmaricColumn_Has(down_[1].records(), 0, 1, 0));
+    EXPECT_TRUE(velmaricColumn_Has(up_[1].records(), 0, 2, 0));
+    EXPECT_TRUE(velmaricColumn_Has(up_[0].records(), 0, 1, 0));
     // The top's check leaves with the count of 3.
     bool checkLeft = false;
-    for (const VelmaricDiscoveryRecord& record : topDown)
+    for (const VelmaricColumnRecord& record : topDown)
         checkLeft = checkLeft || (record.kind == 1 && record.count == 3 && record.agreement == 1 && record.cabinets == 1);
     EXPECT_TRUE(checkLeft);
     for (auto& governor : governors_)
@@ -215,59 +125,22 @@ TEST_F(VelmaricDiscoveryProcess, ThreeCabinetsStartedTogetherFindTheirPlacesAndC
 }
 
 // Settings entered on the second cabinet's panel, by encoder and switch
-// records only, once the column is found.
-void velmaricDiscovery_EnterCoverage(sim::SimFrontPanel& front)
-{
-    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    const auto step = [&](int32_t steps) {
-        ASSERT_TRUE(front.turn(steps));
-        pause(80);
-    };
-    const auto press = [&] {
-        ASSERT_TRUE(front.press(true));
-        pause(40);
-        ASSERT_TRUE(front.press(false));
-    };
-    // A step wakes a display gone dark without reaching the screen; a
-    // dimmed one takes steps.
-    if (front.backlight() == "0") {
-        step(1);
-        const auto from = std::chrono::steady_clock::now();
-        while (front.backlight() == "0" && std::chrono::steady_clock::now() - from < std::chrono::seconds(10))
-            pause(50);
-        ASSERT_NE(front.backlight(), "0");
-    }
-    // The menu, "Velmaric", "Set Coverage", then down over the fields of
-    // "Set Params" to "OK"; each click waits out the double-click window.
-    for (int i = 0; i < 5; ++i)
-        step(1);
-    for (int i = 0; i < 2; ++i) {
-        press();
-        pause(600);
-    }
-    for (int i = 0; i < 6; ++i)
-        step(1);
-    press();
-}
-
+// records only, once the column is found: every cabinet computes the same
+// steering for the whole array and writes its own cabinet's share into its
+// three DSPs and its Dante module.
 TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets)
 {
-    const int cabinets = velmaricDiscovery_mostCabinets;
-    column(cabinets);
+    const int cabinets = velmaricColumn_mostCabinets;
+    foundColumn(cabinets);
     ASSERT_FALSE(HasFatalFailure());
-    startColumn(cabinets);
+    enterCoverage(1);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(discovered(cabinets)) << governors_[0]->printed();
-    velmaricDiscovery_EnterCoverage(hardware_[1]->frontPanel());
-    ASSERT_FALSE(HasFatalFailure());
-    // The origin's status line in green: "Velmaric Sync...", later the
-    // shorter "Applied".
-    EXPECT_TRUE(seenStatusLine(*hardware_[1], velmaricDiscovery_green, velmaricDiscovery_syncInkFrom));
+    EXPECT_TRUE(showsStatus(1, "Velmaric Sync...", velmaricColumn_green));
     const char settingsLine[] = "IRDAMGR_SetVelmaricSettingsInternal: VELMARIC SETTINGS";
     const auto foundAt = [&](size_t k) { return governors_[k]->printed().find(settingsLine) != std::string::npos; };
     bool everywhere = false;
-    const auto sent = std::chrono::steady_clock::now();
-    while (!everywhere && std::chrono::steady_clock::now() - sent < std::chrono::seconds(60)) {
+    const auto sent = VelmaricColumnClock::now();
+    while (!everywhere && VelmaricColumnClock::now() - sent < std::chrono::seconds(60)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         everywhere = true;
         for (size_t k = 0; k < size_t(cabinets); ++k)
@@ -276,8 +149,44 @@ TEST_F(VelmaricDiscoveryProcess, CoverageEnteredOnOnePanelReachesAllFiveCabinets
     for (size_t k = 0; k < size_t(cabinets); ++k)
         EXPECT_TRUE(foundAt(k)) << "cabinet " << k << ":\n" << governors_[k]->printed();
     std::printf("settings in all five after %.1f s\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
-    EXPECT_TRUE(seenStatusLine(*hardware_[1], velmaricDiscovery_green, 0, velmaricDiscovery_appliedInkTo));
+                std::chrono::duration<double>(VelmaricColumnClock::now() - sent).count());
+    for (size_t k = 0; k < size_t(cabinets); ++k) {
+        EXPECT_TRUE(showsStatus(k, "Applied", velmaricColumn_green));
+        EXPECT_TRUE(showsPosition(k, std::to_string(k + 1) + " of 5"));
+    }
+
+    // The origin printed the whole array's delays; each cabinet's DSPs and
+    // module hold the slice of its own place, and the low-frequency delays
+    // as well.
+    const std::map<int, double> delays = velmaricDiscovery_PrintedDelays(governors_[1]->printed());
+    ASSERT_EQ(delays.size(), size_t(cabinets * velmaricDiscovery_highs));
+    for (size_t k = 0; k < size_t(cabinets); ++k) {
+        sim::SimDisplayLoudspeaker& hardware = *hardware_[k];
+        // The module's link is the slowest; the low-frequency delays go last.
+        const uint32_t last = velmaricDiscovery_firstLow + velmaricDiscovery_channelStep * (velmaricDiscovery_lows - 1);
+        const auto from = VelmaricColumnClock::now();
+        while (!velmaricDiscovery_ModuleParameters(hardware.module()).count(last)
+               && VelmaricColumnClock::now() - from < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::map<uint32_t, uint32_t> module = velmaricDiscovery_ModuleParameters(hardware.module());
+        for (int j = 0; j < velmaricDiscovery_highs; ++j) {
+            const uint32_t number = velmaricDiscovery_firstHigh + velmaricDiscovery_channelStep * uint32_t(j);
+            const double expected = delays.at(int(k) * velmaricDiscovery_highs + j);
+            for (int dsp = 1; dsp <= 3; ++dsp)
+                EXPECT_NEAR(velmaricDiscovery_Float(hardware.dsp(dsp).parameter(velmaricDiscovery_snapshot, number)),
+                            expected, 1e-6)
+                    << "cabinet " << k << ", DSP " << dsp << ", driver " << j;
+            EXPECT_EQ(velmaricDiscovery_Told(module, number), hardware.dsp(1).parameter(velmaricDiscovery_snapshot, number))
+                << "cabinet " << k << ", driver " << j;
+        }
+        for (uint32_t j = 0; j < velmaricDiscovery_lows; ++j) {
+            const uint32_t number = velmaricDiscovery_firstLow + velmaricDiscovery_channelStep * j;
+            for (int dsp = 1; dsp <= 3; ++dsp)
+                EXPECT_EQ(hardware.dsp(dsp).parameter(velmaricDiscovery_snapshot, number),
+                          velmaricDiscovery_Told(module, number))
+                    << "cabinet " << k << ", low driver " << j;
+        }
+    }
 }
 
 // The display line's hardware as a process of its own takes its two windows
