@@ -5,8 +5,10 @@ simulated network.
 Starts the simulated Dante hub and one simulated Losk loudspeaker (its hardware,
 its governor and its Dante bridge), a simulated amplifier of each of the other
 families (a Tarix KVQ7120, a Quembra KVQ7126 and a Haverstrand KVQ7113) on
-loopback, then Sonoplexis on a copy of examples/demo (so that the program's
-backups stay out of the checkout) with a settings folder of its own that holds
+loopback (the Quembra one with a Dante module of eight receive channels on the
+hub, which its Dante record names by the module's MAC address), then Sonoplexis
+on a copy of examples/demo (so that the program's backups stay out of the
+checkout) with a settings folder of its own that holds
 the demo product definitions, owns every demo product and points the discovery
 of every device family at the simulated amplifiers, where the network view lists
 them once the user connects. Without a
@@ -97,6 +99,10 @@ QUEMBRA_API = "api 18"
 # The speaker library the amplifier holds, the demo product's presets and one of its own,
 # as its 128-byte library text.
 QUEMBRA_LIBRARY = os.path.join(ROOT, "sim", "quembra", "fixtures", "quembra-library-info.txt")
+# Its Dante module, a peer of the simulated hub; the amplifier reports the module's
+# MAC address, which the hub gives it when it registers.
+QUEMBRA_DANTE_MODULE = "Delay-Tower"
+QUEMBRA_DANTE_RX_CHANNELS = 8
 HAVERSTRAND_NAME = "Stage Left"
 
 
@@ -244,7 +250,12 @@ def quembra_library_command():
     return "store system/lib_info " + text.ljust(128, b"\0").hex()
 
 
-def start_amplifiers(amplifiers, programs, products):
+def quembra_dante_command(mac):
+    """The amplifier's record of its Dante module: present, and the module's MAC."""
+    return "store system/dante_mod 01" + mac.replace(":", "").lower()
+
+
+def start_amplifiers(amplifiers, programs, products, quembra_dante_mac):
     """The three simulated amplifiers, and the discovery settings that find them."""
     parameters = os.path.join(amplifiers.base, "kvq7120-parameters.xml")
     with open(parameters, "wb") as out:
@@ -255,7 +266,8 @@ def start_amplifiers(amplifiers, programs, products):
     wexa_port = found.group(1)
     found = amplifiers.start("quembra", [programs["quembra"], "--definition=" + QUEMBRA_DEFINITION,
                                          "--uid=" + QUEMBRA_UID, "--name=" + QUEMBRA_NAME, "--heartbeat-ms=1000"],
-                             r"^ports ([0-9]+) ", [QUEMBRA_API, quembra_library_command()])
+                             r"^ports ([0-9]+) ",
+                             [QUEMBRA_API, quembra_library_command(), quembra_dante_command(quembra_dante_mac)])
     vospa_port = found.group(1)
     found = amplifiers.start("haverstrand", [programs["haverstrand"], "--address=127.0.0.1", "--port=0",
                                              "--http-port=0", "--mdns-port=0", "--strip-channels"],
@@ -461,6 +473,7 @@ def show_network_view(screengrab, display, picture, timeout):
 def run_job(build, options, say):
     programs = {
         "hub": os.path.join(build, "sim", "dante", "SimDanteHub"),
+        "dante-module": os.path.join(build, "sim", "dante", "SimDanteModule"),
         "hardware": os.path.join(build, "sim", "loudspeaker", "SimLoudspeakerHardware"),
         "governor": os.path.join(build, "loudspeaker", "governor", "LoskGovernorApp"),
         "bridge": os.path.join(build, "loudspeaker", "bridge", "dived"),
@@ -501,9 +514,13 @@ def run_job(build, options, say):
                         "SONOPLEXIS_DANTE_NAME=" + LOUDSPEAKER])
         say("started the simulated loudspeaker %s: its hardware, governor and Dante bridge" % LOUDSPEAKER)
 
+        quembra_dante_mac = road.start("dante-module", r"SimDanteModule \S+ registered on \S+ mac ([0-9A-F:]+)",
+                                       [programs["dante-module"], "--hub=127.0.0.1:{hub}",
+                                        "--name=" + QUEMBRA_DANTE_MODULE, "--rx=%d" % QUEMBRA_DANTE_RX_CHANNELS])
         settings, products = demo_products(base)
-        discovery = start_amplifiers(amplifiers, programs, products)
-        say("started a simulated Tarix, Quembra and Haverstrand amplifier on loopback")
+        discovery = start_amplifiers(amplifiers, programs, products, quembra_dante_mac)
+        say("started a simulated Tarix, Quembra and Haverstrand amplifier on loopback, the Quembra one with "
+            "the Dante module %s" % QUEMBRA_DANTE_MODULE)
         write_settings(base, products, discovery)
         project = copy_demo(base)
         road.start("sonoplexis", r"Sonoplexis: set DPI = ([0-9]+)", [programs["sonoplexis"], project],

@@ -1,7 +1,8 @@
 // The Quembra processor window's "In/Out" and "Dante" tabs in the running program:
 // the explorer's "Processing" opens the window of a processor bound to the simulated
 // amplifier, whose Dante module and a mixing desk are peers on a simulated Dante hub
-// in the test process; what the tabs show and what a change there sends.
+// in the test process (the module also as the stand-alone program the main job
+// starts); what the tabs show and what a change there sends.
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteRxChannel.h"
@@ -28,6 +29,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -59,15 +61,12 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
         setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
-        for (const char* name : {"Amp-Module", "Desk"}) {
-            peers.push_back(std::make_unique<sim::SimDanteController>(hub.port(), name));
-            ASSERT_TRUE(peers.back()->connected()) << name;
-        }
-        for (const char* line : {"routing Amp-Module rx-channels 48000 01 02 03 04 05 06 07 08",
-                                 "module Desk tx-channels 48000 01 02", "module Desk manufacturer OtherAudio"})
-            ASSERT_EQ(peers.front()->command(line).rfind("ok", 0), 0u) << line;
-        moduleMac = managertest::listedMacText(peers.front()->command("devices"), "Amp-Module");
+        ASSERT_NO_FATAL_FAILURE(addModule());
         ASSERT_FALSE(moduleMac.isEmpty());
+        peers.push_back(std::make_unique<sim::SimDanteController>(hub.port(), "Desk"));
+        ASSERT_TRUE(peers.back()->connected());
+        for (const char* line : {"module Desk tx-channels 48000 01 02", "module Desk manufacturer OtherAudio"})
+            ASSERT_EQ(peers.front()->command(line).rfind("ok", 0), 0u) << line;
         ASSERT_NO_FATAL_FAILURE(startAmplifiers([](QWidget* modal) {
             auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
             if (!synchro || !synchro->isVisible() || !synchro->pullButton())
@@ -78,6 +77,16 @@ protected:
         // The amplifier reports its Dante module by the module's MAC address.
         ASSERT_TRUE(quembra->command(
             QStringLiteral("store system/dante_mod 01%1").arg(QString(moduleMac).remove(QLatin1Char(':')))));
+    }
+
+    // The amplifier's Dante module "Amp-Module" with eight receive channels, and its MAC.
+    virtual void addModule()
+    {
+        peers.push_back(std::make_unique<sim::SimDanteController>(hub.port(), "Amp-Module"));
+        ASSERT_TRUE(peers.back()->connected());
+        ASSERT_EQ(peers.back()->command("routing Amp-Module rx-channels 48000 01 02 03 04 05 06 07 08").rfind("ok", 0),
+                  0u);
+        moduleMac = managertest::listedMacText(peers.back()->command("devices"), "Amp-Module");
     }
 
     void TearDown() override
@@ -172,6 +181,50 @@ protected:
         return page && runEventLoopUntil([&] { return page->isVisible(); }, 5000) ? page : nullptr;
     }
 
+    // "Dante" shows the module's subscription made on the hub, and its pop-up
+    // re-routes the channel there.
+    void expectDanteTabRoutesOnTheHub(const QString& shot)
+    {
+        ProcessorDialog* control = openWindowOfBoundAmplifier();
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(
+            runEventLoopUntil([&] { return amplifier->device()->danteDeviceName() == moduleMac; }, tabsBindWaitMs));
+        DanteManager* dante = DanteManager::instance();
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] {
+                const DanteDevice* module = dante->getDevice(QStringLiteral("Amp-Module"));
+                const DanteDevice* desk = dante->getDevice(QStringLiteral("Desk"));
+                return module && module->rxChannels().size() == 8 && desk && desk->txChannels().size() == 2;
+            },
+            tabsBindWaitMs));
+        dante->getDevice(QStringLiteral("Amp-Module"))
+            ->rxChannels()[2]
+            ->subscribe(QStringLiteral("Desk"), QStringLiteral("01"));
+        ASSERT_TRUE(runEventLoopUntil([&] { return subscriptionOf(3).startsWith("01@Desk "); }, tabsBindWaitMs));
+
+        auto* tab = showTab<processor_ui::DanteRoutingWidget>(control, QStringLiteral("Dante"));
+        ASSERT_TRUE(tab);
+        QLineEdit* third = tab->row(2).routingEdit;
+        EXPECT_TRUE(runEventLoopUntil([&] { return third->text() == QLatin1String("Desk => 01"); }, tabsBindWaitMs))
+            << third->text().toStdString();
+        EXPECT_EQ(tab->row(0).routingEdit->text(), "---");
+        runEventLoopFor(200);
+        saveShot(control, shot);
+
+        QTest::mouseClick(tab->row(2).editButton, Qt::LeftButton);
+        processor_ui::DanteSelector* selector = tab->openSelector();
+        ASSERT_TRUE(selector);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(selector));
+        EXPECT_EQ(selector->sourceList()->currentItem()->text(), "Desk");
+        QListWidgetItem* second = selector->channelList()->findItems(QStringLiteral("02"), Qt::MatchExactly).value(0);
+        ASSERT_TRUE(second);
+        QTest::mouseClick(selector->channelList()->viewport(), Qt::LeftButton, {},
+                          selector->channelList()->visualItemRect(second).center());
+        EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(3).startsWith("02@Desk "); }, tabsBindWaitMs))
+            << subscriptionOf(3).toStdString();
+        EXPECT_TRUE(runEventLoopUntil([&] { return third->text() == QLatin1String("Desk => 02"); }, tabsBindWaitMs));
+    }
+
     sim::SimDanteHub hub;
     std::vector<std::unique_ptr<sim::SimDanteController>> peers;
     QString moduleMac;
@@ -211,41 +264,45 @@ TEST_F(QuembraTabsInTheProgram, InOutShowsTheAmplifiersNamesAndSourcesAndWritesA
 
 TEST_F(QuembraTabsInTheProgram, DanteShowsTheModulesSubscriptionsAndThePopUpRoutesOnTheHub)
 {
-    ProcessorDialog* control = openWindowOfBoundAmplifier();
-    ASSERT_TRUE(control);
-    ASSERT_TRUE(runEventLoopUntil([&] { return amplifier->device()->danteDeviceName() == moduleMac; }, tabsBindWaitMs));
-    DanteManager* dante = DanteManager::instance();
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] {
-            const DanteDevice* module = dante->getDevice(QStringLiteral("Amp-Module"));
-            const DanteDevice* desk = dante->getDevice(QStringLiteral("Desk"));
-            return module && module->rxChannels().size() == 8 && desk && desk->txChannels().size() == 2;
-        },
-        tabsBindWaitMs));
-    dante->getDevice(QStringLiteral("Amp-Module"))->rxChannels()[2]->subscribe(QStringLiteral("Desk"), QStringLiteral("01"));
-    ASSERT_TRUE(runEventLoopUntil([&] { return subscriptionOf(3).startsWith("01@Desk "); }, tabsBindWaitMs));
+    expectDanteTabRoutesOnTheHub(QStringLiteral("quembra-processor-dante"));
+}
 
-    auto* tab = showTab<processor_ui::DanteRoutingWidget>(control, QStringLiteral("Dante"));
-    ASSERT_TRUE(tab);
-    QLineEdit* third = tab->row(2).routingEdit;
-    EXPECT_TRUE(runEventLoopUntil([&] { return third->text() == QLatin1String("Desk => 01"); }, tabsBindWaitMs))
-        << third->text().toStdString();
-    EXPECT_EQ(tab->row(0).routingEdit->text(), "---");
-    runEventLoopFor(200);
-    saveShot(control, QStringLiteral("quembra-processor-dante"));
+// The module as the stand-alone program the main job starts beside the amplifier.
+class QuembraTabsWithTheModuleProgram : public QuembraTabsInTheProgram
+{
+protected:
+    void addModule() override
+    {
+        moduleProgram.start(QString::fromUtf8(SIM_DANTE_MODULE_APP),
+                            {QStringLiteral("--hub=127.0.0.1:%1").arg(hub.port()), QStringLiteral("--name=Amp-Module"),
+                             QStringLiteral("--rx=8")});
+        ASSERT_TRUE(moduleProgram.waitForStarted());
+        QByteArray line;
+        while (!line.endsWith('\n') && moduleProgram.waitForReadyRead(tabsBindWaitMs))
+            line += moduleProgram.readAllStandardOutput();
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        ASSERT_EQ(words.size(), 7) << line.toStdString() << moduleProgram.readAllStandardError().toStdString();
+        EXPECT_EQ(words.value(2), "registered");
+        moduleMac = QString::fromLatin1(words.last()).toLower();
+    }
 
-    QTest::mouseClick(tab->row(2).editButton, Qt::LeftButton);
-    processor_ui::DanteSelector* selector = tab->openSelector();
-    ASSERT_TRUE(selector);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(selector));
-    EXPECT_EQ(selector->sourceList()->currentItem()->text(), "Desk");
-    QListWidgetItem* second = selector->channelList()->findItems(QStringLiteral("02"), Qt::MatchExactly).value(0);
-    ASSERT_TRUE(second);
-    QTest::mouseClick(selector->channelList()->viewport(), Qt::LeftButton, {},
-                      selector->channelList()->visualItemRect(second).center());
-    EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(3).startsWith("02@Desk "); }, tabsBindWaitMs))
-        << subscriptionOf(3).toStdString();
-    EXPECT_TRUE(runEventLoopUntil([&] { return third->text() == QLatin1String("Desk => 02"); }, tabsBindWaitMs));
+    void TearDown() override
+    {
+        QuembraTabsInTheProgram::TearDown();
+        if (moduleProgram.state() == QProcess::NotRunning)
+            return;
+        moduleProgram.terminate();
+        EXPECT_TRUE(moduleProgram.waitForFinished());
+        EXPECT_EQ(moduleProgram.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(moduleProgram.exitCode(), 0);
+    }
+
+    QProcess moduleProgram;
+};
+
+TEST_F(QuembraTabsWithTheModuleProgram, DanteShowsTheModulesSubscriptionsAndThePopUpRoutesOnTheHub)
+{
+    expectDanteTabRoutesOnTheHub(QStringLiteral("quembra-processor-dante-module-program"));
 }
 
 } // namespace
