@@ -58,6 +58,8 @@ ChannelRoutingWidget::ChannelRoutingWidget(QuembraProcessor* quembra, AudioChann
     auto* row = new QHBoxLayout(this);
     for (int i = 0; i < stripCount; ++i) {
         auto* strip = new SingleChannelWidget(quembra, int(AudioChannelInfo(AudioChannelInfo::Input, int16_t(i)).bits));
+        // The strip keeps its own height at the top; the column below it stays empty.
+        strip->setSizePolicy(strip->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
         strip->current = channel.kind() == AudioChannelInfo::Input && channel.index() == i;
         strip->updateTitleStyle();
         connect(strip, &SingleChannelWidget::routingModeShowClicked, this,
@@ -67,7 +69,7 @@ ChannelRoutingWidget::ChannelRoutingWidget(QuembraProcessor* quembra, AudioChann
         auto* container = new QWidget;
         auto* column = new QVBoxLayout(container);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(strip);
+        column->addWidget(strip, 0, Qt::AlignTop);
         column->addItem(new QSpacerItem(routingSpacerSize, routingSpacerSize, QSizePolicy::MinimumExpanding,
                                         QSizePolicy::Preferred));
         row->addWidget(container, routingStripStretch);
@@ -208,7 +210,9 @@ std::vector<ChannelRoutingWidget::InputItem> ChannelRoutingWidget::inputItems() 
         }
         const QuembraParameter* label =
             data->getParameter(QLatin1String(routingLabelPattern).arg(kind).arg(last.digitValue()));
-        items.emplace_back(label ? QStringLiteral("%1: %2").arg(text, label->value().toString()) : text, entry.value);
+        const QString name = label ? label->value().toString() : QString();
+        // An input nobody named reads as its source alone, not "A1: ".
+        items.emplace_back(name.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, name), entry.value);
     }
     return items;
 }

@@ -253,8 +253,8 @@ TEST_F(QuembraRoutingTab, InputListsFollowTheDigitalInputsAndTheLabels)
     member("ampli/din_en/enable").setValue(1);
     QStringList texts = routingTabTexts(page.strip(0)->mainInputBox());
     ASSERT_EQ(texts.size(), 6);
-    EXPECT_TRUE(texts[2].startsWith("D1:"));
-    EXPECT_TRUE(texts[5].startsWith("D4:"));
+    EXPECT_EQ(texts[2], QStringLiteral("D1")) << "an input without a name";
+    EXPECT_EQ(texts[5], QStringLiteral("D4"));
     EXPECT_EQ(page.strip(0)->mainInputBox()->currentIndex(), 0);
     EXPECT_EQ(member("ampli/routing_mtx/main_input_ChA").uintAt(0), 2u);
     for (const QString& text : texts)
@@ -380,6 +380,28 @@ TEST_F(QuembraRoutingTab, TheStatusGroupDrivesEveryMeterAndTheRoutedSignal)
     page.devicesRemoved();
     EXPECT_FALSE(page.isConnected());
     EXPECT_FALSE(page.routingDiagram()->areMetersActive());
+}
+
+TEST_F(QuembraRoutingTab, ARoutedSignalAtPositionZeroAndABackupWithoutMainInputAreRead)
+{
+    // The routed signals lead the status group; only channel A has a main input.
+    QString text = quembra_panels_test::fixtureText();
+    const QString routed = QStringLiteral(R"(<Meter name="routed_signal_Ch[A-D]" type="u8" len="1" min="0" max="3"/>)");
+    ASSERT_TRUE(text.contains(routed));
+    text.remove(routed);
+    text.insert(text.indexOf(QLatin1String("<Meter name=\"temperature\"")), routed);
+    text.replace(QLatin1String(R"(name="main_input_Ch[A-D]" type="u8")"), QLatin1String(R"(name="main_input_ChA" type="u8")"));
+    build(text);
+    member("ampli/routing_mtx/backup_input_ChB").setValue(3);
+    ChannelRoutingWidget& page = open();
+    ASSERT_EQ(page.routedSignalPosition(), 0);
+    page.setConnected(true);
+    receiveStatus("status/ampli/base/main_input_ChA_meter", -20.0f, "status/ampli/base/routed_signal_ChA", 1);
+    EXPECT_EQ(page.routingDiagram()->routed(), 1);
+
+    EXPECT_EQ(page.strip(1)->mainInputParameter(), nullptr);
+    EXPECT_EQ(page.strip(1)->backupInputBox()->currentIndex(), 3) << "the backup input's own value";
+    EXPECT_EQ(page.strip(1)->mainInputBox()->currentIndex(), 0);
 }
 
 TEST_F(QuembraRoutingTab, ATabWithoutDataMapShowsItsStripsUnbound)
