@@ -264,9 +264,6 @@ void ProcessorDialog::updateChannelSelection(AudioChannelInfo key)
     if (shown >= 0 && shown != key.index())
         channelRoutingWidget->moveShownChannel(shown, key.index());
 }
-    if (openRow >= 0 && openRow != key.index())
-        channelRoutingWidget->moveOpenRow(key.index());
-}
 
 void ProcessorDialog::setChannelControlsEnabled(bool on)
 {

@@ -105,8 +105,6 @@ ChannelRoutingWidget::ChannelRoutingWidget(QuembraProcessor* quembra, AudioChann
     // Applied even when it equals the stored state, so every meter starts right.
     connected = !live;
     setConnected(live);
-    if (statusGroupId >= 0 && map)
-        map->addMeterListener(statusGroupId, this);
     setFocus();
 }
 
@@ -118,8 +116,7 @@ ChannelRoutingWidget::~ChannelRoutingWidget()
     for (QuembraParameter* parameter : {digitalInputsParam, outputModeParam})
         if (parameter)
             parameter->removeListener(this);
-    if (statusGroupId >= 0)
-        map->removeMeterListener(statusGroupId, this);
+    setStatusListening(false);
     if (labelsPayloadId >= 0)
         map->removePayloadListener(labelsPayloadId, this);
 }
@@ -386,6 +383,22 @@ void ChannelRoutingWidget::setConnected(bool on)
     diagram->setMetersActive(on);
     if (mainPageDiagram)
         mainPageDiagram->setMetersActive(on);
+}
+
+void ChannelRoutingWidget::setStatusListening(bool on)
+{
+    if (on == statusListening || statusGroupId < 0 || !map)
+        return;
+    statusListening = on;
+    if (!on) {
+        map->removeMeterListener(statusGroupId, this);
+        return;
+    }
+    map->addMeterListener(statusGroupId, this);
+    // A group observed already sends nothing new until it changes.
+    if (QuembraPayload* status = map->findPayload(QLatin1String(routingStatusPath)))
+        if (QuembraMeters* levels = status->meters())
+            metersUpdated(levels);
 }
 
 void ChannelRoutingWidget::valueChanged(int parameterId, const QVariant&)

@@ -51,6 +51,10 @@ public:
     void moveShownChannel(int from, int to);
     void stepShownChannel(int from, int step);
     void setConnected(bool on);
+    // Joins or leaves the amplifier's status group; the window joins it only while it
+    // is seen, so the amplifier sends levels nobody looks at to nobody.
+    void setStatusListening(bool on);
+    bool isListeningToStatus() const { return statusListening; }
     bool isConnected() const { return connected; }
     void updateDigitalInputs();
     void updateInputLists();
@@ -106,6 +110,7 @@ private:
     int statusGroupId = -1;
     int labelsPayloadId = -1;
     bool connected = false;
+    bool statusListening = false;
 };
 
 } // namespace zok::processor_ui

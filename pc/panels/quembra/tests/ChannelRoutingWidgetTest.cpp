@@ -52,6 +52,7 @@ protected:
     ChannelRoutingWidget& open(int current = 0)
     {
         tab = std::make_unique<ChannelRoutingWidget>(amplifier, AudioChannelInfo::input(current));
+        tab->setStatusListening(true);
         return *tab;
     }
     QuembraMeters* statusGroup()
