@@ -98,7 +98,13 @@ ChannelRoutingWidget::ChannelRoutingWidget(QuembraProcessor* quembra, AudioChann
             applyOutputMode(outputModeParam->uintAt(0));
         }
     }
-    updateDigitalInputs();
+    // Opening the tab only shows the device's state: the fallbacks of a digital main
+    // input or an AES mode wait for a change of the inputs.
+    for (const StripSlot& slot : strips) {
+        slot.strip->digitalInputsEnabled = digitalInputsOn();
+        slot.strip->refreshAesRow();
+    }
+    updateInputLists();
     QuembraManager::instance()->addListener(this);
     const QuembraDevice* device = processor ? processor->device() : nullptr;
     const bool live = device && !device->isOffline();

@@ -240,24 +240,35 @@ void SingleChannelWidget::onRoutingModeShowClicked()
     emit routingModeShowClicked(form->toolButtonRoutingShow->text());
 }
 
-void SingleChannelWidget::onMainInputChanged(int)
+bool SingleChannelWidget::hasDigitalMainInput() const
 {
     const QuembraParameter* input = mainInput.parameter();
     const quint32 value = input ? input->uintAt(0) : 0;
-    const bool digital = input && value >= stripFirstDigitalInput && value <= stripLastDigitalInput;
+    return input && value >= stripFirstDigitalInput && value <= stripLastDigitalInput;
+}
+
+void SingleChannelWidget::onMainInputChanged(int)
+{
+    const bool digital = hasDigitalMainInput();
     QComboBox* routing = form->comboBoxRouting;
     if (digital && !digitalInputsEnabled)
         form->comboBoxMainInput->setCurrentIndex(0);
     // An empty routing box stands at -1, which names no AES row.
     if (!digital && aesModeRow >= 0 && routing->currentIndex() == aesModeRow)
         routing->setCurrentIndex(0);
+    refreshAesRow();
+}
+
+void SingleChannelWidget::refreshAesRow()
+{
+    QComboBox* routing = form->comboBoxRouting;
     if (aesModeRow < 0 || aesModeRow >= routing->count())
         return;
     auto* model = qobject_cast<QStandardItemModel*>(routing->model());
     QStandardItem* item = model ? model->item(aesModeRow) : nullptr;
     if (!item)
         return;
-    const bool selectable = digitalInputsEnabled && digital;
+    const bool selectable = digitalInputsEnabled && hasDigitalMainInput();
     item->setFlags(selectable ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
 }
 

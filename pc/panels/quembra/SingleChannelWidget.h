@@ -61,6 +61,8 @@ public:
     QuembraParameter* mainInputParameter() const { return mainInput.parameter(); }
     QuembraParameter* backupInputParameter() const { return backupInput.parameter(); }
     QWidget* formChild(const char* name) const;
+    // The AES row is selectable only with digital inputs on and a digital main input.
+    void refreshAesRow();
 
     bool current = false;
     bool digitalInputsEnabled = false;
@@ -78,6 +80,7 @@ public slots:
 
 private:
     QuembraParameter* channelParameter(const char* pattern) const;
+    bool hasDigitalMainInput() const;
     UsefulButton* replaceButton(QWidget* section, QWidget* placeholder, int kind);
     TinyMeter* replaceMeter(QWidget* section, QWidget* placeholder, const char* key);
     void bindControls();

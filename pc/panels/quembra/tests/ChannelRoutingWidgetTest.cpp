@@ -176,6 +176,24 @@ TEST_F(QuembraRoutingTab, MainInputRulesHoldTheRoutingModeAndTheDigitalInputs)
     }
 }
 
+TEST_F(QuembraRoutingTab, OpeningTheTabWritesNothingEvenWhereTheRulesWouldFallBack)
+{
+    build();
+    member("ampli/2/bkp_sett/mode").setValue(4);
+    member("ampli/routing_mtx/main_input_ChB").setValue(6);
+    ChannelRoutingWidget& page = open();
+    EXPECT_EQ(page.strip(2)->routingBox()->currentText(), QStringLiteral("Auto AES"));
+    EXPECT_EQ(member("ampli/2/bkp_sett/mode").uintAt(0), 4u);
+    EXPECT_EQ(member("ampli/routing_mtx/main_input_ChB").uintAt(0), 6u);
+
+    // The digital inputs switched on and off by the device apply the rules.
+    member("ampli/din_en/enable").setValue(1);
+    EXPECT_EQ(member("ampli/2/bkp_sett/mode").uintAt(0), 0u) << "analog main input";
+    member("ampli/routing_mtx/main_input_ChB").setValue(6);
+    member("ampli/din_en/enable").setValue(0);
+    EXPECT_EQ(member("ampli/routing_mtx/main_input_ChB").uintAt(0), 0u);
+}
+
 TEST_F(QuembraRoutingTab, TheStripShowsItsBodyTitleAndButtonAsAsked)
 {
     build();
