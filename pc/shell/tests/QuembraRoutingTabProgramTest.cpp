@@ -3,6 +3,7 @@
 // tab shows four channel strips with the amplifier's values, "Show" opens a channel's
 // diagram with live meters, and an edit reaches the amplifier.
 #include "devices/processor/SynchroMessageBox.h"
+#include "devices/quembra/QuembraManager.h"
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "model/AbstractNetworkDevice.h"
@@ -145,6 +146,24 @@ TEST_F(QuembraRoutingTabInTheProgram, TheTabShowsTheAmplifiersStripsAndWritesIts
     EXPECT_TRUE(runEventLoopUntil([&] { return lastPut(QStringLiteral("ampli/2/main_gain")).startsWith("0000c0c0"); },
                                   routingTabShowWaitMs))
         << lastPut(QStringLiteral("ampli/2/main_gain")).toStdString();
+
+    // Hidden, the window and its tab leave the status group (the network view's item
+    // keeps the amplifier's observation of it).
+    control->hide();
+    EXPECT_FALSE(tab->isListeningToStatus());
+    control->show();
+    EXPECT_TRUE(tab->isListeningToStatus());
+
+    // The network goes: every meter of the tab rests grey; found again, they live.
+    QuembraManager::instance()->networkDisconnect();
+    EXPECT_FALSE(tab->isConnected());
+    EXPECT_FALSE(tab->strip(0)->mainLevel()->isActive());
+    EXPECT_EQ(tab->strip(0)->mainLevel()->level(), -60.0);
+    EXPECT_FALSE(diagram->areMetersActive());
+    trigger("actionConnect");
+    EXPECT_TRUE(runEventLoopUntil([&] { return tab->isConnected(); }, routingTabBindWaitMs));
+    EXPECT_TRUE(tab->strip(0)->mainLevel()->isActive());
+    EXPECT_TRUE(runEventLoopUntil([&] { return tab->isListeningToStatus(); }, routingTabShowWaitMs));
 }
 
 } // namespace
