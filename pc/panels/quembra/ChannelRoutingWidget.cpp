@@ -105,6 +105,8 @@ ChannelRoutingWidget::ChannelRoutingWidget(QuembraProcessor* quembra, AudioChann
         slot.strip->refreshAesRow();
     }
     updateInputLists();
+    if (processor)
+        processor->addListener(this);
     QuembraManager::instance()->addListener(this);
     const QuembraDevice* device = processor ? processor->device() : nullptr;
     const bool live = device && !device->isOffline();
@@ -117,14 +119,44 @@ ChannelRoutingWidget::ChannelRoutingWidget(QuembraProcessor* quembra, AudioChann
 ChannelRoutingWidget::~ChannelRoutingWidget()
 {
     QuembraManager::instance()->removeListener(this);
+    if (processor)
+        processor->removeListener(this);
+    leaveDataMap();
+}
+
+void ChannelRoutingWidget::leaveDataMap()
+{
     if (!map)
         return;
     for (QuembraParameter* parameter : {digitalInputsParam, outputModeParam})
         if (parameter)
             parameter->removeListener(this);
+    digitalInputsParam = nullptr;
+    outputModeParam = nullptr;
     setStatusListening(false);
     if (labelsPayloadId >= 0)
         map->removePayloadListener(labelsPayloadId, this);
+    labelsPayloadId = -1;
+    statusGroupId = -1;
+    routedSignalIndex = -1;
+    map = nullptr;
+}
+
+QuembraProcessor* ChannelRoutingWidget::boundProcessor() const
+{
+    return processor;
+}
+
+void ChannelRoutingWidget::nodeChanged(const node::BaseNode::Notice& notice)
+{
+    if (notice.kind != node::BaseNode::Notice::Removed || !processor || notice.source != processor.data())
+        return;
+    processor->removeListener(this);
+    leaveDataMap();
+    for (const StripSlot& slot : strips)
+        slot.strip->dropProcessor();
+    diagram->dropProcessor();
+    processor = nullptr;
 }
 
 QuembraDataMap* ChannelRoutingWidget::dataMap() const

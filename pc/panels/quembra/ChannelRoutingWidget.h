@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BaseNode.h"
 #include "devices/processor/services/AudioChannelInfo.h"
 #include "devices/processor/services/ParamChangeListener.h"
 #include "devices/quembra/QuembraManagerListener.h"
@@ -34,7 +35,8 @@ class ChannelRoutingWidget : public QWidget,
                              public ParamChangeListener,
                              public QuembraMeterListener,
                              public QuembraManagerListener,
-                             public QuembraPayloadListener
+                             public QuembraPayloadListener,
+                             public node::BaseNode::Listener
 {
     Q_OBJECT
 
@@ -78,6 +80,9 @@ public:
     void deviceRemoved(QuembraDevice* device) override;
     void deviceChanged(QuembraDevice* device) override;
     void payloadChanged(QuembraPayload* payload) override;
+    // The processor's removal: everything bound lets go while the parameters exist.
+    void nodeChanged(const node::BaseNode::Notice& notice) override;
+    QuembraProcessor* boundProcessor() const;
 
 public slots:
     void onChannelRoutingShowClicked(const QString& text);
@@ -92,6 +97,7 @@ private:
     };
 
     QuembraDataMap* dataMap() const;
+    void leaveDataMap();
     void fillRoutingModes(QuembraDataMap& map);
     void followDevice(QuembraDevice* device);
     void feedRoutedSignal(SignalRoutingDiagram* target, QuembraMeters& levels);

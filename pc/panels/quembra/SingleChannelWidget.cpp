@@ -93,10 +93,16 @@ SingleChannelWidget::SingleChannelWidget(QuembraProcessor* quembra, int id, QWid
 SingleChannelWidget::~SingleChannelWidget()
 {
     titleText.clear();
+    dropProcessor();
+}
+
+void SingleChannelWidget::dropProcessor()
+{
     for (AbsParamWidget* binding : std::initializer_list<AbsParamWidget*>{
              &notchEnable, &backupPolarityParam, &mainPolarityParam, &triggerTime, &threshold, &pilotQ,
              &pilotFrequency, &backupGain, &mainGain, &backupInput, &mainInput, &routingMode})
         binding->detach();
+    processor = nullptr;
 }
 
 QuembraParameter* SingleChannelWidget::channelParameter(const char* pattern) const

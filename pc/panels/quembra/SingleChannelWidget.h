@@ -61,6 +61,8 @@ public:
     QuembraParameter* mainInputParameter() const { return mainInput.parameter(); }
     QuembraParameter* backupInputParameter() const { return backupInput.parameter(); }
     QWidget* formChild(const char* name) const;
+    // Every binding lets go of its parameter while the parameters still exist.
+    void dropProcessor();
     // The AES row is selectable only with digital inputs on and a digital main input.
     void refreshAesRow();
 

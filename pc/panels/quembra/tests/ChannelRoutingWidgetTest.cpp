@@ -423,6 +423,30 @@ TEST_F(QuembraRoutingTab, ARoutedSignalAtPositionZeroAndABackupWithoutMainInputA
     EXPECT_EQ(page.strip(1)->mainInputBox()->currentIndex(), 0);
 }
 
+TEST_F(QuembraRoutingTab, RemovingTheProcessorLeavesTheTabUnbound)
+{
+    build();
+    member("ampli/2/main_gain/gain").setValue(3.0f);
+    ChannelRoutingWidget& page = open();
+    page.show();
+    QuembraParameter* gain = &member("ampli/2/main_gain/gain");
+    ASSERT_FALSE(gain->listeners().empty());
+    // Removing it from the document deletes it; the notice comes first.
+    document.processors().remove(amplifier);
+    amplifier = nullptr;
+    EXPECT_EQ(page.boundProcessor(), nullptr);
+    EXPECT_EQ(page.strip(2)->mainInputParameter(), nullptr);
+    EXPECT_FALSE(page.isListeningToStatus());
+    EXPECT_EQ(page.strip(2)->findChild<QDoubleSpinBox*>("doubleSpinBoxMainGain")->value(), 3.0) << "the last value";
+    // Nothing is bound any more: edits, modes and the end touch nothing.
+    page.strip(2)->findChild<QDoubleSpinBox*>("doubleSpinBoxMainGain")->setValue(-3.0);
+    page.strip(1)->mainPolarityButton()->click();
+    page.applyOutputMode(4);
+    page.updateDigitalInputs();
+    EXPECT_FALSE(page.grab().isNull());
+    tab.reset();
+}
+
 TEST_F(QuembraRoutingTab, ATabWithoutDataMapShowsItsStripsUnbound)
 {
     ChannelRoutingWidget page(nullptr, AudioChannelInfo::input(0));
