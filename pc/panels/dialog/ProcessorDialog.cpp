@@ -33,10 +33,11 @@
 #include "panels/ProcessorStatusItem.h"
 #include "panels/ProcessorTabBar.h"
 #include "panels/haverstrand/HaverstrandPages.h"
+#include "panels/quembra/ChannelRoutingWidget.h"
 #include "panels/quembra/DanteRoutingWidget.h"
 #include "panels/quembra/EQWidgetQuembra.h"
 #include "panels/quembra/InOutSetupWidget.h"
-#include "panels/quembra/QuembraPages.h"
+#include "panels/quembra/PresetsWidgetQuembra.h"
 #include "panels/quembra/SignalRoutingDiagram.h"
 #include "panels/quembra/SignalRoutingWidgetQuembra.h"
 
@@ -290,7 +291,7 @@ void ProcessorDialog::buildTabFrame(QuembraProcessor* quembra, HaverstrandProces
     if (quembra) {
         tabBar->addTab(tr("Main/EQ"), widgetTopRight);
         tabBar->addTab(tr("In/Out"), new processor_ui::InOutSetupWidget(quembra));
-        channelRoutingWidget = new processor_ui::ChannelRoutingWidget(quembra);
+        channelRoutingWidget = new processor_ui::ChannelRoutingWidget(quembra, AudioChannelInfo::input(0));
         tabBar->addTab(tr("Routing"), channelRoutingWidget);
         tabBar->addTab(tr("Dante"), new processor_ui::DanteRoutingWidget(quembra));
     } else {
@@ -328,8 +329,7 @@ void ProcessorDialog::buildQuembraPanels(QuembraProcessor* quembra)
     connect(presetsWidget, &processor_ui::PresetsWidgetQuembra::requestChannelChange, this,
             &ProcessorDialog::onRequestChannelChange);
     quembraRouting = new processor_ui::SignalRoutingWidgetQuembra(quembra, this);
-    channelRoutingWidget->setRoutingView(quembraRouting->routingDiagram());
-    channelRoutingWidget->refreshFromRoutingMode();
+    channelRoutingWidget->setMainPageDiagram(quembraRouting->routingDiagram());
     if ((channelLink = processor_ui::createChannelLinkWidget(quembra)))
         channelLink->setMaximumWidth(dpiScaleRounded(channelLinkMaximumWidth));
     inputEqWidget = new processor_ui::EQWidgetInputQuembra(quembra, this);

@@ -3,6 +3,8 @@
 #include "assistant/EqualizerView.h"
 #include "core/WorkspaceSettings.h"
 #include "devices/processor/TovraProcessor.h"
+#include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "devices/processor/TovraSablinkApplier.h"
 #include "definitions/ProductCodes.h"
@@ -16,7 +18,8 @@
 #include "model/ProcessorLinkGroup.h"
 #include "panels/ChannelLinkWidget.h"
 #include "panels/quembra/ProcessorInputDialogQuembra.h"
-#include "panels/quembra/QuembraPages.h"
+#include "panels/quembra/ChannelRoutingWidget.h"
+#include "panels/quembra/SingleChannelWidget.h"
 #include "panels/quembra/SignalRoutingWidgetQuembra.h"
 
 #include <QAction>
@@ -35,7 +38,6 @@ namespace {
 // The processor whose outputs have no amplifier.
 const char* const processorWithoutAmp = "KV72";
 // A routing row's button reads so while the row is closed.
-const char* const closedRowText = "Show";
 constexpr int tovraControlsMinimumWidth = 392;
 
 } // namespace
@@ -248,15 +250,18 @@ void ProcessorDialog::updateChannelSelection(AudioChannelInfo key)
     }
     if (!channelRoutingWidget)
         return;
-    channelRoutingWidget->refreshFromRoutingMode();
-    int openRow = -1;
-    for (int row = 0; row < processor_ui::ChannelRoutingWidget::channelRows; ++row) {
-        channelRoutingWidget->setCurrentRow(row, row == key.index());
-        if (openRow < 0 && !channelRoutingWidget->rowButton(row)->text().startsWith(QLatin1String(closedRowText)))
-            openRow = row;
+    auto* quembra = dynamic_cast<QuembraProcessor*>(processor.data());
+    QuembraDataMap* map = quembra ? quembra->dataMap() : nullptr;
+    if (const QuembraParameter* mode = map ? map->getParameter(QLatin1String(QuembraDataMap::outputModePath)) : nullptr)
+        channelRoutingWidget->applyOutputMode(mode->uintAt(0));
+    for (int i = 0; i < processor_ui::ChannelRoutingWidget::stripCount; ++i) {
+        processor_ui::SingleChannelWidget* strip = channelRoutingWidget->strip(i);
+        strip->current = i == key.index();
+        strip->updateTitleStyle();
     }
-    if (openRow >= 0 && openRow != key.index())
-        channelRoutingWidget->moveOpenRow(key.index());
+    const int shown = channelRoutingWidget->shownStrip();
+    if (shown >= 0 && shown != key.index())
+        channelRoutingWidget->moveShownChannel(shown, key.index());
 }
 
 void ProcessorDialog::setChannelControlsEnabled(bool on)

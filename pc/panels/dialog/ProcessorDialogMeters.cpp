@@ -15,6 +15,7 @@
 #include "devices/tarix/OnlineDevice.h"
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
+#include "panels/quembra/ChannelRoutingWidget.h"
 #include "panels/AudioMeterWidget.h"
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/ProcessorStatusItem.h"
@@ -333,6 +334,8 @@ void ProcessorDialog::startStatusListening()
     for (const QString& path : paths)
         if (const QuembraPayload* payload = map->findPayload(path))
             quembraMetersReceived(payload->meters());
+    if (channelRoutingWidget)
+        channelRoutingWidget->setStatusListening(true);
 }
 
 void ProcessorDialog::stopStatusListening()
@@ -346,6 +349,8 @@ void ProcessorDialog::stopStatusListening()
             if (id >= 0)
                 map->removeMeterListener(id, this);
     }
+    if (channelRoutingWidget)
+        channelRoutingWidget->setStatusListening(false);
     ampStatusListenerId = -1;
     std::fill(std::begin(speakerStatusListenerIds), std::end(speakerStatusListenerIds), -1);
     if (bank)

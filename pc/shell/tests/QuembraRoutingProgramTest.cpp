@@ -41,10 +41,15 @@ constexpr int routingDeviceNameBytes = 32;
 constexpr int routingLabelBytes = 16;
 constexpr int routingLabelMembers = 20;
 
+// The pilot-tone settings within their limits, so the routing tab's spin boxes have
+// nothing to clamp and write back.
 QString routingBackupHex(int mode)
 {
-    QByteArray bytes(routingBackupBytes, '\0');
-    bytes[0] = char(mode);
+    QByteArray bytes(1, char(mode));
+    for (float value : {-40.0f, 1.0f, 20000.0f, 5.0f})
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    bytes.append('\0');
+    EXPECT_EQ(bytes.size(), routingBackupBytes);
     return QString::fromLatin1(bytes.toHex());
 }
 

@@ -18,7 +18,8 @@
 #include "panels/ProcessorTabBar.h"
 #include "panels/dialog/ProcessorDialog.h"
 #include "panels/haverstrand/HaverstrandPages.h"
-#include "panels/quembra/QuembraPages.h"
+#include "panels/quembra/ChannelRoutingWidget.h"
+#include "panels/quembra/SingleChannelWidget.h"
 #include "panels/LimiterWidgetTovra.h"
 #include "panels/tests/TovraPanelsFixture.h"
 #include "testing/ShotFolder.h"
@@ -172,8 +173,8 @@ TEST_F(FamilyDialogFrame, AQuembraWindowHasItsFourTabsAndTheCurveRightOnTheFirst
     EXPECT_EQ(dialog.currentChannel(), AudioChannelInfo::input(1));
     EXPECT_FALSE(dialog.equalizerView()->isEnabled());
     EXPECT_EQ(dialog.equalizerView()->overlayText(), QStringLiteral("Select a Speaker Model\nto enable channel."));
-    EXPECT_TRUE(dialog.channelRoutingPage()->isCurrentRow(1));
-    EXPECT_FALSE(dialog.channelRoutingPage()->isCurrentRow(0));
+    EXPECT_TRUE(dialog.channelRoutingPage()->strip(1)->current);
+    EXPECT_FALSE(dialog.channelRoutingPage()->strip(0)->current);
     saveShot(&dialog, QStringLiteral("processor-dialog-quembra-no-speaker"));
 }
 

@@ -15,7 +15,7 @@
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/dialog/ProcessorDialog.h"
 #include "panels/dialog/tests/QuembraDialogProduct.h"
-#include "panels/quembra/QuembraPages.h"
+#include "panels/quembra/PresetsWidgetQuembra.h"
 
 #include <QLabel>
 #include <QPointer>

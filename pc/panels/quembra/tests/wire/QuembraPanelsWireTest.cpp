@@ -8,13 +8,19 @@
 #include "model/Model.h"
 #include "panels/CheckedParam.h"
 #include "panels/DoubleParam.h"
+#include "panels/ProcessorButtons.h"
+#include "panels/quembra/ChannelRoutingWidget.h"
 #include "panels/quembra/DirectSource.h"
 #include "panels/quembra/EQWidgetQuembra.h"
+#include "panels/quembra/SignalRoutingDiagram.h"
+#include "panels/quembra/SingleChannelWidget.h"
+#include "panels/quembra/TinyMeter.h"
 
 #include "QuembraDeviceFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QTest>
 #include <QtEndian>
@@ -214,6 +220,79 @@ TEST_F(QuembraPanelsWire, ChoosingD2InThePopUpWritesFiveIntoTheLinkOutput)
     // Four main inputs, four backup inputs, then the link outputs D1 to D4.
     EXPECT_EQ(lastPut(routingPath).mid(16, 2), QStringLiteral("05"));
     EXPECT_EQ(button.sourceText(), QStringLiteral("D2"));
+}
+
+// The status group's bytes: temperature, supply, then four each of pilot-tone, main
+// and backup levels, routed signals and output levels.
+QString routingWireStatusHex(float mainB, float backupD, quint8 routedA)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out << 40.0f << quint8(1);
+    for (int i = 0; i < 4; ++i)
+        out << -60.0f;
+    for (int i = 0; i < 4; ++i)
+        out << (i == 1 ? mainB : -50.0f);
+    for (int i = 0; i < 4; ++i)
+        out << (i == 3 ? backupD : -50.0f);
+    for (int i = 0; i < 4; ++i)
+        out << quint8(i == 0 ? routedA : 0);
+    for (int i = 0; i < 4; ++i)
+        out << -20.0f;
+    return QString::fromLatin1(bytes.toHex());
+}
+
+TEST_F(QuembraPanelsWire, TheRoutingTabsEditsReachTheAmplifierAsTheirResourcesBytes)
+{
+    ChannelRoutingWidget tab(amplifier_, AudioChannelInfo::input(0));
+    pause(300);
+    const QString modePath = QStringLiteral("ampli/1/bkp_sett");
+    const int modeWrites = sim_.count(put(modePath));
+    tab.strip(1)->routingBox()->setCurrentIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return sim_.count(put(modePath)) > modeWrites; }, 3000));
+    pause(300);
+    EXPECT_EQ(sim_.count(put(modePath)), modeWrites + 1);
+    EXPECT_EQ(lastPut(modePath).left(2), QStringLiteral("01")) << "the mode byte leads";
+
+    const QString gainPath = QStringLiteral("ampli/2/main_gain");
+    const int gainWrites = sim_.count(put(gainPath));
+    auto* gain = tab.strip(2)->findChild<QDoubleSpinBox*>("doubleSpinBoxMainGain");
+    gain->setValue(-6.0);
+    ASSERT_TRUE(waitUntil([&] { return sim_.count(put(gainPath)) > gainWrites; }, 3000));
+    EXPECT_EQ(lastPut(gainPath).left(8), QStringLiteral("0000c0c0"));
+    // The amplifier's report of the new gain first.
+    pause(400);
+    tab.strip(2)->mainPolarityButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return lastPut(gainPath) == QStringLiteral("0000c0c001"); }, 3000))
+        << lastPut(gainPath).toStdString();
+}
+
+TEST_F(QuembraPanelsWire, TheAmplifiersStatusGroupMovesTheRoutingTabsMeters)
+{
+    const QString statusPath = QStringLiteral("status/ampli/base");
+    {
+        ChannelRoutingWidget tab(amplifier_, AudioChannelInfo::input(0));
+        tab.setConnected(true);
+        tab.setStatusListening(true);
+        ASSERT_TRUE(sim_.waitForLine(observe(statusPath, 0), 3000)) << "the tab observes the group";
+        ASSERT_TRUE(sim_.command(QStringLiteral("store %1 %2").arg(statusPath, routingWireStatusHex(-12.0f, -7.5f, 1))));
+        ASSERT_TRUE(waitUntil([&] { return tab.strip(1)->mainLevel()->level() == -12.0; }, 3000));
+        EXPECT_DOUBLE_EQ(tab.strip(3)->backupLevel()->level(), -7.5);
+        EXPECT_EQ(tab.routingDiagram()->routed(), 1);
+        EXPECT_DOUBLE_EQ(tab.routingDiagram()->backup().meter->level(), -50.0);
+
+        // Offline every meter rests grey at -60 until the link is back.
+        tab.setConnected(false);
+        EXPECT_FALSE(tab.strip(1)->mainLevel()->isActive());
+        EXPECT_DOUBLE_EQ(tab.strip(1)->mainLevel()->level(), -60.0);
+        tab.setConnected(true);
+        ASSERT_TRUE(sim_.command(QStringLiteral("store %1 %2").arg(statusPath, routingWireStatusHex(-3.0f, -7.5f, 0))));
+        ASSERT_TRUE(waitUntil([&] { return tab.strip(1)->mainLevel()->level() == -3.0; }, 3000));
+        EXPECT_EQ(tab.routingDiagram()->routed(), 0);
+    }
+    EXPECT_TRUE(sim_.waitForLine(observe(statusPath, 1), 3000)) << "the closed tab leaves the group";
 }
 
 } // namespace
