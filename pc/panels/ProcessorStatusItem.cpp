@@ -55,18 +55,15 @@ ProcessorStatusItem::~ProcessorStatusItem()
 
 void ProcessorStatusItem::leaveManagers()
 {
-    if (!binding)
-        return;
-    if (binding->isTarix()) {
-        if (OnlineDeviceManager* manager = OnlineDeviceManager::existingInstance())
-            manager->removeListener(this);
-    } else if (binding->isQuembra()) {
-        if (QuembraManager* manager = QuembraManager::existingInstance())
-            manager->removeListener(this);
-    } else if (binding->isHaverstrand()) {
-        if (HaverstrandDeviceManager* manager = HaverstrandDeviceManager::existingInstance())
-            manager->removeListener(this);
-    }
+    // From every manager, not only the one of the binding's present family: the
+    // binding's kind may have changed since the item registered, and a manager that
+    // kept the item would call into it once it is gone.
+    if (OnlineDeviceManager* manager = OnlineDeviceManager::existingInstance())
+        manager->removeListener(this);
+    if (QuembraManager* manager = QuembraManager::existingInstance())
+        manager->removeListener(this);
+    if (HaverstrandDeviceManager* manager = HaverstrandDeviceManager::existingInstance())
+        manager->removeListener(this);
 }
 
 void ProcessorStatusItem::leaveAll()
