@@ -55,9 +55,10 @@ ProcessorStatusItem::~ProcessorStatusItem()
 
 void ProcessorStatusItem::leaveManagers()
 {
-    // From every manager, not only the one of the binding's present family: the
-    // binding's kind may have changed since the item registered, and a manager that
-    // kept the item would call into it once it is gone.
+    // From every manager, not only the one of the binding's family: a binding tells
+    // of its removal from its base's destructor, where it no longer reads as a Tarix,
+    // Quembra or Haverstrand binding, and a manager that kept the item would call into
+    // it once it is gone.
     if (OnlineDeviceManager* manager = OnlineDeviceManager::existingInstance())
         manager->removeListener(this);
     if (QuembraManager* manager = QuembraManager::existingInstance())

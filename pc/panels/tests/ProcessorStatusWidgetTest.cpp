@@ -44,7 +44,14 @@ public:
     }
     bool familyServiceRunning() const override { return script.running; }
     bool deviceConnected() const override { return script.connected; }
+    void started() override
+    {
+        ++managerStarts;
+        ProcessorStatusItem::started();
+    }
     using ProcessorStatusItem::setQuembraDevice;
+
+    int managerStarts = 0;
 
     const StatusLightScript& script;
 };
@@ -180,6 +187,24 @@ TEST_F(ProcessorStatusLight, ABurstRepaintsAtItsStartAndOnceAfterItsEnd)
     QTest::qWait(20);
     EXPECT_EQ(light.paints, before + 2) << "one more repaint when the flash ends";
     EXPECT_EQ(grabbedFill(&light).rgb(), QColor(Qt::darkGreen).rgb());
+}
+
+TEST_F(ProcessorStatusLight, ATarixBindingDestroyedLeavesNoManagerHoldingTheLight)
+{
+    // The binding tells of its removal from its base's destructor, when it no longer
+    // reads as a Tarix binding.
+    AbstractNetworkDevice* bound = binding(NetworkDeviceType::Tarix, true);
+    ASSERT_TRUE(bound->isTarix());
+    QPointer<ScriptedStatusWidget> light = new ScriptedStatusWidget(bound, script);
+    ScriptedStatusItem* item = light->scripted();
+    OnlineDeviceManager::instance()->started();
+    ASSERT_EQ(item->managerStarts, 1);
+    bindings.clear();
+    ASSERT_FALSE(light.isNull()) << "deleted later, not inside the notice";
+    OnlineDeviceManager::instance()->started();
+    EXPECT_EQ(item->managerStarts, 1) << "the manager no longer tells the light";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(light.isNull());
 }
 
 TEST_F(ProcessorStatusLight, ARemovedBindingTakesTheLightAlongAfterItsNotice)
