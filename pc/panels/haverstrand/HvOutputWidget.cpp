@@ -92,6 +92,8 @@ void HvOutputWidget::bindParameters()
     if (map) {
         const auto key = [&](const char* name) { return map->getChannelParameter(ch, QLatin1String(name)); };
         HvParameter* delay = key("DELAY.TIME");
+        // Feet and samples show the delay rounded; showing it must not change it.
+        delayBinding.writesRounded = false;
         delayBinding.bind(delay, form->doubleSpinBoxDelay, 2, QStringLiteral("ms"),
                           hvIsSecondsDelay(delay) ? hvDelayFormats[DelayMilliseconds].secondsScale : 1.0f, 1.0);
         delayHandle.reset(delay, this);
@@ -255,7 +257,7 @@ void HvOutputWidget::updateSourceList()
     bool fallback = false;
     {
         const QSignalBlocker blocker(list);
-        QString current = sourceHandle ? sourceHandle->enumText() : QString();
+        QString current = sourceHandle ? sourceHandle->itemText() : QString();
         QString partner;
         if (current.size() == 1) {
             int u = current.at(0).unicode() - 'A';
@@ -282,7 +284,8 @@ void HvOutputWidget::updateSourceList()
         selected = list->findData(current);
         if (selected < 0 && !partner.isEmpty()) {
             selected = list->findData(partner);
-            fallback = selected >= 0;
+            // Only the second output of a pair is moved onto the pair it belongs to.
+            fallback = selected >= 0 && channel().index() % 2 != 0;
         }
         if (selected < 0)
             selected = 0;

@@ -330,9 +330,10 @@ void HvPageWidget::checkColumnVisibility()
     const int gap = columnsPerView_ - shownCount;
     if (gap > 0 && !eq) {
         if (!spacer_) {
+            const int afterColumns = columnCount();
             spacer_ = new QSpacerItem(hvPageFillerSize, hvPageFillerSize, QSizePolicy::MinimumExpanding,
                                       QSizePolicy::Preferred);
-            areaLayout_->insertItem(columnCount(), spacer_);
+            areaLayout_->insertItem(afterColumns, spacer_);
         }
         setSpacerStretch(gap);
     } else {
