@@ -13,9 +13,8 @@ namespace zok::processor_ui {
 
 namespace {
 
-const char* const hvInputSwitchSizingText = "Enable";
 const char* const hvInputSensitivitySizingText = "14 dBu";
-constexpr int hvInputSwitchFlags = SegmentFixedWidth | SegmentNarrowPadding;
+constexpr int hvInputSwitchFlags = SegmentNarrowPadding;
 constexpr int hvInputSegmentFlags = 2;
 // Right after the "EQ" label.
 constexpr int hvInputTagPosition = 1;
@@ -31,7 +30,7 @@ HvInputAudioWidget::HvInputAudioWidget(HaverstrandProcessor* processor, HvChanne
         form->verticalLayout->setSpacing(lowDpiSpacing);
     const bool analog = channel.isInput() && channel.bank() == HvChannelInfo::Analog;
     if (analog) {
-        wrapInBoxyWidget(form->widgetSensitivity);
+        replaceSpacerWithBoxyWidget(form->verticalLayout, form->widgetSensitivity);
         tag = new HvLinkGroupTag;
         form->horizontalLayoutEQ->insertWidget(hvInputTagPosition, tag);
         follower = std::make_unique<HvLinkTagFollower>(processor, channel, tag);
@@ -92,9 +91,10 @@ void HvInputAudioWidget::bindParameters()
         }
     }
     connect(form->buttonShowEQ, &QAbstractButton::clicked, this, &HvInputAudioWidget::onShowEQClicked);
-    styleButtonGroup({form->buttonEnableEQ, form->buttonEnableHPF}, hvInputSwitchFlags,
-                     QLatin1String(hvInputSwitchSizingText), 0, false);
-    styleButtonGroup({form->buttonShowEQ}, hvInputSwitchFlags, form->buttonEnableHPF->text(), 0, false);
+    // Each as wide as its own text needs, up to the longest one's: three fixed widths
+    // of "Enable" cut "HPF 100Hz" and do not fit beside the label in a column.
+    styleButtonGroup({form->buttonEnableEQ, form->buttonEnableHPF, form->buttonShowEQ}, hvInputSwitchFlags,
+                     form->buttonEnableHPF->text(), 0, false);
     styleButtonGroup({form->buttonSensitivity0, form->buttonSensitivity1, form->buttonSensitivity2,
                       form->buttonSensitivity3},
                      hvInputSegmentFlags, QLatin1String(hvInputSensitivitySizingText), 0, true);

@@ -65,12 +65,13 @@ HvOutputWidget::HvOutputWidget(HaverstrandProcessor* processor, HvChannelInfo ch
     if (logicalDpiX() < lowDpi)
         form->verticalLayout->setSpacing(lowDpiSpacing);
     for (QWidget* row : {form->widgetSource, form->widgetEQ, form->widgetPreset, form->widgetDelay})
-        wrapInBoxyWidget(row);
+        replaceSpacerWithBoxyWidget(form->verticalLayout, row);
     polarity = new PolarityButton(PolarityButton::PlusMinusKind);
     polarity->setObjectName(QStringLiteral("buttonPolarity"));
     form->horizontalLayoutPolarity->addWidget(polarity, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    styleButtonGroup({form->buttonEnableEQ, form->buttonShowEQ}, SegmentFixedWidth,
-                     QLatin1String(hvOutputSwitchSizingText), 0, false);
+    // Up to the width of "Enable" each, narrower where the column needs it: two fixed
+    // widths ran past the box beside the label.
+    styleButtonGroup({form->buttonEnableEQ, form->buttonShowEQ}, 0, QLatin1String(hvOutputSwitchSizingText), 0, false);
     bindParameters();
     tag = new HvLinkGroupTag;
     form->horizontalLayoutPolarity->insertWidget(0, tag);

@@ -57,6 +57,8 @@ TEST_F(HvChannelPanels, SensitivityButtonsShowTheAmplifiersListAndWriteItsValues
         texts << panel->sensitivityButton(i)->text();
     EXPECT_EQ(texts, QStringList({"MIC", "-10 dBV", "+4 dBu", "+14 dBu"}));
     EXPECT_TRUE(panel->sensitivityButton(2)->isChecked()) << "the definition's default";
+    for (QWidget* row : {static_cast<QWidget*>(panel->sensitivityButton(0)), static_cast<QWidget*>(panel->hpfButton())})
+        EXPECT_TRUE(row->isVisibleTo(panel.get())) << "the rows stay in the panel";
 
     HvParameter& sens = parameter("IN-100.SENS");
     sens.setValue(3);
@@ -136,6 +138,9 @@ TEST_F(HvChannelPanels, TheDelayInFourUnits)
 {
     parameter("OUT-1.DELAY.TIME").setValue(0.0125f);
     auto panel = output(0);
+    for (QWidget* row : std::initializer_list<QWidget*>{panel->presetList(), panel->sourceList(), panel->enableEqButton(),
+                                                        panel->polarityButton(), panel->delayBox()})
+        EXPECT_TRUE(row->isVisibleTo(panel.get())) << "the rows stay in the panel";
     EXPECT_DOUBLE_EQ(panel->delayBox()->value(), 12.5);
     EXPECT_EQ(panel->delayBox()->suffix(), QStringLiteral("ms"));
     EXPECT_EQ(panel->delayBox()->decimals(), 2);
