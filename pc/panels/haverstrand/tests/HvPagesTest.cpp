@@ -2,6 +2,7 @@
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/haverstrand/HvEqualizerView.h"
 #include "panels/haverstrand/HvInputAudioWidget.h"
+#include "panels/haverstrand/HvOutputWidget.h"
 #include "panels/haverstrand/HvTitleWidget.h"
 #include "panels/haverstrand/tests/HvPagesFixture.h"
 #include "testing/ShotFolder.h"
@@ -240,6 +241,28 @@ TEST_F(HvPages, TheEqViewStandsBesideOneColumnAndTheArrowsStepThroughTheInputs)
     EXPECT_EQ(closed.at(1).at(0).toBool(), false);
     EXPECT_FALSE(page->eqView()->isVisible());
     EXPECT_EQ(hvShownColumns(*page), (std::vector<int>{0, 1}));
+}
+
+TEST_F(HvPages, TheOutputPageOpensTheEqOfTheOutputWhoseShowWasClicked)
+{
+    auto page = shown<HvOutputPageWidget>();
+    ASSERT_EQ(page->columnCount(), 4);
+    EXPECT_TRUE(page->tabButtons().buttons().isEmpty());
+    EXPECT_EQ(page->prevButton(), nullptr);
+    auto* panel = qobject_cast<HvOutputWidget*>(page->columnAt(2)->panels().value(0));
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(panel->showEqButton(), Qt::LeftButton);
+    EXPECT_EQ(hvShownColumns(*page), (std::vector<int>{2}));
+    EXPECT_EQ(page->eqView()->channel(), HvChannelInfo::output(2));
+    EXPECT_EQ(page->spacerStretch(), 0);
+    QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(hvShownColumns(*page), (std::vector<int>{3}));
+    QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(hvShownColumns(*page), (std::vector<int>{0}));
+    EXPECT_EQ(page->eqView()->channel(), HvChannelInfo::output(0));
+    QTest::mouseClick(qobject_cast<HvOutputWidget*>(page->columnAt(0)->panels().value(0))->showEqButton(), Qt::LeftButton);
+    EXPECT_EQ(hvShownColumns(*page), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(page->prevButton()->isVisible()) << "four outputs fit";
 }
 
 TEST_F(HvPages, AGrabbedFrameShowsTheCheckedTabInTheAccentOnTheDarkGround)
