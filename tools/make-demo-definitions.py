@@ -424,9 +424,26 @@ HAVERSTRAND_METERS = ("<Param name='LEVEL' type='float' min='-100' max='0' meter
                       "<Param name='CLIP' type='float' min='0' max='1' meter='1'/>")
 
 
+def haverstrand_enum(number, name, items, words=False):
+    return (" <EnumType type='%d' name='%s'%s>\n" % (number, name, " valtype='s'" if words else "")
+            + "".join("  <EnumValue label='%s'>%s</EnumValue>\n" % item for item in items) + " </EnumType>\n")
+
+
+# The channel's EQ switch and its first bands, each a parametric filter by default.
+def haverstrand_eq_bands(count):
+    bands = ["<Section name='EQ'><Param name='BYPASS' type='boolean'/></Section>"]
+    for band in range(1, count + 1):
+        bands.append("<Section name='EQ-%d'><Param name='BYPASS' type='boolean'/>"
+                     "<Param name='TYPE' type='enum' enum='12'/>"
+                     "<Param name='GAIN' type='float' min='-15' max='15' def='0'/>"
+                     "<Param name='FREQ' type='float' min='20' max='20000' def='1000'/>"
+                     "<Param name='Q' type='float' min='0.1' max='20' def='1'/></Section>" % band)
+    return bands
+
+
 # The Haverstrand parameters of the demo KVQ7113: four analogue inputs and the generator
 # feeding four zones, and four outputs each playing a zone, in the amplifier's own
-# enumerations, with what the channel title strips bind.
+# enumerations, with what the channel title strips and the channel panels bind.
 def haverstrand_parameters():
     inputs = range(100, 104)
     zones = "ABCD"
@@ -436,16 +453,25 @@ def haverstrand_parameters():
              + " </EnumType>\n <EnumType type='3' name='iid' var='IID'>\n"
              + "".join("  <EnumValue>%d</EnumValue>\n" % i for i in inputs)
              + " </EnumType>\n <EnumType type='6' name='output mode' valtype='s'>\n"
-             + "".join("  <EnumValue label='%s'>%s</EnumValue>\n" % (m, m) for m in ("LOZ", "BTL", "100V", "70V"))
+             + "".join("  <EnumValue label='%s'>%s</EnumValue>\n" % (m, m) for m in ("LOZ", "BTL", "100V", "70V", "8R"))
              + " </EnumType>\n <EnumType type='7' name='zone' valtype='s'>\n"
              + "".join("  <EnumValue label='Zone %s'>%s</EnumValue>\n" % (z, z) for z in zones)
              + " </EnumType>\n <EnumType type='8' name='gpio volume control'>\n"
              + "".join("  <EnumValue label='%s'>%d</EnumValue>\n" % (label, number)
                        for number, label in enumerate(("Off", "GPIO 1", "GPIO 2")))
-             + " </EnumType>\n</Table>\n")
+             + " </EnumType>\n"
+             + haverstrand_enum(12, "input filter type", (("Parametric", "PEQ"), ("Low Pass", "LPF"), ("High Pass", "HPF"),
+                                                         ("Low Shelf", "LOW_SHELF"), ("High Shelf", "HIGH_SHELF")), True)
+             + haverstrand_enum(20, "sensitivity", (("MIC", 0), ("-10 dBV", 1), ("4 dBu", 2), ("14 dBu", 3)))
+             + haverstrand_enum(23, "source channel", (("Left", "L"), ("Right", "R"), ("Mono", "M")), True)
+             + haverstrand_enum(24, "polarity", (("+", 1), ("-", -1)))
+             + "</Table>\n")
     gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
     device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>", gain,
-                                                      "<Param name='STEREO' type='boolean'/>"])
+                                                      "<Param name='STEREO' type='boolean'/>",
+                                                      "<Param name='SENS' type='enum' enum='20' def='2'/>",
+                                                      "<Param name='HPF_ENABLE' type='boolean'/>",
+                                                      *haverstrand_eq_bands(2)])
                      for i in inputs)
     device += haverstrand_segment("IN-400", ["<Param name='NAME' type='string' length='16'/>",
                                              "<Param name='GAIN' type='float' min='-80' max='0' def='-20'/>"])
@@ -463,7 +489,13 @@ def haverstrand_parameters():
         device += haverstrand_segment("OUT-%d" % output, [
             "<Param name='MUTE' type='boolean'/>", "<Param name='SRC' type='enum' enum='7'/>",
             "<Param name='OUTPUT_MODE' type='enum' enum='6'/>", "<Param name='NAME' type='string' length='16'/>",
-            "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>", *HAVERSTRAND_METERS])
+            "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>",
+            "<Param name='SRC_CHANNEL' type='enum' enum='23'/>", "<Param name='POLARITY' type='enum' enum='24'/>",
+            "<Section name='DELAY'><Param name='TIME' type='float' min='0' max='0.5' def='0' unit='sec'/>"
+            "<Param name='BYPASS' type='boolean'/></Section>",
+            "<Section name='PRESET'><Param name='ID' type='string' length='32'/>"
+            "<Param name='NAME' type='string' length='64'/></Section>",
+            *haverstrand_eq_bands(2), *HAVERSTRAND_METERS])
     device += haverstrand_segment("SETUP", [
         "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/></Section>"])
     return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device

@@ -68,6 +68,10 @@ public:
         showValue();
     }
 
+    // False for a control whose unit may show the value coarser than it is kept: it
+    // then shows the value rounded and writes only what the user enters.
+    bool writesRounded = true;
+
     float scale() const { return scaleFactor; }
     float inverseScale() const { return inverse; }
     P* parameter() const { return bound; }
@@ -127,6 +131,11 @@ private:
     // would disagree from then on.
     void showValue()
     {
+        if (!writesRounded) {
+            const QSignalBlocker blocker(widget.data());
+            Control::show(*widget, scaledValue());
+            return;
+        }
         const double before = Control::value(*widget);
         Control::show(*widget, scaledValue());
         const double shown = Control::value(*widget);

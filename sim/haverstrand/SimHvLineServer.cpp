@@ -67,6 +67,7 @@ void SimHvLineServer::addStripChannels()
     stripChannels_ = true;
     table_.addStripParameters();
     table_.addEqBandParameters();
+    table_.addChannelPanelParameters();
 }
 
 void SimHvLineServer::closeClients()

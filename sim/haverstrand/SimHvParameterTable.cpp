@@ -104,7 +104,8 @@ void SimHvParameterTable::addStripParameters()
     }
     addText(QStringLiteral("IN-400.NAME"), QStringLiteral("Generator"));
     addNumber(QStringLiteral("IN-400.GAIN"), -20.0, -80.0, 0.0);
-    const QStringList modes{QStringLiteral("LOZ"), QStringLiteral("BTL"), QStringLiteral("100V"), QStringLiteral("70V")};
+    const QStringList modes{QStringLiteral("LOZ"), QStringLiteral("BTL"), QStringLiteral("100V"), QStringLiteral("70V"),
+                            QStringLiteral("8R")};
     for (int output = 1; output <= 2; ++output) {
         const QString channel = QStringLiteral("OUT-%1").arg(output);
         addText(channel + QLatin1String(".NAME"), QStringLiteral("Output %1").arg(output));
@@ -140,6 +141,36 @@ void SimHvParameterTable::addEqBandParameters()
             addNumber(prefix + QLatin1String("FREQ"), 1000.0, 20.0, 20000.0);
             addNumber(prefix + QLatin1String("Q"), 1.0, 0.1, 20.0);
         }
+    }
+}
+
+void SimHvParameterTable::addChannelPanelParameters()
+{
+    // Switches and the sensitivity's item numbers are numbers, as the amplifier
+    // reports them; the second output's and the first input's EQ switch come with
+    // their bands.
+    for (const char* input : {"IN-100", "IN-101", "IN-102", "IN-103"}) {
+        const QString channel = QLatin1String(input);
+        addNumber(channel + QLatin1String(".SENS"), 2.0, 0.0, 3.0);
+        addNumber(channel + QLatin1String(".HPF_ENABLE"), 0.0, 0.0, 1.0);
+        if (!find(channel + QLatin1String(".EQ.BYPASS")))
+            addNumber(channel + QLatin1String(".EQ.BYPASS"), 0.0, 0.0, 1.0);
+    }
+    const QStringList zones{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    const QStringList sides{QStringLiteral("L"), QStringLiteral("R"), QStringLiteral("M")};
+    const QStringList modes{QStringLiteral("8R"), QStringLiteral("BTL"), QStringLiteral("100V"), QStringLiteral("70V")};
+    for (int output = 1; output <= 4; ++output) {
+        const QString channel = QStringLiteral("OUT-%1").arg(output);
+        addToken(channel + QLatin1String(".SRC"), zones.at(output - 1), zones);
+        addToken(channel + QLatin1String(".SRC_CHANNEL"), sides.first(), sides);
+        addNumber(channel + QLatin1String(".DELAY.TIME"), 0.02, 0.0, 0.5);
+        addNumber(channel + QLatin1String(".DELAY.BYPASS"), 0.0, 0.0, 1.0);
+        addNumber(channel + QLatin1String(".POLARITY"), 1.0, -1.0, 1.0);
+        addText(channel + QLatin1String(".PRESET.NAME"), QString());
+        if (!find(channel + QLatin1String(".OUTPUT_MODE")))
+            addToken(channel + QLatin1String(".OUTPUT_MODE"), modes.first(), modes);
+        if (!find(channel + QLatin1String(".EQ.BYPASS")))
+            addNumber(channel + QLatin1String(".EQ.BYPASS"), 0.0, 0.0, 1.0);
     }
 }
 

@@ -32,6 +32,9 @@ public:
     void addStripParameters();
     // The equalizer bands of the second output (ten) and the first analogue input (five).
     void addEqBandParameters();
+    // What the input and output channel panels bind: the analogue inputs'
+    // sensitivity and switches, and each output's source, delay, polarity and preset.
+    void addChannelPanelParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;

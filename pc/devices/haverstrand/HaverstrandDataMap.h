@@ -92,6 +92,8 @@ public:
     HvParameter* addParameter(const HvPDFParameter* definition);
     // Null, with a debug line, for a name the definition file lacks.
     HvParameter* getParameter(const QString& name) const;
+    // The same without the log line, for parameters an amplifier may lack.
+    HvParameter* findParameter(const QString& name) const;
     HvParameter* getChannelParameter(HvChannelInfo channel, const QString& key) const;
     // By definition index; null for 0, gaps and beyond the list.
     HvParameter* parameterAt(int index) const;

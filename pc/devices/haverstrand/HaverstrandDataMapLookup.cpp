@@ -22,18 +22,25 @@ HvParameter* HaverstrandDataMap::parameterAt(int index) const
     return parameters_[size_t(index)].get();
 }
 
-HvParameter* HaverstrandDataMap::getParameter(const QString& name) const
+HvParameter* HaverstrandDataMap::findParameter(const QString& name) const
 {
     if (definitions_) {
         if (const HvPDFParameter* definition = definitions_->findParameter(name))
             return parameterAt(definition->index);
-    } else {
-        for (const auto& parameter : parameters_)
-            if (parameter && parameter->name() == name)
-                return parameter.get();
+        return nullptr;
     }
-    qCDebug(haverstrandLog).noquote().nospace() << "Haverstrand: getParameter(" << name << ") NOT A PARAMETER";
+    for (const auto& parameter : parameters_)
+        if (parameter && parameter->name() == name)
+            return parameter.get();
     return nullptr;
+}
+
+HvParameter* HaverstrandDataMap::getParameter(const QString& name) const
+{
+    HvParameter* found = findParameter(name);
+    if (!found)
+        qCDebug(haverstrandLog).noquote().nospace() << "Haverstrand: getParameter(" << name << ") NOT A PARAMETER";
+    return found;
 }
 
 HvParameter* HaverstrandDataMap::getChannelParameter(HvChannelInfo channel, const QString& key) const

@@ -70,12 +70,6 @@ constexpr int controlsMinimumWidth = 392;
 constexpr int formWidth = 946;
 constexpr int formHeight = 622;
 constexpr double tabHeight = 28;
-// The Haverstrand pages' channel words: the kind in the low bits, a zone's index
-// from bit 16.
-constexpr uint32_t hvInputKind = 256;
-constexpr uint32_t hvZoneKind = 1;
-constexpr uint32_t hvOutputKind = 2;
-constexpr int hvZoneIndexShift = 16;
 // The themed image a button shows, for whoever asks which.
 const char* const iconNameProperty = "iconName";
 // The high byte of a channel word, carried along unchanged.
@@ -309,17 +303,21 @@ void ProcessorDialog::buildHaverstrandPages(HaverstrandProcessor* haverstrand)
 {
     HaverstrandDataMap* map = haverstrand->dataMap();
     const int zones = map ? int(map->zones().size()) : 0;
-    auto* main = new processor_ui::HvMainPageWidget(haverstrand, zones);
-    main->body->insertWidget(main->body->count() - 1, new processor_ui::HvMainStatusWidget(haverstrand, main));
+    auto* main = new processor_ui::HvMainPageWidget(haverstrand);
+    main->setColumnsPerView(processor_ui::HvMainPageWidget::mainColumnsPerView);
+    main->pageLayout()->insertWidget(main->pageLayout()->indexOf(main->columnArea()),
+                                     new processor_ui::HvMainStatusWidget(haverstrand, main));
+    // Up to four zones fill two columns of two, more two columns of four.
     for (int i = 0; i < zones; ++i) {
-        const uint32_t zone = hvZoneKind | (uint32_t(i) << hvZoneIndexShift);
-        const int row = ((zones < 5 ? i >> 1 : i >> 2) & 1);
-        main->addWidget(new processor_ui::HvZoneInfoWidget(map, zone, main), row, zone);
+        const HvChannelInfo zone = HvChannelInfo::zone(i);
+        const int column = (zones < 5 ? i >> 1 : i >> 2) & 1;
+        main->addWidgetToColumn(column, new processor_ui::HvZoneInfoWidget(haverstrand, zone, main), 0, zone, 1, true);
     }
+    main->setCurrentTabId(main->currentTab());
     tabBar->addTab(tr("Main"), main);
-    tabBar->addTab(tr("Input"), new processor_ui::HvInputPageWidget(haverstrand, hvInputKind));
-    tabBar->addTab(tr("Zone"), new processor_ui::HvZonePageWidget(haverstrand, hvZoneKind));
-    tabBar->addTab(tr("Output"), new processor_ui::HvOutputPageWidget(haverstrand, hvOutputKind));
+    tabBar->addTab(tr("Input"), new processor_ui::HvInputPageWidget(haverstrand));
+    tabBar->addTab(tr("Zone"), new processor_ui::HvZonePageWidget(haverstrand));
+    tabBar->addTab(tr("Output"), new processor_ui::HvOutputPageWidget(haverstrand));
     tabBar->addTab(tr("Settings"), new processor_ui::HvSettingsPageWidget(haverstrand));
 }
 

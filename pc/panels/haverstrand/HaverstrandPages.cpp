@@ -2,124 +2,183 @@
 
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
-#include "devices/haverstrand/HvChannelMap.h"
+#include "panels/haverstrand/HvEqTogglers.h"
+#include "panels/haverstrand/HvInputAudioWidget.h"
+#include "panels/haverstrand/HvOutputWidget.h"
 #include "panels/haverstrand/HvTitleWidget.h"
 
-#include <QBoxLayout>
-#include <QGridLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace zok::processor_ui {
 
 namespace {
 
-constexpr int zoneIndexShift = 16;
+const char* const hvDanteIdentity = "SYSTEM.DANTE.MAC";
+constexpr int hvPagesColumns = 4;
+constexpr int hvGpioCount = 3;
 
-HaverstrandDataMap* pageDataMap(HaverstrandProcessor* processor)
+HaverstrandDataMap* hvPagesMap(HaverstrandProcessor* processor)
 {
     return processor ? processor->dataMap() : nullptr;
 }
 
-template <class Map>
-std::vector<HvChannelInfo> channelsOf(const std::vector<Map*>& maps)
+QLabel* hvPanelHeading(const QString& text, QWidget* parent)
 {
-    std::vector<HvChannelInfo> channels;
-    for (const Map* map : maps)
-        channels.push_back(map->channel());
-    return channels;
+    auto* heading = new QLabel(text, parent);
+    heading->setTextFormat(Qt::PlainText);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    return heading;
 }
 
 } // namespace
 
-HvMainPageWidget::HvMainPageWidget(HaverstrandProcessor* haverstrand, int columnCount, QWidget* parent)
-    : TitledPage(tr("Main"), parent), processor(haverstrand), columns(columnCount)
+QList<HvTitleWidget*> hvTitleStrips(const HvPageWidget& page)
 {
-    zoneGrid = new QGridLayout;
-    body->addLayout(zoneGrid);
-    body->addStretch(1);
+    QList<HvTitleWidget*> titles;
+    for (int i = 0; i < page.columnCount(); ++i)
+        if (HvTitleWidget* title = page.columnAt(i)->title())
+            titles.append(title);
+    return titles;
 }
 
-void HvMainPageWidget::addWidget(QWidget* widget, int row, uint32_t)
+HvMainPageWidget::HvMainPageWidget(HaverstrandProcessor* haverstrand) : HvPageWidget(haverstrand)
 {
-    int column = 0;
-    while (zoneGrid->itemAtPosition(row, column))
-        ++column;
-    zoneGrid->addWidget(widget, row, column, 1, 1);
+    setCurrentTabId(currentTab());
 }
+
+HvMainPageWidget::~HvMainPageWidget() = default;
 
 HvMainStatusWidget::HvMainStatusWidget(HaverstrandProcessor* haverstrand, HvMainPageWidget* mainPage)
     : TitledPage(tr("Status"), mainPage), processor(haverstrand)
 {
 }
 
-HvZoneInfoWidget::HvZoneInfoWidget(HaverstrandDataMap* dataMap, uint32_t zoneChannel, HvMainPageWidget* mainPage)
-    : TitledPage(tr("Zone %1").arg((zoneChannel >> zoneIndexShift) + 1), mainPage), map(dataMap), channel(zoneChannel)
+HvZoneInfoWidget::HvZoneInfoWidget(HaverstrandProcessor* processor, HvChannelInfo zone, QWidget* parent)
+    : HvWidget(processor, zone, parent, true)
 {
-    setObjectName(QStringLiteral("zoneInfo%1").arg(zoneChannel >> zoneIndexShift));
+    setObjectName(QStringLiteral("zoneInfo%1").arg(zone.index()));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hvPanelHeading(zone.displayName(), this));
 }
 
-HvChannelPageWidget::HvChannelPageWidget(const QString& title, HaverstrandProcessor* haverstrand,
-                                         uint32_t channelKind, QWidget* parent)
-    : TitledPage(title, parent), processor(haverstrand), kind(channelKind)
+HvSettingsPanel::HvSettingsPanel(HaverstrandProcessor* processor, const QString& heading, QWidget* parent)
+    : HvWidget(processor, HvChannelInfo(), parent, true)
 {
-    body->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hvPanelHeading(heading, this));
 }
 
-void HvChannelPageWidget::addTitleStrips(const std::vector<HvChannelInfo>& channels, int parts)
+HvInputPageWidget::HvInputPageWidget(HaverstrandProcessor* haverstrand) : HvPageWidget(haverstrand)
 {
-    if (channels.empty())
-        return;
-    auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    // The strips share the page's width: their sliders' scales and the kind names
-    // drawn behind them need more than the least width.
-    for (const HvChannelInfo channel : channels) {
-        auto* title = new HvTitleWidget(processor, channel, parts, strip);
-        row->addWidget(title, 1, Qt::AlignTop);
-        titles.append(title);
+    setColumnsPerView(hvPagesColumns);
+    HaverstrandDataMap* map = hvPagesMap(haverstrand);
+    const bool dante = map && map->findParameter(QLatin1String(hvDanteIdentity));
+    const int analogTab = addTab(tr("Analog"), TabFirst);
+    const int spdifTab = addTab(tr("SPDIF"), TabMiddle);
+    const int danteTab = dante ? addTab(tr("Dante"), TabMiddle) : -1;
+    const int mixerTab = addTab(tr("Mixer"), TabMiddle);
+    const int generatorTab = addTab(tr("Generator"), TabLast);
+    createEqView(HvChannelInfo(HvChannelInfo::Analog, 0));
+    const auto count = [haverstrand](int bank) { return haverstrand ? haverstrand->inputCount(bank) : 0; };
+    const int analogs = count(HvChannelInfo::Analog);
+    for (int i = 0; i < analogs; ++i) {
+        const HvChannelInfo analog(HvChannelInfo::Analog, i);
+        auto* title = new HvTitleWidget(haverstrand, analog, HvTitleWidget::inputParts);
+        addTitleToColumn(i, title);
+        connect(title, &HvTitleWidget::nextChannel, this, &HvPageWidget::onNextChannelClicked);
+        auto* panel = new HvInputAudioWidget(haverstrand, analog, this);
+        connect(panel, &HvInputAudioWidget::nextChannel, this, &HvPageWidget::onNextChannelClicked);
+        addWidgetToColumn(i, panel, analogTab, analog, 1, true);
+        addEqToggler(new HvInputEqToggler(title, panel));
+        // The other banks' inputs only rebind the column's title; their panels join
+        // the column as they are built.
+        if (i < count(HvChannelInfo::Spdif))
+            addWidgetToColumn(i, nullptr, spdifTab, HvChannelInfo(HvChannelInfo::Spdif, i), 1, true);
+        if (dante && i < count(HvChannelInfo::Dante))
+            addWidgetToColumn(i, nullptr, danteTab, HvChannelInfo(HvChannelInfo::Dante, i), 1, true);
+        if (i < count(HvChannelInfo::Mix))
+            addWidgetToColumn(i, nullptr, mixerTab, HvChannelInfo(HvChannelInfo::Mix, i), 1, false);
+        if (i == 0)
+            addWidgetToColumn(0, nullptr, generatorTab, HvChannelInfo(HvChannelInfo::Generator, 0), 1, false);
     }
-    auto* scroller = new QScrollArea;
-    scroller->setObjectName(QStringLiteral("titleStrips"));
-    scroller->setWidget(strip);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setMinimumHeight(strip->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
-    body->insertWidget(body->count() - 1, scroller);
+    setCurrentTabId(currentTab());
 }
 
-HvInputPageWidget::HvInputPageWidget(HaverstrandProcessor* haverstrand, uint32_t channelKind, QWidget* parent)
-    : HvChannelPageWidget(tr("Input"), haverstrand, channelKind, parent)
+HvInputPageWidget::~HvInputPageWidget() = default;
+
+HvZonePageWidget::HvZonePageWidget(HaverstrandProcessor* haverstrand) : HvPageWidget(haverstrand)
 {
-    // The mixer's inputs have a page of their own.
-    std::vector<HvChannelInfo> channels;
-    if (HaverstrandDataMap* map = pageDataMap(haverstrand))
-        for (const HvChannelInfo channel : channelsOf(map->inputs()))
-            if (channel.bank() != HvChannelInfo::Mix)
-                channels.push_back(channel);
-    addTitleStrips(channels, HvTitleWidget::inputParts);
+    setColumnsPerView(hvPagesColumns);
+    const int tabs[] = {addTab(tr("Source"), TabFirst), addTab(tr("Volume"), TabMiddle),
+                        addTab(tr("Restrictions"), TabMiddle), addTab(tr("Compressor"), TabLast)};
+    HaverstrandDataMap* map = hvPagesMap(haverstrand);
+    const int zones = map ? int(map->zones().size()) : 0;
+    for (int z = 0; z < zones; ++z) {
+        const HvChannelInfo zone = HvChannelInfo::zone(z);
+        addTitleToColumn(z, new HvTitleWidget(haverstrand, zone, HvTitleWidget::zoneParts));
+        for (const int tab : tabs)
+            addWidgetToColumn(z, nullptr, tab, zone, 1, true);
+    }
+    setCurrentTabId(currentTab());
 }
 
-HvZonePageWidget::HvZonePageWidget(HaverstrandProcessor* haverstrand, uint32_t channelKind, QWidget* parent)
-    : HvChannelPageWidget(tr("Zone"), haverstrand, channelKind, parent)
+HvZonePageWidget::~HvZonePageWidget() = default;
+
+HvOutputPageWidget::HvOutputPageWidget(HaverstrandProcessor* haverstrand) : HvPageWidget(haverstrand)
 {
-    if (HaverstrandDataMap* map = pageDataMap(haverstrand))
-        addTitleStrips(channelsOf(map->zones()), HvTitleWidget::zoneParts);
+    setColumnsPerView(hvPagesColumns);
+    createEqView(HvChannelInfo::output(0));
+    HaverstrandDataMap* map = hvPagesMap(haverstrand);
+    const int outputs = map ? int(map->outputs().size()) : 0;
+    for (int o = 0; o < outputs; ++o) {
+        const HvChannelInfo output = HvChannelInfo::output(o);
+        auto* title = new HvTitleWidget(haverstrand, output, HvTitleWidget::outputParts);
+        addTitleToColumn(o, title);
+        connect(title, &HvTitleWidget::nextChannel, this, &HvPageWidget::onNextChannelClicked);
+        auto* panel = new HvOutputWidget(haverstrand, output, this);
+        addWidgetToColumn(o, panel, 0, output, 1, true);
+        connect(panel, &HvOutputWidget::nextChannel, this, &HvPageWidget::onNextChannelClicked);
+        addEqToggler(new HvOutputEqToggler(title, panel));
+    }
+    setCurrentTabId(currentTab());
 }
 
-HvOutputPageWidget::HvOutputPageWidget(HaverstrandProcessor* haverstrand, uint32_t channelKind, QWidget* parent)
-    : HvChannelPageWidget(tr("Output"), haverstrand, channelKind, parent)
+HvOutputPageWidget::~HvOutputPageWidget() = default;
+
+HvSettingsPageWidget::HvSettingsPageWidget(HaverstrandProcessor* haverstrand) : HvPageWidget(haverstrand)
 {
-    if (HaverstrandDataMap* map = pageDataMap(haverstrand))
-        addTitleStrips(channelsOf(map->outputs()), HvTitleWidget::outputParts);
+    setColumnsPerView(hvPagesColumns);
+    const int information = addTab(tr("Information"), TabFirst);
+    const int gpio = addTab(tr("GPIO"), TabMiddle);
+    const int routing = addTab(tr("Routing"), TabMiddle);
+    const int network = addTab(tr("Network"), TabMiddle);
+    const int power = addTab(tr("Power"), TabMiddle);
+    const int library = addTab(tr("Library"), TabLast);
+    HaverstrandDataMap* map = hvPagesMap(haverstrand);
+    const auto panel = [&](const QString& heading) { return new HvSettingsPanel(haverstrand, heading, this); };
+    const HvChannelInfo none;
+    addWidgetToColumn(0, panel(tr("Device")), information, none, 1, true);
+    if (map && map->findParameter(QLatin1String(hvDanteIdentity)))
+        addWidgetToColumn(0, panel(tr("Dante")), information, none, 1, true);
+    addWidgetToColumn(1, panel(tr("System")), information, none, 1, true);
+    addWidgetToColumn(1, panel(tr("Password")), information, none, 1, true);
+    for (int i = 0; i < hvGpioCount; ++i)
+        addWidgetToColumn(i, panel(tr("GPIO %1").arg(i + 1)), gpio, none, 1, true);
+    addWidgetToColumn(0, panel(tr("Output Routing")), routing, none, 1, true);
+    addWidgetToColumn(1, panel(tr("Output Routing")), routing, none, 1, true);
+    addWidgetToColumn(0, panel(tr("WIFI")), network, none, 2, true);
+    addWidgetToColumn(1, panel(tr("LAN")), network, none, 2, true);
+    addWidgetToColumn(0, panel(tr("Power")), power, none, 3, true);
+    addWidgetToColumn(1, nullptr, power, none, 1, true);
+    HvWidget* presets = panel(tr("Preset Library"));
+    addWidgetToColumn(0, presets, library, none, 4, false);
+    presets->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    setCurrentTabId(currentTab());
 }
 
-HvSettingsPageWidget::HvSettingsPageWidget(HaverstrandProcessor* haverstrand, QWidget* parent)
-    : TitledPage(tr("Settings"), parent), processor(haverstrand)
-{
-    body->addStretch(1);
-}
+HvSettingsPageWidget::~HvSettingsPageWidget() = default;
 
 } // namespace zok::processor_ui

@@ -2,44 +2,33 @@
 
 #include "devices/haverstrand/HvChannelInfo.h"
 #include "panels/TitledPage.h"
+#include "panels/haverstrand/HvPageWidget.h"
+#include "panels/haverstrand/HvWidget.h"
 
 #include <QList>
 #include <QPointer>
 
-#include <cstdint>
-#include <vector>
-
-class QGridLayout;
-
 namespace zok {
 class HaverstrandDataMap;
 class HaverstrandProcessor;
-}
+} // namespace zok
 
 namespace zok::processor_ui {
 
 class HvTitleWidget;
 
-// The least forms of a Haverstrand amplifier's pages: each holds its processor and
-// shows its title; the Haverstrand panels fill them.
+// The five pages of a Haverstrand amplifier's processor window.
 
-// "Main": a grid of zone widgets above the amplifier's status.
-class HvMainPageWidget : public TitledPage
+// "Main": the amplifier's status above two columns of zone boxes; its creator fills it.
+class HvMainPageWidget : public HvPageWidget
 {
     Q_OBJECT
 
 public:
-    HvMainPageWidget(HaverstrandProcessor* processor, int columns, QWidget* parent = nullptr);
+    static constexpr int mainColumnsPerView = 2;
 
-    int columnCount() const { return columns; }
-    // Places the widget in the row at the next free column of that row.
-    void addWidget(QWidget* widget, int row, uint32_t channel);
-    QGridLayout* grid() const { return zoneGrid; }
-
-private:
-    QPointer<HaverstrandProcessor> processor;
-    int columns;
-    QGridLayout* zoneGrid = nullptr;
+    explicit HvMainPageWidget(HaverstrandProcessor* processor);
+    ~HvMainPageWidget() override;
 };
 
 class HvMainStatusWidget : public TitledPage
@@ -54,75 +43,67 @@ private:
 };
 
 // One zone's box on the main page.
-class HvZoneInfoWidget : public TitledPage
+class HvZoneInfoWidget : public HvWidget
 {
     Q_OBJECT
 
 public:
-    HvZoneInfoWidget(HaverstrandDataMap* map, uint32_t zoneChannel, HvMainPageWidget* mainPage);
-
-    uint32_t zoneChannel() const { return channel; }
-
-private:
-    HaverstrandDataMap* map;
-    uint32_t channel;
+    HvZoneInfoWidget(HaverstrandProcessor* processor, HvChannelInfo zone, QWidget* parent = nullptr);
 };
 
-// The "Input", "Zone" and "Output" pages: the channels of one kind.
-class HvChannelPageWidget : public TitledPage
+// A settings panel's box with its heading, in the column and tab of the settings page
+// it belongs to.
+class HvSettingsPanel : public HvWidget
 {
     Q_OBJECT
 
 public:
-    HvChannelPageWidget(const QString& title, HaverstrandProcessor* processor, uint32_t channelKind, QWidget* parent);
-
-    uint32_t channelKind() const { return kind; }
-    // One per channel of the page, left to right.
-    const QList<HvTitleWidget*>& titleStrips() const { return titles; }
-
-protected:
-    // The channels' title strips side by side, in a row that scrolls sideways.
-    void addTitleStrips(const std::vector<HvChannelInfo>& channels, int parts);
-
-private:
-    QPointer<HaverstrandProcessor> processor;
-    uint32_t kind;
-    QList<HvTitleWidget*> titles;
+    HvSettingsPanel(HaverstrandProcessor* processor, const QString& heading, QWidget* parent = nullptr);
 };
 
-class HvInputPageWidget : public HvChannelPageWidget
+// The channel pages: their columns' title strips, left to right.
+QList<HvTitleWidget*> hvTitleStrips(const HvPageWidget& page);
+
+class HvInputPageWidget : public HvPageWidget
 {
     Q_OBJECT
 
 public:
-    HvInputPageWidget(HaverstrandProcessor* processor, uint32_t channelKind, QWidget* parent = nullptr);
+    explicit HvInputPageWidget(HaverstrandProcessor* processor);
+    ~HvInputPageWidget() override;
+
+    QList<HvTitleWidget*> titleStrips() const { return hvTitleStrips(*this); }
 };
 
-class HvZonePageWidget : public HvChannelPageWidget
+class HvZonePageWidget : public HvPageWidget
 {
     Q_OBJECT
 
 public:
-    HvZonePageWidget(HaverstrandProcessor* processor, uint32_t channelKind, QWidget* parent = nullptr);
+    explicit HvZonePageWidget(HaverstrandProcessor* processor);
+    ~HvZonePageWidget() override;
+
+    QList<HvTitleWidget*> titleStrips() const { return hvTitleStrips(*this); }
 };
 
-class HvOutputPageWidget : public HvChannelPageWidget
+class HvOutputPageWidget : public HvPageWidget
 {
     Q_OBJECT
 
 public:
-    HvOutputPageWidget(HaverstrandProcessor* processor, uint32_t channelKind, QWidget* parent = nullptr);
+    explicit HvOutputPageWidget(HaverstrandProcessor* processor);
+    ~HvOutputPageWidget() override;
+
+    QList<HvTitleWidget*> titleStrips() const { return hvTitleStrips(*this); }
 };
 
-class HvSettingsPageWidget : public TitledPage
+class HvSettingsPageWidget : public HvPageWidget
 {
     Q_OBJECT
 
 public:
-    explicit HvSettingsPageWidget(HaverstrandProcessor* processor, QWidget* parent = nullptr);
-
-private:
-    QPointer<HaverstrandProcessor> processor;
+    explicit HvSettingsPageWidget(HaverstrandProcessor* processor);
+    ~HvSettingsPageWidget() override;
 };
 
 } // namespace zok::processor_ui

@@ -70,7 +70,10 @@ void styleButtonGroup(const QList<QWidget*>& buttons, int flags, const QString& 
     const int height = metrics.height();
     const int rowHeight = int(height * segmentRowFactor);
     const double padding = (flags & SegmentNarrowPadding) ? height * segmentNarrowPaddingFactor : double(rowHeight);
-    const int width = metrics.horizontalAdvance(sizingText) + int(2 * padding);
+    // The sheet draws the text bold; measured in the plain font it was cut.
+    QFont bold = buttons.first()->font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(sizingText) + int(2 * padding);
     const bool row = segmented && buttons.size() >= 2;
     for (int i = 0; i < buttons.size(); ++i) {
         int position = SegmentSingle;

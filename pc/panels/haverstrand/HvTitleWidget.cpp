@@ -431,6 +431,12 @@ void HvTitleWidget::setShown(bool shown)
     }
 }
 
+void HvTitleWidget::setArrowsShown(bool shown)
+{
+    form->toolButtonPrev->setVisible(shown);
+    form->toolButtonNext->setVisible(shown);
+}
+
 void HvTitleWidget::onArrowClicked()
 {
     const QObject* from = sender();

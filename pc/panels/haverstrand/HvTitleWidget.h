@@ -61,6 +61,8 @@ public:
     void refreshBridge();
     void refreshMuteEnable();
     void refreshGpioVolumeControl();
+    // The arrows that step to the neighbouring channel while the EQ view is open.
+    void setArrowsShown(bool shown);
 
     void valueChanged(int parameterId, const QVariant& value) override;
     void metersUpdated(const HaverstrandMeterFrame& meters) override;

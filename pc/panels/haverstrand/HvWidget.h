@@ -25,6 +25,9 @@ public:
     static constexpr int noTab = -1;
     static constexpr double cornerRadius = 10.0;
     static constexpr int minimumPanelWidth = 200;
+    // Below this screen DPI the panels' rows stand closer.
+    static constexpr int lowDpi = 100;
+    static constexpr int lowDpiSpacing = 6;
 
     HvWidget(HaverstrandProcessor* processor, HvChannelInfo channel, QWidget* parent, bool rounded);
 

@@ -5,6 +5,7 @@
 #include "definitions/NetworkData.h"
 #include "definitions/ZokDefinitionFile.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
+#include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
 
 #include <QString>
 
@@ -12,10 +13,11 @@
 
 namespace zok::testing {
 
-// The definition file as that of the Haverstrand product of the code, in the
-// definition library.
+// The definition file (and the preset library, when given) as that of the
+// Haverstrand product of the code, in the definition library.
 inline void installHaverstrandProduct(const QString& code,
-                                      const std::shared_ptr<const HaverstrandParameterDefinitionFile>& file)
+                                      const std::shared_ptr<const HaverstrandParameterDefinitionFile>& file,
+                                      const std::shared_ptr<const HaverstrandPresetLibrary>& presets = nullptr)
 {
     ZokDefinitionFile product;
     product.ident = code;
@@ -23,6 +25,7 @@ inline void installHaverstrandProduct(const QString& code,
     product.networkData = std::make_unique<NetworkData>();
     product.networkData->setDeviceType(NetworkDeviceType::Haverstrand);
     product.networkData->haverstrandParameters = file;
+    product.networkData->haverstrandPresets = presets;
     DefinitionLibrary::instance()->addDefinition(product);
 }
 

@@ -11,7 +11,6 @@
 #include "testing/ShotFolder.h"
 
 #include <QFile>
-#include <QGridLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,16 +82,17 @@ TEST_F(HaverstrandDialogZones, UpToFourZonesFillTwoRowsOfTwoAndMoreTwoRowsOfFour
         ProcessorDialog dialog(nullptr, amplifier);
         auto* main = dialog.findChild<processor_ui::HvMainPageWidget*>();
         ASSERT_TRUE(main);
-        EXPECT_EQ(main->columnCount(), layout.zones);
-        EXPECT_EQ(main->grid()->count(), layout.zones);
+        // Up to two columns of zone boxes, side by side.
+        EXPECT_EQ(main->columnCount(), layout.zones > 2 ? 2 : 1);
+        EXPECT_EQ(main->columnsPerView(), 2);
         for (int i = 0; i < layout.zones; ++i) {
             auto* zone = main->findChild<processor_ui::HvZoneInfoWidget*>(QStringLiteral("zoneInfo%1").arg(i));
             ASSERT_TRUE(zone) << i;
-            int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
-            main->grid()->getItemPosition(main->grid()->indexOf(zone), &row, &column, &rowSpan, &columnSpan);
-            EXPECT_EQ(std::make_pair(row, column), layout.cells[std::size_t(i)]) << "zone " << i;
-            EXPECT_EQ(rowSpan, 1);
-            EXPECT_EQ(columnSpan, 1);
+            std::pair<int, int> place(-1, -1);
+            for (int column = 0; column < main->columnCount(); ++column)
+                if (main->columnAt(column)->panels().contains(zone))
+                    place = {column, int(main->columnAt(column)->panels().indexOf(zone))};
+            EXPECT_EQ(place, layout.cells[std::size_t(i)]) << "zone " << i;
         }
         if (layout.zones == 6) {
             dialog.resize(1100, 700);

@@ -26,7 +26,6 @@
 
 #include <QBoxLayout>
 #include <QFile>
-#include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -199,16 +198,13 @@ TEST_F(FamilyDialogFrame, AHaverstrandWindowHasItsFivePagesAndNoCurveOrMeters)
     EXPECT_TRUE(dialog.metersTitleBar()) << "the light still shows";
     auto* main = dialog.findChild<processor_ui::HvMainPageWidget*>();
     ASSERT_TRUE(main);
-    EXPECT_EQ(main->columnCount(), zones);
     ASSERT_EQ(zones, 4) << "the demo amplifier's zones";
-    // Up to four zones fill two rows of two.
+    // Up to four zones fill two columns of two.
+    ASSERT_EQ(main->columnCount(), 2);
     for (int i = 0; i < zones; ++i) {
         auto* zone = main->findChild<processor_ui::HvZoneInfoWidget*>(QStringLiteral("zoneInfo%1").arg(i));
         ASSERT_TRUE(zone) << i;
-        int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
-        main->grid()->getItemPosition(main->grid()->indexOf(zone), &row, &column, &rowSpan, &columnSpan);
-        EXPECT_EQ(row, i >> 1) << i;
-        EXPECT_EQ(column, i & 1) << i;
+        EXPECT_EQ(main->columnAt(i >> 1)->panels().indexOf(zone), i & 1) << i;
     }
     saveShot(&dialog, QStringLiteral("processor-dialog-haverstrand"));
 }

@@ -95,9 +95,13 @@ TEST_F(HvStyleTheme, AButtonGroupTakesItsSizeFromTheFirstFontAndTheSizingText)
     const int h = metrics.height();
     const int rowHeight = int(h * 1.66);
     const QString sizing = QStringLiteral("Analog");
+    // The buttons' text is bold.
+    QFont bold = row.first()->font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
 
     styleButtonGroup(row, SegmentNarrowPadding | SegmentFixedWidth, sizing, 1, true);
-    const int narrow = metrics.horizontalAdvance(sizing) + int(2 * (h * 0.7));
+    const int narrow = boldMetrics.horizontalAdvance(sizing) + int(2 * (h * 0.7));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(row.at(i)->minimumHeight(), rowHeight);
         EXPECT_EQ(row.at(i)->maximumHeight(), rowHeight);
@@ -109,7 +113,7 @@ TEST_F(HvStyleTheme, AButtonGroupTakesItsSizeFromTheFirstFontAndTheSizingText)
     QPushButton lone(QStringLiteral("Prev"));
     styleButtonGroup({&lone}, 0, sizing, 0, true);
     EXPECT_EQ(lone.styleSheet(), segmentStyleSheet(0, SegmentSingle)) << "one button stands alone";
-    EXPECT_EQ(lone.maximumWidth(), metrics.horizontalAdvance(sizing) + 2 * rowHeight);
+    EXPECT_EQ(lone.maximumWidth(), boldMetrics.horizontalAdvance(sizing) + 2 * rowHeight);
     EXPECT_EQ(lone.minimumWidth(), 0) << "without flag 1 only the maximum width is set";
 
     styleButtonGroup(row, 0, sizing, 0, false);
