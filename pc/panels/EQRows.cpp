@@ -1,5 +1,8 @@
 #include "panels/EQRows.h"
 
+#include "assistant/services/EQData.h"
+#include "devices/processor/services/ProcParamI.h"
+
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/ParameterUnit.h"
 
@@ -112,6 +115,15 @@ void showSpinValue(const EQRow& row, const QVariant& value)
         return;
     const QSignalBlocker blocker(box);
     box->setValueBounded(toDisplay(row, value.toDouble()));
+}
+
+void takeParamState(EQRow& row, const ProcParamI& parameter, const EQData* equalizer)
+{
+    row.parameterEnabled = parameter.isEnabled();
+    if (parameter.eqBound) {
+        const BandValues* band = equalizer ? equalizer->bandForFilter(parameter.eqKey) : nullptr;
+        row.filterEnabled = band && band->enabled.toBool();
+    }
 }
 
 void showButtonValue(const EQRow& row, const QVariant& value)

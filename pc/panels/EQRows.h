@@ -10,6 +10,11 @@
 class QLabel;
 class QWidget;
 
+namespace zok {
+class EQData;
+class ProcParamI;
+}
+
 namespace zok::processor_ui {
 
 class EQControls;
@@ -107,6 +112,9 @@ void loadSpinBox(const EQRow& row, double value, bool filterRow);
 // A device value into a spin box the row owns, within its range.
 void showSpinValue(const EQRow& row, const QVariant& value);
 void showButtonValue(const EQRow& row, const QVariant& value);
+// Takes the row's enabled marks from its parameter: its own enabled state and, for a
+// parameter bound to a band of the channel's equalizer, whether that band is on.
+void takeParamState(EQRow& row, const ProcParamI& parameter, const EQData* equalizer);
 // Loads a button row; a check box shows the label.
 void loadButton(const EQRow& row, bool on);
 

@@ -149,14 +149,8 @@ void EQFilterWTovra::updateParamStates()
         return;
     EQData* data = manager->eqData();
     for (EQRow& row : rows) {
-        const ProcParamI* parameter = manager->param(row.id);
-        if (!parameter)
-            continue;
-        row.parameterEnabled = parameter->isEnabled();
-        if (parameter->eqBound) {
-            const BandValues* band = data ? data->bandForFilter(parameter->eqKey) : nullptr;
-            row.filterEnabled = band && band->enabled.toBool();
-        }
+        if (const ProcParamI* parameter = manager->param(row.id))
+            eq_rows::takeParamState(row, *parameter, data);
     }
 }
 

@@ -177,14 +177,8 @@ void EQFilterWHaverstrand::updateParamStates()
         return;
     const EQData* data = equalizer ? equalizer->channelEqualizer() : nullptr;
     for (EQRow& row : rows) {
-        const HvParameter* parameter = access.parameter(row.id);
-        if (!parameter)
-            continue;
-        row.parameterEnabled = parameter->isEnabled();
-        if (parameter->eqBound) {
-            const BandValues* band = data ? data->bandForFilter(parameter->eqKey) : nullptr;
-            row.filterEnabled = band && band->enabled.toBool();
-        }
+        if (const HvParameter* parameter = access.parameter(row.id))
+            eq_rows::takeParamState(row, *parameter, data);
     }
 }
 

@@ -168,14 +168,8 @@ void EQFilterWQuembra::updateParamStates()
     QuembraChannelMap* channel = access.channel();
     const EQData* data = channel ? channel->channelEqualizer() : nullptr;
     for (EQRow& row : rows) {
-        const QuembraParameter* parameter = access.find(row.id);
-        if (!parameter)
-            continue;
-        row.parameterEnabled = parameter->isEnabled();
-        if (parameter->eqBound) {
-            const BandValues* band = data ? data->bandForFilter(parameter->eqKey) : nullptr;
-            row.filterEnabled = band && band->enabled.toBool();
-        }
+        if (const QuembraParameter* parameter = access.find(row.id))
+            eq_rows::takeParamState(row, *parameter, data);
     }
 }
 
