@@ -5,9 +5,13 @@
 // named "Delay Tower" and the Haverstrand one "Stage Left", each a process of its own.
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/haverstrand/tests/SimAmplifierProcess.h"
+#include "devices/processor/SynchroMessageBox.h"
 #include "devices/quembra/QuembraManager.h"
+#include "devices/quembra/QuembraProcessor.h"
 #include "devices/quembra/vospa/tests/SimAmpProcess.h"
 #include "shell/tests/TarixProgramFixture.h"
+
+#include <QPushButton>
 
 namespace zok::testing {
 
@@ -61,6 +65,42 @@ protected:
 
     std::unique_ptr<vospa_test::SimAmpProcess> quembra;
     std::unique_ptr<SimAmplifierProcess> haverstrand;
+};
+
+// Answers the question a processor and its amplifier raise when they first meet by
+// taking the amplifier's values; false for any other window.
+inline bool pullOnFirstMeeting(QWidget* modal)
+{
+    auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
+    if (!synchro || !synchro->isVisible() || !synchro->pullButton())
+        return false;
+    synchro->pullButton()->click();
+    return true;
+}
+
+// The three amplifiers and the main window, with the Quembra processor classes
+// registered and every processor taking its amplifier's values when they first meet.
+class QuembraProgramTest : public AmplifiersProgramTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        AmplifiersProgramTest::SetUpTestSuite();
+        registerQuembraProcessorClasses();
+    }
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startAmplifiers(pullOnFirstMeeting)); }
+
+    // The payload, in hex, of the last PUT of the resource the simulated Quembra
+    // amplifier logged; empty when there was none.
+    QString lastPut(const QString& path) const
+    {
+        QString found;
+        for (const QString& line : quembra->lines())
+            if (line.contains(QStringLiteral(" code=3 ")) && line.contains(QStringLiteral("path=%1 payload=").arg(path)))
+                found = line.section(QStringLiteral("payload="), 1).trimmed();
+        return found;
+    }
 };
 
 } // namespace zok::testing

@@ -46,46 +46,8 @@ QByteArray eqBand(float q, float gain, float frequency)
     return bytes;
 }
 
-class QuembraEqInTheProgram : public AmplifiersProgramTest
+class QuembraEqInTheProgram : public QuembraProgramTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        AmplifiersProgramTest::SetUpTestSuite();
-        registerQuembraProcessorClasses();
-    }
-
-    void SetUp() override
-    {
-        // The processor takes the amplifier's values when they first meet.
-        ASSERT_NO_FATAL_FAILURE(startAmplifiers([](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
-                return false;
-            synchro->pullButton()->click();
-            return true;
-        }));
-    }
-
-    QTreeWidgetItem* explorerRow(const node::BaseNode* node) const
-    {
-        auto* inspector = window->findChild<ObjectInspector*>();
-        if (!inspector)
-            return nullptr;
-        for (QTreeWidgetItemIterator it(inspector->tree()); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == node)
-                return *it;
-        return nullptr;
-    }
-
-    QString lastPut(const QString& path) const
-    {
-        QString found;
-        for (const QString& line : quembra->lines())
-            if (line.contains(QStringLiteral("code=3 ")) && line.contains(QStringLiteral("path=%1 payload=").arg(path)))
-                found = line.section(QStringLiteral("payload="), 1);
-        return found;
-    }
 };
 
 TEST_F(QuembraEqInTheProgram, ProcessingOpensTheEQPageOfChannelAWithTheAmplifiersValues)
@@ -109,7 +71,7 @@ TEST_F(QuembraEqInTheProgram, ProcessingOpensTheEQPageOfChannelAWithTheAmplifier
     ASSERT_TRUE(runEventLoopUntil([&] { return amplifier->device() && eq->toByteArray() == stored; }, bindWaitMs))
         << "the processor holds the amplifier's equalizer";
 
-    QTreeWidgetItem* row = explorerRow(amplifier);
+    QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
     ASSERT_TRUE(row);
     QTreeWidget* tree = row->treeWidget();
     tree->scrollToItem(row);

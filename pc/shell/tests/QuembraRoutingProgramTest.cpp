@@ -60,26 +60,9 @@ QString routingLabelsHex(const QByteArray& firstAnalogName)
     return QString::fromLatin1(bytes.toHex());
 }
 
-class QuembraRoutingInTheProgram : public AmplifiersProgramTest
+class QuembraRoutingInTheProgram : public QuembraProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        AmplifiersProgramTest::SetUpTestSuite();
-        registerQuembraProcessorClasses();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(startAmplifiers([](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
-                return false;
-            synchro->pullButton()->click();
-            return true;
-        }));
-    }
-
     // The writes of the resources the diagram reads; joining outputs makes the
     // equalizers write theirs.
     QStringList routingPuts() const

@@ -54,34 +54,8 @@ QString routingTabStatusHex(float mainA, quint8 routedA)
     return QString::fromLatin1(bytes.toHex());
 }
 
-class QuembraRoutingTabInTheProgram : public AmplifiersProgramTest
+class QuembraRoutingTabInTheProgram : public QuembraProgramTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        AmplifiersProgramTest::SetUpTestSuite();
-        registerQuembraProcessorClasses();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(startAmplifiers([](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
-                return false;
-            synchro->pullButton()->click();
-            return true;
-        }));
-    }
-
-    QString lastPut(const QString& path) const
-    {
-        QString found;
-        for (const QString& line : quembra->lines())
-            if (line.contains(QStringLiteral(" code=3 ")) && line.contains(QStringLiteral("path=%1 ").arg(path)))
-                found = line.section(QStringLiteral("payload="), 1).trimmed();
-        return found;
-    }
 };
 
 TEST_F(QuembraRoutingTabInTheProgram, TheTabShowsTheAmplifiersStripsAndWritesItsEdits)

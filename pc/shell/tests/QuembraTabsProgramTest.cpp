@@ -48,15 +48,9 @@ constexpr int tabsBindWaitMs = 15000;
 constexpr int tabsNameOffset = 32;
 constexpr int tabsMostTabs = 8;
 
-class QuembraTabsInTheProgram : public AmplifiersProgramTest
+class QuembraTabsInTheProgram : public QuembraProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        AmplifiersProgramTest::SetUpTestSuite();
-        registerQuembraProcessorClasses();
-    }
-
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
@@ -67,13 +61,7 @@ protected:
         ASSERT_TRUE(peers.back()->connected());
         for (const char* line : {"module Desk tx-channels 48000 01 02", "module Desk manufacturer OtherAudio"})
             ASSERT_EQ(peers.front()->command(line).rfind("ok", 0), 0u) << line;
-        ASSERT_NO_FATAL_FAILURE(startAmplifiers([](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
-                return false;
-            synchro->pullButton()->click();
-            return true;
-        }));
+        ASSERT_NO_FATAL_FAILURE(startAmplifiers(pullOnFirstMeeting));
         // The amplifier reports its Dante module by the module's MAC address.
         ASSERT_TRUE(quembra->command(
             QStringLiteral("store system/dante_mod 01%1").arg(QString(moduleMac).remove(QLatin1Char(':')))));
@@ -98,25 +86,7 @@ protected:
         unsetenv("SONOPLEXIS_DANTE_NAME");
     }
 
-    QTreeWidgetItem* explorerRow(const node::BaseNode* node) const
-    {
-        auto* inspector = window->findChild<ObjectInspector*>();
-        if (!inspector)
-            return nullptr;
-        for (QTreeWidgetItemIterator it(inspector->tree()); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == node)
-                return *it;
-        return nullptr;
-    }
-
-    QByteArray lastPut(const QString& path) const
-    {
-        QByteArray found;
-        for (const QString& line : quembra->lines())
-            if (line.contains(QStringLiteral("code=3 ")) && line.contains(QStringLiteral("path=%1 payload=").arg(path)))
-                found = QByteArray::fromHex(line.section(QStringLiteral("payload="), 1).toLatin1());
-        return found;
-    }
+    QByteArray lastPutBytes(const QString& path) const { return QByteArray::fromHex(lastPut(path).toLatin1()); }
 
     QString subscriptionOf(int channel)
     {
@@ -149,7 +119,7 @@ protected:
                 tabsBindWaitMs))
             return nullptr;
         runEventLoopFor(300);
-        QTreeWidgetItem* row = explorerRow(amplifier);
+        QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
         if (!row)
             return nullptr;
         QTreeWidget* tree = row->treeWidget();
@@ -258,7 +228,7 @@ TEST_F(QuembraTabsInTheProgram, InOutShowsTheAmplifiersNamesAndSourcesAndWritesA
     a1->setText(QStringLiteral("Pulpit"));
     QTest::keyClick(a1, Qt::Key_Return);
     EXPECT_TRUE(runEventLoopUntil(
-        [&] { return lastPut(QStringLiteral("ampli/dev_labels")).mid(tabsNameOffset, 16) == QByteArray("Pulpit") + QByteArray(10, '\0'); },
+        [&] { return lastPutBytes(QStringLiteral("ampli/dev_labels")).mid(tabsNameOffset, 16) == QByteArray("Pulpit") + QByteArray(10, '\0'); },
         5000));
 }
 
