@@ -17,6 +17,7 @@
 #include "panels/SignalRoutingWidget.h"
 #include "model/ProcessorLinkGroup.h"
 #include "panels/ChannelLinkWidget.h"
+#include "panels/quembra/PresetsWidgetQuembra.h"
 #include "panels/quembra/ProcessorInputDialogQuembra.h"
 #include "panels/quembra/ChannelRoutingWidget.h"
 #include "panels/quembra/SingleChannelWidget.h"

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QSpinBox>
+#include <QTextEdit>
 
 namespace zok {
 

@@ -1,5 +1,6 @@
 // The main page's routing panel and the Quembra input selection.
 #include "panels/quembra/ProcessorInputDialogQuembra.h"
+#include "panels/quembra/SRItems.h"
 #include "panels/quembra/SignalRoutingDiagram.h"
 #include "panels/quembra/SignalRoutingWidgetQuembra.h"
 
