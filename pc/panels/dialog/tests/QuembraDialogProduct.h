@@ -9,6 +9,7 @@
 #include "definitions/OperatingMode.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "devices/quembra/tests/QuembraFixtureDefinition.h"
 
 #include <QFile>
 
@@ -30,12 +31,7 @@ inline bool installMeteredQuembra(const QString& definition = simulatorDefinitio
     auto parameters = std::make_shared<QuembraParameterDefinitionFile>();
     if (definition.isEmpty() || !parameters->read(definition))
         return false;
-    ZokDefinitionFile product;
-    product.ident = QStringLiteral("KVQ7126");
-    product.display_name = product.ident;
-    product.networkData = std::make_unique<NetworkData>();
-    product.networkData->setDeviceType(NetworkDeviceType::Quembra);
-    product.networkData->quembraParameters = parameters;
+    ZokDefinitionFile product = quembra_test::quembraTestProduct(parameters);
     product.acousticData = std::make_unique<AcousticData>();
     product.acousticData->type = AcousticType::Amplifier;
     product.acousticData->operatingModes.resize(1);

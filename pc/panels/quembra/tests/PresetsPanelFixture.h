@@ -7,6 +7,7 @@
 #include "definitions/NetworkData.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "devices/quembra/tests/QuembraFixtureDefinition.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
@@ -39,12 +40,7 @@ inline bool installPresetsProduct()
     if (!parameters->read(readFixture(SIM_QUEMBRA_DEFINITION)) || !presets->readXml(readFixture(SIM_QUEMBRA_PRESETS))
         || presets->categories().empty())
         return false;
-    ZokDefinitionFile product;
-    product.ident = QStringLiteral("KVQ7126");
-    product.display_name = product.ident;
-    product.networkData = std::make_unique<NetworkData>();
-    product.networkData->setDeviceType(NetworkDeviceType::Quembra);
-    product.networkData->quembraParameters = parameters;
+    ZokDefinitionFile product = quembra_test::quembraTestProduct(parameters);
     product.networkData->quembraPresets = presets;
     DefinitionLibrary::instance()->addDefinition(product);
     return true;

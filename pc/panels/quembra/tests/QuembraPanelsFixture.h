@@ -5,6 +5,7 @@
 #include "definitions/NetworkData.h"
 #include "definitions/QuembraParameterDefinitionFile.h"
 #include "definitions/ZokDefinitionFile.h"
+#include "devices/quembra/tests/QuembraFixtureDefinition.h"
 #include "devices/quembra/QuembraDataMap.h"
 #include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
@@ -32,12 +33,7 @@ inline bool installDefinition(const QString& text)
     auto parameters = std::make_shared<QuembraParameterDefinitionFile>();
     if (text.isEmpty() || !parameters->read(text))
         return false;
-    ZokDefinitionFile product;
-    product.ident = QStringLiteral("KVQ7126");
-    product.display_name = product.ident;
-    product.networkData = std::make_unique<NetworkData>();
-    product.networkData->setDeviceType(NetworkDeviceType::Quembra);
-    product.networkData->quembraParameters = parameters;
+    ZokDefinitionFile product = quembra_test::quembraTestProduct(parameters);
     DefinitionLibrary::instance()->addDefinition(product);
     return true;
 }
