@@ -10,13 +10,20 @@ uint32_t MANDOLIN_CustomWord(const MandolinMsg* message, uint32_t index)
     return index < message->length ? message->payload[index] : 0;
 }
 
-int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context)
+int32_t MANDOLIN_CheckCustomPayload(const MandolinMsg* message)
 {
-    const MandolinMsg* message = context->message;
     if (!message->payload)
         return MANDOLIN_ERROR_INVALID_DATA;
     if (message->length == 0)
         return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    return MANDOLIN_NO_ERROR;
+}
+
+int32_t MANDOLIN_handle_CUSTOM(PortDesc* port, MandolinContext* context)
+{
+    const MandolinMsg* message = context->message;
+    if (const int32_t refused = MANDOLIN_CheckCustomPayload(message); refused != MANDOLIN_NO_ERROR)
+        return refused;
     const uint32_t subId = message->payload[0];
     const uint32_t head[2] = {subId, MANDOLIN_CustomWord(message, 1)};
     switch (subId) {

@@ -63,3 +63,6 @@ int32_t MANDOLIN_handle_CUSTOM_UPDATEFROMLOCALFILE(PortDesc* port, MandolinConte
 
 // Payload word i of the request, 0 past its end.
 uint32_t MANDOLIN_CustomWord(const MandolinMsg* message, uint32_t index);
+// What every custom request is checked for before its sub id (word 0) is read: a
+// payload of at least one word. MANDOLIN_NO_ERROR when it has one.
+int32_t MANDOLIN_CheckCustomPayload(const MandolinMsg* message);

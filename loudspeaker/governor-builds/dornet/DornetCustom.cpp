@@ -79,10 +79,8 @@ const GovernorModelTypes DORNET_MODEL_TYPES = {{
 int32_t DORNET_handle_CUSTOM(PortDesc* port, MandolinContext* context)
 {
     const MandolinMsg* message = context->message;
-    if (!message->payload)
-        return MANDOLIN_ERROR_INVALID_DATA;
-    if (message->length == 0)
-        return MANDOLIN_ERROR_LENGTH_MISMATCH;
+    if (const int32_t refused = MANDOLIN_CheckCustomPayload(message); refused != MANDOLIN_NO_ERROR)
+        return refused;
     const uint32_t subId = message->payload[0];
     if (subId == 0 || subId > dornet_customLast)
         return MANDOLIN_NO_ERROR;
