@@ -81,7 +81,11 @@ protected:
 TEST_F(QuembraRoutingInTheProgram, TheMainPageDiagramFollowsTheAmplifierAndWritesNothing)
 {
     ASSERT_TRUE(quembra->command(QStringLiteral("store spkr/devices 00" "0100" "0000" "0000" "0000" "01000000")));
-    ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/0/bkp_sett %1").arg(routingBackupHex(0))));
+    // Every channel's, as the routing tabs of all four are bound, however late their
+    // values arrive.
+    for (int channel = 0; channel < 4; ++channel)
+        ASSERT_TRUE(quembra->command(
+            QStringLiteral("store ampli/%1/bkp_sett %2").arg(channel).arg(routingBackupHex(0))));
     Model* document = window->currentModel();
     auto* amplifier = dynamic_cast<QuembraProcessor*>(createProcessor(QStringLiteral("KVQ7126"), document));
     ASSERT_TRUE(amplifier && amplifier->networkDevice());
