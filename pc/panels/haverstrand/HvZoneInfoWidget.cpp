@@ -41,7 +41,6 @@ HvZoneInfoWidget::HvZoneInfoWidget(HaverstrandProcessor* processor, HvChannelInf
     : HvWidget(processor, channel, parent, true)
 {
     setObjectName(QStringLiteral("zoneInfo%1").arg(channel.index()));
-    setMinimumWidth(dpiScaleRounded(minimumPanelWidth));
     HaverstrandDataMap* map = dataMap();
     const int size = dpiScaleRounded(rowHeight);
     const int index = channel.index();

@@ -96,10 +96,12 @@ TEST_F(HvZoneInfo, TheMeterAndSliderAreSetUpForTheZoneAndGpioLocksTheSlider)
     const float expected[] = {0, 0, -6, -60, -60, 0, 0, 0};
     for (int i = 0; i < 8; ++i)
         EXPECT_FLOAT_EQ(numbers[i], expected[i]) << i;
-    // A name the meter table lacks reads the floor, which the meter clamps.
-    HvZoneInfoWidget zoneC(amplifier.get(), HvChannelInfo::zone(2), &page);
+    // A table without the zone's meter reads the floor, which the meter clamps.
     feedMeters(-10.0f, -10.0f);
     EXPECT_DOUBLE_EQ(zoneA->meter()->level(), -10.0);
+    zoneA->metersUpdated(HaverstrandMeterFrame());
+    EXPECT_DOUBLE_EQ(zoneA->meter()->level(), HaverstrandMeterFrame::noLevel);
+    EXPECT_DOUBLE_EQ(zoneA->meter()->secondLevel(), HaverstrandMeterFrame::noLevel);
 
     GainSlider* slider = zoneA->gainSlider();
     EXPECT_EQ(slider->taperMode, GainSlider::PowerTaper);
