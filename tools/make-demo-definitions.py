@@ -505,11 +505,11 @@ def haverstrand_parameters():
             *haverstrand_eq_bands(2), *HAVERSTRAND_METERS])
     device += haverstrand_segment("SETUP", [
         "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/></Section>"])
-    # The main page's status row.
+    # The main page's status row, which only the amplifier sets.
     device += haverstrand_segment("SYSTEM", [
-        "<Section name='STATUS'><Param name='STATE' type='enum' enum='30'/>"
-        "<Param name='SIGNAL_IN' type='enum' enum='31'/><Param name='SIGNAL_OUT' type='enum' enum='31'/>"
-        "<Param name='LAN' type='enum' enum='32'/><Param name='WIFI' type='enum' enum='33'/></Section>"])
+        "<Section name='STATUS'><Param name='STATE' type='enum' enum='30' axs='G'/>"
+        "<Param name='SIGNAL_IN' type='enum' enum='31' axs='G'/><Param name='SIGNAL_OUT' type='enum' enum='31' axs='G'/>"
+        "<Param name='LAN' type='enum' enum='32' axs='G'/><Param name='WIFI' type='enum' enum='33' axs='G'/></Section>"])
     return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device
             + "</Device>\n</HvDemoAmplifier>\n")
 
