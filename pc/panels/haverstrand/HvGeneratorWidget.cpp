@@ -19,6 +19,13 @@ const char* const hvGeneratorSizingText = "Noise";
 const char* const hvGeneratorUnit = "Hz";
 constexpr float hvGeneratorScale = 1.0f;
 
+// The word the amplifier uses for the current type; empty without an item.
+QString hvGeneratorWord(const HvParameter& type)
+{
+    const HvPDFEnumValue* item = type.enumItem();
+    return item ? item->text : QString();
+}
+
 } // namespace
 
 HvGeneratorWidget::HvGeneratorWidget(HaverstrandProcessor* processor, HvChannelInfo channel, QWidget* parent)
@@ -30,8 +37,9 @@ HvGeneratorWidget::HvGeneratorWidget(HaverstrandProcessor* processor, HvChannelI
     if (logicalDpiX() < lowDpi)
         form->verticalLayout->setSpacing(lowDpiSpacing);
     connect(form->buttonGroupGen, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this, &HvGeneratorWidget::onButtonClicked);
-    styleButtonGroup({form->buttonSine, form->buttonPink}, SegmentFixedWidth, QLatin1String(hvGeneratorSizingText), 0,
-                     true);
+    // Narrow, so that the row fits a column beside the label.
+    styleButtonGroup({form->buttonSine, form->buttonPink}, SegmentFixedWidth | SegmentNarrowPadding,
+                     QLatin1String(hvGeneratorSizingText), 0, true);
 
     HaverstrandDataMap* map = processor ? processor->dataMap() : nullptr;
     if (map) {
@@ -51,7 +59,7 @@ HvGeneratorWidget::HvGeneratorWidget(HaverstrandProcessor* processor, HvChannelI
         // Opening the page only shows the amplifier's type: the word names it, whatever
         // position its item has in the amplifier's list.
         if (typeHandle)
-            showType(typeHandle->enumText() == QLatin1String(hvGeneratorSine));
+            showType(hvGeneratorWord(*typeHandle.get()) == QLatin1String(hvGeneratorSine));
         form->labelPinkLPFFreq->hide();
         form->labelPinkHPFFreq->hide();
     }
@@ -83,7 +91,7 @@ void HvGeneratorWidget::valueChanged(int parameterId, const QVariant&)
 {
     if (parameterId == 0 || parameterId != typeHandle.id())
         return;
-    const QString word = typeHandle->enumText();
+    const QString word = hvGeneratorWord(*typeHandle.get());
     if (word == QLatin1String(hvGeneratorSine))
         showType(true);
     else if (word == QLatin1String(hvGeneratorPink))
