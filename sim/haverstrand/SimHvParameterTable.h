@@ -35,6 +35,9 @@ public:
     // What the input and output channel panels bind: the analogue inputs'
     // sensitivity and switches, and each output's source, delay, polarity and preset.
     void addChannelPanelParameters();
+    // What the input page's mixer and generator bind: the inputs' names and pairs, each
+    // input's gain in the two mixes, and the generator's type, frequencies and filters.
+    void addInputPageParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;
