@@ -465,7 +465,7 @@ def haverstrand_mixer_segments():
     device += "".join(haverstrand_segment("IN-%d" % i, named) for i in (300, 301))
     device += haverstrand_segment("MIX", ["<Param name='COUNT' type='integer' min='0' max='16' def='2'/>"])
     for mix in (1, 2):
-        device += haverstrand_segment("MIX-%d" % mix, [
+        device += haverstrand_segment("MIX-%d" % mix, ["<Param name='NAME' type='string' length='16'/>"] + [
             "<Param name='GAIN-%d' type='float' min='-80' max='12' def='-80'/>" % i for i in HAVERSTRAND_MIX_SOURCES])
     return device
 

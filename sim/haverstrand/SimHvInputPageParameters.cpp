@@ -16,6 +16,7 @@ void SimHvParameterTable::addInputPageParameters()
     // Each input's share of the two mixes: the first input at full level in the first
     // mix, the rest silent.
     for (int mix = 1; mix <= 2; ++mix) {
+        addText(QStringLiteral("MIX-%1.NAME").arg(mix), QStringLiteral("Mix %1").arg(mix));
         for (const int source : {100, 101, 102, 103, 200, 300, 301}) {
             const QString name = QStringLiteral("MIX-%1.GAIN-%2").arg(mix).arg(source);
             if (!find(name))

@@ -69,7 +69,7 @@ HvDanteSelectorWidget::HvDanteSelectorWidget(HaverstrandProcessor* hv, HvChannel
     clear = new QToolButton;
     clear->setObjectName(QStringLiteral("danteSourceClear"));
     clear->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    clear->setIcon(QIcon(theme::imagePath(QStringLiteral("cancel-circle"))));
+    clear->setIcon(theme::icon(QStringLiteral("cancel-circle")));
     connect(clear, &QToolButton::clicked, this, &HvDanteSelectorWidget::onCancelClicked);
     title->addWidget(clear);
 

@@ -75,6 +75,8 @@ HvSingleMixerWidget::HvSingleMixerWidget(HaverstrandProcessor* hv, HvChannelInfo
     : QWidget(parent), processor(hv), mixer(mixerChannel), source(sourceChannel)
 {
     setMinimumWidth(dpiScaleRounded(HvWidget::minimumPanelWidth));
+    // As high as its rows: a column of many strips scrolls rather than squeezing them.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(logicalDpiX() < HvWidget::lowDpi ? HvWidget::lowDpiSpacing : rowSpacing);

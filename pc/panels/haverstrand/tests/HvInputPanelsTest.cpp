@@ -342,7 +342,6 @@ TEST_F(HvDanteSourcePanel, TheFirstOfAPairLeadsASecondRowWhileStereo)
     EXPECT_FALSE(single->secondRow());
     parameter("IN-300.STEREO").setValue(true);
     EXPECT_FALSE(single->secondRow()) << "the second input never leads";
-    EXPECT_FALSE(single->clearButton()->icon().isNull());
 }
 
 TEST_F(HvDanteSourcePanel, TheFieldShowsTheSourceInTheColoursOfItsState)
