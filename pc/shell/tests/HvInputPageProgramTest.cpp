@@ -26,6 +26,7 @@
 #include "panels/haverstrand/HvGeneratorWidget.h"
 #include "panels/haverstrand/HvInputDanteWidget.h"
 #include "panels/haverstrand/HvInputMixerWidget.h"
+#include "panels/haverstrand/tests/HvDanteHubSupport.h"
 #include "shell/tests/RowMenu.h"
 #include "shell/tests/TarixProgramFixture.h"
 #include "sim/dante/SimDanteController.h"
@@ -137,16 +138,7 @@ protected:
     }
 
     std::string hubCommand(const std::string& line) { return peers.front()->command(line); }
-    // The hub's line of the module's receive channel: "<tx>@<device> <status>".
-    QString subscriptionOf(int channel)
-    {
-        const QString prefix = QStringLiteral("%1 0%1 ").arg(channel);
-        const QStringList lines = QString::fromStdString(hubCommand("routing Stage-Left subscriptions")).split('\n');
-        for (const QString& line : lines)
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size());
-        return QString();
-    }
+    QString subscriptionOf(int channel) { return hvHubSubscription(*peers.front(), hvInputPageModule, channel); }
 
     // The input page of the processor's window as the explorer's "Processing" opens it.
     processor_ui::HvInputPageWidget* openInputPage()
@@ -179,14 +171,6 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no tab " << text.toStdString();
-    }
-
-    static void clickRow(QListWidget* list, const QString& text)
-    {
-        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        list->scrollToItem(found.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
     }
 
     int setLines(const QString& start, int from) const
@@ -292,10 +276,11 @@ TEST_F(HvInputPageInTheProgram, TheDanteTabShowsTheModulesSubscriptionsAndRoutes
     processor_ui::DanteSelector* picker = field->selector();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
     saveShot(picker, QStringLiteral("hv-input-page-dante-picker"));
-    ASSERT_NO_FATAL_FAILURE(clickRow(picker->sourceList(), QStringLiteral("Stage-Rack")));
-    ASSERT_NO_FATAL_FAILURE(clickRow(picker->channelList(), QStringLiteral("03")));
+    ASSERT_NO_FATAL_FAILURE(hvClickListRow(picker->sourceList(), QStringLiteral("Stage-Rack")));
+    ASSERT_NO_FATAL_FAILURE(hvClickListRow(picker->channelList(), QStringLiteral("03")));
     EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(1).startsWith("03@Stage-Rack "); }, hvInputPageWaitMs))
         << subscriptionOf(1).toStdString();
+    EXPECT_EQ(hvHubRoutingRequests(*peers.front(), QStringLiteral("subscribe Stage-Left 1 03@Stage-Rack")), 1);
     EXPECT_TRUE(runEventLoopUntil([&] { return field->text() == QLatin1String("Stage-Rack => 03"); }, hvInputPageWaitMs))
         << field->text().toStdString();
 

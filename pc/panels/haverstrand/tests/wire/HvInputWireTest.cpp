@@ -20,6 +20,7 @@
 #include "panels/haverstrand/HvGeneratorWidget.h"
 #include "panels/haverstrand/HvInputDanteWidget.h"
 #include "panels/haverstrand/HvInputMixerWidget.h"
+#include "panels/haverstrand/tests/HvDanteHubSupport.h"
 #include "panels/haverstrand/tests/HvInputPageFixture.h"
 #include "sim/dante/SimDanteController.h"
 #include "testing/TestSupport.h"
@@ -139,21 +140,8 @@ protected:
     }
 
     std::string hubCommand(const std::string& line) { return peers.front()->command(line); }
-    // The hub's line of the module's receive channel: "<tx>@<device> <status>".
-    QString subscriptionOf(int channel)
-    {
-        const QString prefix = QStringLiteral("%1 0%1 ").arg(channel);
-        const QStringList lines = QString::fromStdString(hubCommand("routing Amp-Dante subscriptions")).split('\n');
-        for (const QString& line : lines)
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size());
-        return QString();
-    }
-    int routingRequests(const QString& entry)
-    {
-        const QStringList lines = QString::fromStdString(hubCommand("routing-log")).split('\n');
-        return int(std::count(lines.begin(), lines.end(), entry));
-    }
+    QString subscriptionOf(int channel) { return testing::hvHubSubscription(*peers.front(), hvInputWireModule, channel); }
+    int routingRequests(const QString& entry) { return testing::hvHubRoutingRequests(*peers.front(), entry); }
     void subscribeOnTheHub(int rx, const char* tx)
     {
         dante->getDevice(QLatin1String(hvInputWireModule))
@@ -169,13 +157,6 @@ protected:
         for (const auto& line : sim.lines(QStringLiteral("rx"), from))
             found += line.text.startsWith(QLatin1String("SET ") + start);
         return found;
-    }
-    static void clickRow(QListWidget* list, const QString& text)
-    {
-        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        list->scrollToItem(found.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
     }
     // Presses the field and waits for its picker.
     DanteSelector* openPicker(HvDanteChannelSelectorWidget* field)
@@ -257,8 +238,8 @@ TEST_F(HvInputWire, TheModuleIsFoundByItsMacAndThePickerSubscribesOnTheHub)
     ASSERT_TRUE(picker);
     const QPoint under = field->mapToGlobal(QPoint(0, field->height()));
     EXPECT_LE((picker->pos() - under).manhattanLength(), 4);
-    ASSERT_NO_FATAL_FAILURE(clickRow(picker->sourceList(), QStringLiteral("Stage-Rack")));
-    ASSERT_NO_FATAL_FAILURE(clickRow(picker->channelList(), QStringLiteral("03")));
+    ASSERT_NO_FATAL_FAILURE(testing::hvClickListRow(picker->sourceList(), QStringLiteral("Stage-Rack")));
+    ASSERT_NO_FATAL_FAILURE(testing::hvClickListRow(picker->channelList(), QStringLiteral("03")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(field->selector()) << "closed by the choice";
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return subscriptionOf(1).startsWith("03@Stage-Rack "); },
@@ -273,7 +254,7 @@ TEST_F(HvInputWire, TheModuleIsFoundByItsMacAndThePickerSubscribesOnTheHub)
     // "-- Disconnect --" hands back two empty texts, which unsubscribe.
     picker = openPicker(field);
     ASSERT_TRUE(picker);
-    ASSERT_NO_FATAL_FAILURE(clickRow(picker->channelList(), QStringLiteral("-- Disconnect --")));
+    ASSERT_NO_FATAL_FAILURE(testing::hvClickListRow(picker->channelList(), QStringLiteral("-- Disconnect --")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(testing::runEventLoopUntil([&] { return subscriptionOf(1).startsWith("@ "); }, hvInputWireWaitMs))
         << subscriptionOf(1).toStdString();
