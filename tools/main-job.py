@@ -6,7 +6,8 @@ Starts the simulated Dante hub and one simulated Losk loudspeaker (its hardware,
 its governor and its Dante bridge), a simulated amplifier of each of the other
 families (a Tarix KVQ7120, a Quembra KVQ7126 and a Haverstrand KVQ7113) on
 loopback (the Quembra one with a Dante module of eight receive channels on the
-hub, which its Dante record names by the module's MAC address), then Sonoplexis
+hub, which its Dante record names by the module's MAC address, and the Haverstrand
+one with a module of two receive and two transmit channels that it names the same way), then Sonoplexis
 on a copy of examples/demo (so that the program's backups stay out of the
 checkout) with a settings folder of its own that holds
 the demo product definitions, owns every demo product and points the discovery
@@ -104,6 +105,11 @@ QUEMBRA_LIBRARY = os.path.join(ROOT, "sim", "quembra", "fixtures", "quembra-libr
 QUEMBRA_DANTE_MODULE = "Delay-Tower"
 QUEMBRA_DANTE_RX_CHANNELS = 8
 HAVERSTRAND_NAME = "Stage Left"
+# Its Dante module, another peer of the hub, with a receive channel for each of the
+# demo amplifier's Dante inputs and transmit channels to route; the amplifier reports
+# the module's MAC address.
+HAVERSTRAND_DANTE_MODULE = "Stage-Left"
+HAVERSTRAND_DANTE_CHANNELS = 2
 
 
 class JobFailed(Exception):
@@ -255,7 +261,7 @@ def quembra_dante_command(mac):
     return "store system/dante_mod 01" + mac.replace(":", "").lower()
 
 
-def start_amplifiers(amplifiers, programs, products, quembra_dante_mac):
+def start_amplifiers(amplifiers, programs, products, quembra_dante_mac, haverstrand_dante_mac):
     """The three simulated amplifiers, and the discovery settings that find them."""
     parameters = os.path.join(amplifiers.base, "kvq7120-parameters.xml")
     with open(parameters, "wb") as out:
@@ -272,7 +278,8 @@ def start_amplifiers(amplifiers, programs, products, quembra_dante_mac):
     found = amplifiers.start("haverstrand", [programs["haverstrand"], "--address=127.0.0.1", "--port=0",
                                              "--http-port=0", "--mdns-port=0", "--strip-channels"],
                              r"listening .* mdns ([0-9]+)$",
-                             ["mdns txt device_name=" + HAVERSTRAND_NAME])
+                             ["mdns txt device_name=" + HAVERSTRAND_NAME,
+                              'value SYSTEM.DANTE.MAC "%s"' % haverstrand_dante_mac])
     return {
         "wexa": {"group": TARIX_ADDRESS, "port": wexa_port, "interfaces": "127.0.0.1"},
         "vospa": {"targets": "127.0.0.1:" + vospa_port, "bindPort": "0"},
@@ -517,10 +524,15 @@ def run_job(build, options, say):
         quembra_dante_mac = road.start("dante-module", r"SimDanteModule \S+ registered on \S+ mac ([0-9A-F:]+)",
                                        [programs["dante-module"], "--hub=127.0.0.1:{hub}",
                                         "--name=" + QUEMBRA_DANTE_MODULE, "--rx=%d" % QUEMBRA_DANTE_RX_CHANNELS])
+        haverstrand_dante_mac = road.start("haverstrand-dante", r"SimDanteModule \S+ registered on \S+ mac ([0-9A-F:]+)",
+                                           [programs["dante-module"], "--hub=127.0.0.1:{hub}",
+                                            "--name=" + HAVERSTRAND_DANTE_MODULE,
+                                            "--rx=%d" % HAVERSTRAND_DANTE_CHANNELS,
+                                            "--tx=%d" % HAVERSTRAND_DANTE_CHANNELS])
         settings, products = demo_products(base)
-        discovery = start_amplifiers(amplifiers, programs, products, quembra_dante_mac)
-        say("started a simulated Tarix, Quembra and Haverstrand amplifier on loopback, the Quembra one with "
-            "the Dante module %s" % QUEMBRA_DANTE_MODULE)
+        discovery = start_amplifiers(amplifiers, programs, products, quembra_dante_mac, haverstrand_dante_mac)
+        say("started a simulated Tarix, Quembra and Haverstrand amplifier on loopback, with the Dante modules "
+            "%s and %s" % (QUEMBRA_DANTE_MODULE, HAVERSTRAND_DANTE_MODULE))
         write_settings(base, products, discovery)
         project = copy_demo(base)
         road.start("sonoplexis", r"Sonoplexis: set DPI = ([0-9]+)", [programs["sonoplexis"], project],

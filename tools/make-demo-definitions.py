@@ -441,6 +441,35 @@ def haverstrand_eq_bands(count):
     return bands
 
 
+# The input page's mixes: each takes every input at a gain of its own.
+HAVERSTRAND_MIX_SOURCES = (100, 101, 102, 103, 200, 300, 301)
+
+
+# The generator of the demo KVQ7113, whose list of types starts with the sine.
+def haverstrand_generator_segment():
+    return haverstrand_segment("GENERATOR", [
+        "<Param name='TYPE' type='enum' enum='34'/>",
+        "<Section name='SINE'><Param name='FREQ' type='float' min='20' max='20000' def='1000'/></Section>",
+        "<Section name='PINK'><Param name='LPF_ENABLE' type='boolean'/>"
+        "<Param name='LPF_FREQ' type='float' min='100' max='20000' def='20000'/>"
+        "<Param name='HPF_ENABLE' type='boolean'/>"
+        "<Param name='HPF_FREQ' type='float' min='20' max='2000' def='20'/></Section>"])
+
+
+# The rest of the input page's panels of the demo KVQ7113: an S/PDIF and two Dante
+# inputs beside the analogue ones, and two mixes, as the simulated amplifier reports them.
+def haverstrand_mixer_segments():
+    named = ["<Param name='NAME' type='string' length='16'/>", "<Param name='STEREO' type='boolean'/>"]
+    device = haverstrand_segment("IN-200", named + ["<Param name='GAIN' type='float' min='-80' max='12' def='0'/>",
+                                                    *HAVERSTRAND_METERS])
+    device += "".join(haverstrand_segment("IN-%d" % i, named) for i in (300, 301))
+    device += haverstrand_segment("MIX", ["<Param name='COUNT' type='integer' min='0' max='16' def='2'/>"])
+    for mix in (1, 2):
+        device += haverstrand_segment("MIX-%d" % mix, ["<Param name='NAME' type='string' length='16'/>"] + [
+            "<Param name='GAIN-%d' type='float' min='-80' max='12' def='-80'/>" % i for i in HAVERSTRAND_MIX_SOURCES])
+    return device
+
+
 # The Haverstrand parameters of the demo KVQ7113: four analogue inputs and the generator
 # feeding four zones, and four outputs each playing a zone, in the amplifier's own
 # enumerations, with what the channel title strips and the channel panels bind.
@@ -451,7 +480,7 @@ def haverstrand_parameters():
              + " <EnumType type='2' name='source'>\n  <EnumValue label='Off'>0</EnumValue>\n"
              + "".join("  <EnumValue label='Analog %d'>%d</EnumValue>\n" % (i - 99, i) for i in inputs)
              + " </EnumType>\n <EnumType type='3' name='iid' var='IID'>\n"
-             + "".join("  <EnumValue>%d</EnumValue>\n" % i for i in inputs)
+             + "".join("  <EnumValue>%d</EnumValue>\n" % i for i in (*inputs, 200, 300, 301))
              + " </EnumType>\n <EnumType type='6' name='output mode' valtype='s'>\n"
              + "".join("  <EnumValue label='%s'>%s</EnumValue>\n" % (m, m) for m in ("LOZ", "BTL", "100V", "70V", "8R"))
              + " </EnumType>\n <EnumType type='7' name='zone' valtype='s'>\n"
@@ -472,14 +501,16 @@ def haverstrand_parameters():
              + haverstrand_enum(32, "lan state", (("Disconnected", "DISCONNECTED"), ("Connected", "CONNECTED")), True)
              + haverstrand_enum(33, "wifi state", (("Off", "OFF"), ("Access Point", "ACCESS_POINT"),
                                                    ("Client", "CLIENT")), True)
+             + haverstrand_enum(34, "generator type", (("Sine", "SINE"), ("Pink noise", "PINK")), True)
              + "</Table>\n")
     gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
     device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>", gain,
                                                       "<Param name='STEREO' type='boolean'/>",
                                                       "<Param name='SENS' type='enum' enum='20' def='2'/>",
                                                       "<Param name='HPF_ENABLE' type='boolean'/>",
-                                                      *haverstrand_eq_bands(2)])
+                                                      *haverstrand_eq_bands(2), *HAVERSTRAND_METERS])
                      for i in inputs)
+    device = haverstrand_generator_segment() + device + haverstrand_mixer_segments()
     device += haverstrand_segment("IN-400", ["<Param name='NAME' type='string' length='16'/>",
                                              "<Param name='GAIN' type='float' min='-80' max='0' def='-20'/>"])
     device += haverstrand_segment("ZONE", ["<Param name='COUNT' type='integer' min='0' max='16' def='4'/>"])
@@ -505,11 +536,12 @@ def haverstrand_parameters():
             *haverstrand_eq_bands(2), *HAVERSTRAND_METERS])
     device += haverstrand_segment("SETUP", [
         "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/></Section>"])
-    # The main page's status row, which only the amplifier sets.
+    # The main page's status row, which only the amplifier sets, and the Dante module's identity.
     device += haverstrand_segment("SYSTEM", [
         "<Section name='STATUS'><Param name='STATE' type='enum' enum='30' axs='G'/>"
         "<Param name='SIGNAL_IN' type='enum' enum='31' axs='G'/><Param name='SIGNAL_OUT' type='enum' enum='31' axs='G'/>"
-        "<Param name='LAN' type='enum' enum='32' axs='G'/><Param name='WIFI' type='enum' enum='33' axs='G'/></Section>"])
+        "<Param name='LAN' type='enum' enum='32' axs='G'/><Param name='WIFI' type='enum' enum='33' axs='G'/></Section>",
+        "<Section name='DANTE'><Param name='MAC' type='string' length='17'/></Section>"])
     return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device
             + "</Device>\n</HvDemoAmplifier>\n")
 

@@ -6,8 +6,8 @@ levels 127 (disabled), 208 (plain) and 255 (hover or selected) and in the sizes 
 and 20 ("check-checked-c208-s13.png"); the notification strip's four symbols and the
 status bar's "health", "synchronized" and "not-synchronized" images are 32 pixels
 wide; the arrows that turn and mirror pictures ("clockwise-black.png",
-"harrows-white.png") and the buttons of the docks' title bars ("select-window",
-"close") are 24 pixels wide, in black and in white, and so are the buttons of the
+"harrows-white.png"), the buttons of the docks' title bars ("select-window",
+"close") and the button that clears a choice ("cancel-circle") are 24 pixels wide, in black and in white, and so are the buttons of the
 project explorer's rows ("folder-open", "file-save", "headphones", "airloss", and in
 colour "add-object", "close-thick-red", "copy", "pencil"); the password row's locks
 ("lock-outline", "lock-open-outline") are in colour and its "login-black" in black.
@@ -271,6 +271,17 @@ def dock_title_buttons(folder):
         for variant, grey in (("black", 0), ("white", 255)):
             with open(os.path.join(folder, "%s-%s.png" % (name, variant)), "wb") as out:
                 out.write(render(24, [((grey, grey, grey), shape)]))
+
+
+def cancel_circle(u, v):
+    return ring(u, v) or capsule(0.36, 0.36, 0.64, 0.64, 0.055)(u, v) or capsule(0.64, 0.36, 0.36, 0.64, 0.055)(u, v)
+
+
+def cancel_circle_images(folder):
+    # The button that clears a choice: a cross in a circle.
+    for variant, grey in (("black", 0), ("white", 255)):
+        with open(os.path.join(folder, "cancel-circle-%s.png" % variant), "wb") as out:
+            out.write(render(24, [((grey, grey, grey), cancel_circle)]))
 
 
 def rectangle_outline(left, top, right, bottom, edge):
@@ -590,6 +601,7 @@ def main(argv):
     network_symbols(folder)
     turn_and_mirror_arrows(folder)
     dock_title_buttons(folder)
+    cancel_circle_images(folder)
     row_buttons(folder)
     tool_bar_icons(folder)
     mute_buttons(folder)

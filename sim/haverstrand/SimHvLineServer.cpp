@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <iterator>
+
 namespace sim {
 
 namespace {
@@ -71,6 +73,7 @@ void SimHvLineServer::addStripChannels()
     table_.addEqBandParameters();
     table_.addChannelPanelParameters();
     table_.addMainPageParameters();
+    table_.addInputPageParameters();
 }
 
 void SimHvLineServer::closeClients()
@@ -245,8 +248,8 @@ void SimHvLineServer::sendMeters(Client* client)
                     .arg(level)
                     .arg(level > -6 ? 100 : 0);
     }
-    const char* const inputs[] = {"IN-100", "IN-101", "IN-200"};
-    for (int input = 0; stripChannels_ && input < 3; ++input) {
+    const char* const inputs[] = {"IN-100", "IN-101", "IN-200", "IN-102", "IN-103"};
+    for (int input = 0; stripChannels_ && input < int(std::size(inputs)); ++input) {
         const int level = -60 + (client->meterStep * 7 + input * 13) % 60;
         text += QStringLiteral("+%1.DYN.SIGNAL %2\n").arg(QLatin1String(inputs[input])).arg(level);
     }

@@ -37,6 +37,9 @@ public:
     void addChannelPanelParameters();
     // The main page's status row, with each zone's primary input.
     void addMainPageParameters();
+    // What the input page's mixer and generator bind: the inputs' names and pairs, each
+    // input's gain in the two mixes, and the generator's type, frequencies and filters.
+    void addInputPageParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;

@@ -152,8 +152,8 @@ class HeadlessMainJob(unittest.TestCase):
         while processes_below(self.folder) and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(processes_below(self.folder), [])
-        for name in ("xvfb", "hub", "dante-module", "hardware", "governor", "bridge", "sonoplexis", "tarix", "quembra",
-                     "haverstrand"):
+        for name in ("xvfb", "hub", "dante-module", "haverstrand-dante", "hardware", "governor", "bridge", "sonoplexis",
+                     "tarix", "quembra", "haverstrand"):
             self.assertTrue(os.path.isfile(os.path.join(self.folder, name, "console.log")), name)
 
 

@@ -3,7 +3,10 @@
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "panels/haverstrand/HvEqTogglers.h"
+#include "panels/haverstrand/HvGeneratorWidget.h"
 #include "panels/haverstrand/HvInputAudioWidget.h"
+#include "panels/haverstrand/HvInputDanteWidget.h"
+#include "panels/haverstrand/HvInputMixerWidget.h"
 #include "panels/haverstrand/HvOutputWidget.h"
 #include "panels/haverstrand/HvTitleWidget.h"
 
@@ -80,16 +83,21 @@ HvInputPageWidget::HvInputPageWidget(HaverstrandProcessor* haverstrand) : HvPage
         connect(panel, &HvInputAudioWidget::nextChannel, this, &HvPageWidget::onNextChannelClicked);
         addWidgetToColumn(i, panel, analogTab, analog, 1, true);
         addEqToggler(new HvInputEqToggler(title, panel));
-        // The other banks' inputs only rebind the column's title; their panels join
-        // the column as they are built.
+        // An S/PDIF input only rebinds the column's title.
         if (i < count(HvChannelInfo::Spdif))
             addWidgetToColumn(i, nullptr, spdifTab, HvChannelInfo(HvChannelInfo::Spdif, i), 1, true);
-        if (dante && i < count(HvChannelInfo::Dante))
-            addWidgetToColumn(i, nullptr, danteTab, HvChannelInfo(HvChannelInfo::Dante, i), 1, true);
-        if (i < count(HvChannelInfo::Mix))
-            addWidgetToColumn(i, nullptr, mixerTab, HvChannelInfo(HvChannelInfo::Mix, i), 1, false);
-        if (i == 0)
-            addWidgetToColumn(0, nullptr, generatorTab, HvChannelInfo(HvChannelInfo::Generator, 0), 1, false);
+        if (dante && i < count(HvChannelInfo::Dante)) {
+            const HvChannelInfo danteInput(HvChannelInfo::Dante, i);
+            addWidgetToColumn(i, new HvInputDanteWidget(haverstrand, danteInput, this), danteTab, danteInput, 1, true);
+        }
+        if (i < count(HvChannelInfo::Mix)) {
+            const HvChannelInfo mix(HvChannelInfo::Mix, i);
+            addWidgetToColumn(i, new HvInputMixerWidget(haverstrand, mix, this), mixerTab, mix, 1, false);
+        }
+        if (i == 0) {
+            const HvChannelInfo generator(HvChannelInfo::Generator, 0);
+            addWidgetToColumn(0, new HvGeneratorWidget(haverstrand, generator, this), generatorTab, generator, 1, false);
+        }
     }
     setCurrentTabId(currentTab());
 }

@@ -1,0 +1,294 @@
+// The Haverstrand input page's "Mixer", "Generator" and "Dante" tabs in the running
+// program: the demo KVQ7113 bound to the simulated amplifier, whose Dante module and a
+// rack with transmit channels are peers on a simulated Dante hub in the test process;
+// the explorer's "Processing" opens the window.
+#include "devices/dante/DanteDevice.h"
+#include "devices/dante/DanteManager.h"
+#include "devices/dante/DanteRxChannel.h"
+#include "devices/dante/tests/HubFixture.h"
+#include "devices/dante/tests/manager/ManagerFixture.h"
+#include "devices/haverstrand/HaverstrandDataMap.h"
+#include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/haverstrand/HaverstrandDeviceManager.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/tests/SimAmplifierProcess.h"
+#include "devices/processor/ProcessorRegistry.h"
+#include "devices/processor/SynchroMessageBox.h"
+#include "model/AbstractNetworkDevice.h"
+#include "model/Model.h"
+#include "panels/AudioMeterWidget.h"
+#include "panels/CollapseWidget.h"
+#include "panels/DanteSelector.h"
+#include "panels/GainSlider.h"
+#include "panels/ProcessorTabBar.h"
+#include "panels/dialog/ProcessorDialog.h"
+#include "panels/haverstrand/HaverstrandPages.h"
+#include "panels/haverstrand/HvGeneratorWidget.h"
+#include "panels/haverstrand/HvInputDanteWidget.h"
+#include "panels/haverstrand/HvInputMixerWidget.h"
+#include "panels/haverstrand/tests/HvDanteHubSupport.h"
+#include "shell/tests/RowMenu.h"
+#include "shell/tests/TarixProgramFixture.h"
+#include "sim/dante/SimDanteController.h"
+#include "testing/ShotFolder.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace zok;
+using namespace zok::testing;
+
+constexpr int hvInputPageWaitMs = 15000;
+constexpr int hvInputPageTab = 1;
+const char* const hvInputPageModule = "Stage-Left";
+const char* const hvInputPageRack = "Stage-Rack";
+
+class HvInputPageInTheProgram : public TarixProgramTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TarixProgramTest::SetUpTestSuite();
+        registerHaverstrandProcessorClasses();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
+        setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
+        for (const char* name : {hvInputPageModule, hvInputPageRack}) {
+            peers.push_back(std::make_unique<sim::SimDanteController>(hub.port(), name));
+            ASSERT_TRUE(peers.back()->connected()) << name;
+        }
+        for (const char* line : {"routing Stage-Left rx-channels 48000 01 02", "module Stage-Rack tx-channels 48000 01 02 03",
+                                 "module Stage-Rack manufacturer OtherAudio"})
+            ASSERT_EQ(hubCommand(line).rfind("ok", 0), 0u) << line;
+        // The amplifier reports its Dante module by the module's MAC address.
+        moduleMac = managertest::listedMacText(hubCommand("devices"), hvInputPageModule);
+        ASSERT_FALSE(moduleMac.isEmpty());
+
+        QSettings* settings = clearSettings();
+        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.control(QStringLiteral("mdns txt device_name=Stage Left")));
+        ASSERT_TRUE(sim.control(QStringLiteral("value SYSTEM.DANTE.MAC \"%1\"").arg(moduleMac.toUpper())));
+        settings->setValue(QStringLiteral("haverstrand/targets"), sim.mdnsTarget());
+        settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
+        // The design takes the amplifier's values when they first meet.
+        closeDialogs([this](QWidget* modal) {
+            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
+            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
+                return false;
+            pulled = true;
+            synchro->pullButton()->click();
+            return true;
+        });
+        openWindow();
+        window->resize(1400, 900);
+        Model* document = window->currentModel();
+        ASSERT_TRUE(document);
+        amplifier = dynamic_cast<HaverstrandProcessor*>(createProcessor(QStringLiteral("KVQ7113"), document));
+        ASSERT_TRUE(amplifier && amplifier->networkDevice() && amplifier->dataMap());
+        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(QStringLiteral("2226000001"),
+                                                                   QStringLiteral("Stage Left")));
+        document->addProcessor(amplifier);
+        trigger("actionConnect");
+        // Pulled: the mixes' gains come last of what the page binds.
+        const HvParameter* firstGain = amplifier->dataMap()->getParameter(QStringLiteral("MIX-1.GAIN-100"));
+        ASSERT_TRUE(firstGain);
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] {
+                return amplifier->dataMap()->hasDevice() && pulled && firstGain->value().toFloat() == 0.0f &&
+                       amplifier->device() && amplifier->device()->danteMac() == moduleMac;
+            },
+            hvInputPageWaitMs))
+            << "bound " << amplifier->dataMap()->hasDevice() << " pulled " << pulled << " dialogs "
+            << dialogTitles.join(", ").toStdString() << sim.printed();
+        DanteManager* dante = DanteManager::instance();
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] {
+                const DanteDevice* module = dante->getDevice(QLatin1String(hvInputPageModule));
+                const DanteDevice* rack = dante->getDevice(QLatin1String(hvInputPageRack));
+                return module && module->rxChannels().size() == 2 && rack && rack->txChannels().size() == 3;
+            },
+            hvInputPageWaitMs));
+    }
+
+    void TearDown() override
+    {
+        closeProgram();
+        HaverstrandDeviceManager::deleteInstance();
+        peers.clear();
+        hub.stop();
+        unsetenv("SONOPLEXIS_DANTE_HUB");
+        unsetenv("SONOPLEXIS_DANTE_NAME");
+    }
+
+    std::string hubCommand(const std::string& line) { return peers.front()->command(line); }
+    QString subscriptionOf(int channel) { return hvHubSubscription(*peers.front(), hvInputPageModule, channel); }
+
+    // The input page of the processor's window as the explorer's "Processing" opens it.
+    processor_ui::HvInputPageWidget* openInputPage()
+    {
+        QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
+        if (!row)
+            return nullptr;
+        QTreeWidget* tree = row->treeWidget();
+        tree->scrollToItem(row);
+        const QRect rect = tree->visualItemRect(row);
+        const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
+                                                  QStringLiteral("Processing"),
+                                                  QStringLiteral("context-menu-haverstrand-amplifier"));
+        EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
+        dialog = ProcessorDialog::openDialogFor(amplifier);
+        if (!dialog || !dialog->isVisible())
+            return nullptr;
+        dialog->resize(1300, 760);
+        dialog->pageButtons()->clickTab(hvInputPageTab);
+        QApplication::processEvents();
+        auto* page = dialog->findChild<processor_ui::HvInputPageWidget*>();
+        return page && page->isVisible() ? page : nullptr;
+    }
+
+    static void clickTab(processor_ui::HvInputPageWidget& page, const QString& text)
+    {
+        for (QAbstractButton* button : page.tabButtons().buttons())
+            if (button->text() == text) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no tab " << text.toStdString();
+    }
+
+    int setLines(const QString& start, int from) const
+    {
+        int found = 0;
+        for (const auto& line : sim.lines(QStringLiteral("rx"), from))
+            found += line.text.startsWith(QLatin1String("SET ") + start);
+        return found;
+    }
+
+    sim::SimDanteHub hub;
+    std::vector<std::unique_ptr<sim::SimDanteController>> peers;
+    QString moduleMac;
+    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
+    HaverstrandProcessor* amplifier = nullptr;
+    ProcessorDialog* dialog = nullptr;
+    bool pulled = false;
+};
+
+TEST_F(HvInputPageInTheProgram, TheMixerAndGeneratorTabsShowTheAmplifierAndWriteTheEdits)
+{
+    const int opened = sim.allLines().size();
+    processor_ui::HvInputPageWidget* page = openInputPage();
+    ASSERT_TRUE(page);
+
+    clickTab(*page, QStringLiteral("Mixer"));
+    auto* mixer = page->columnAt(0)->findChild<processor_ui::HvInputMixerWidget*>();
+    ASSERT_TRUE(mixer && mixer->isVisible());
+    QStringList groups;
+    for (const processor_ui::CollapseWidget* group : mixer->groups())
+        groups << group->findChild<QLabel*>()->text();
+    EXPECT_EQ(groups, QStringList({"Analog", "SPDIF", "Dante"}));
+    processor_ui::HvSingleMixerWidget* first = mixer->strips().at(0);
+    EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("IN-100"));
+    EXPECT_DOUBLE_EQ(first->gainSlider()->readOut()->value(), 0.0);
+    EXPECT_DOUBLE_EQ(mixer->strips().at(1)->gainSlider()->readOut()->value(), -80.0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return first->meter()->level() > -60.0; }, hvInputPageWaitMs))
+        << "the amplifier's meter lines move the first input's bar";
+    EXPECT_TRUE(page->columnAt(1)->findChild<processor_ui::HvInputMixerWidget*>()->isVisible()) << "the second mix";
+    runEventLoopFor(200);
+    saveShot(dialog, QStringLiteral("hv-input-page-mixer"));
+
+    int from = sim.allLines().size();
+    processor_ui::GainSlider* slider = first->gainSlider();
+    slider->slider()->setValue(slider->positionForValue(-12.0));
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET MIX-1.GAIN-100 -12"), hvInputPageWaitMs, from), 0)
+        << sim.printed();
+
+    clickTab(*page, QStringLiteral("Generator"));
+    auto* generator = page->columnAt(0)->findChild<processor_ui::HvGeneratorWidget*>();
+    ASSERT_TRUE(generator && generator->isVisible());
+    auto* sine = generator->findChild<QPushButton*>(QStringLiteral("buttonSine"));
+    auto* noise = generator->findChild<QPushButton*>(QStringLiteral("buttonPink"));
+    ASSERT_TRUE(sine && noise);
+    EXPECT_TRUE(sine->isChecked()) << "the amplifier's sine, the first item of its list";
+    EXPECT_DOUBLE_EQ(generator->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBoxSineFreq"))->value(), 1000.0);
+    EXPECT_FALSE(page->columnAt(1)->isVisible()) << "one generator";
+    runEventLoopFor(200);
+    saveShot(dialog, QStringLiteral("hv-input-page-generator"));
+    runEventLoopFor(2 * HaverstrandDataMap::sendDelayMs + 200);
+    EXPECT_EQ(setLines(QStringLiteral("GENERATOR"), opened), 0) << "opening the tabs writes no generator value";
+    EXPECT_EQ(setLines(QStringLiteral("MIX-"), opened), 1) << "only the dragged gain";
+
+    from = sim.allLines().size();
+    QTest::mouseClick(noise, Qt::LeftButton);
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET GENERATOR.TYPE PINK"), hvInputPageWaitMs, from), 0)
+        << sim.printed();
+    auto* lowPass = generator->findChild<QCheckBox*>(QStringLiteral("checkBoxPinkLPF"));
+    ASSERT_TRUE(lowPass && lowPass->isVisible());
+    QTest::mouseClick(lowPass, Qt::LeftButton);
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET GENERATOR.PINK.LPF_ENABLE 1"), hvInputPageWaitMs,
+                          from),
+              0)
+        << sim.printed();
+    runEventLoopFor(200);
+    saveShot(dialog, QStringLiteral("hv-input-page-generator-noise"));
+}
+
+TEST_F(HvInputPageInTheProgram, TheDanteTabShowsTheModulesSubscriptionsAndRoutesOnTheHub)
+{
+    DanteManager::instance()
+        ->getDevice(QLatin1String(hvInputPageModule))
+        ->rxChannels()[1]
+        ->subscribe(QLatin1String(hvInputPageRack), QStringLiteral("02"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return subscriptionOf(2).startsWith("02@Stage-Rack "); }, hvInputPageWaitMs));
+    processor_ui::HvInputPageWidget* page = openInputPage();
+    ASSERT_TRUE(page);
+    clickTab(*page, QStringLiteral("Dante"));
+    auto* first = page->columnAt(0)->findChild<processor_ui::HvInputDanteWidget*>();
+    auto* second = page->columnAt(1)->findChild<processor_ui::HvInputDanteWidget*>();
+    ASSERT_TRUE(first && second && first->isVisible() && second->isVisible());
+    processor_ui::HvDanteChannelSelectorWidget* field = first->selector()->firstRow();
+    EXPECT_EQ(field->text(), QStringLiteral("---"));
+    EXPECT_FALSE(first->selector()->clearButton()->icon().isNull());
+    EXPECT_TRUE(runEventLoopUntil(
+        [&] { return second->selector()->firstRow()->text() == QLatin1String("Stage-Rack => 02"); }, hvInputPageWaitMs))
+        << second->selector()->firstRow()->text().toStdString();
+    runEventLoopFor(200);
+    saveShot(dialog, QStringLiteral("hv-input-page-dante"));
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(runEventLoopUntil([&] { return field->selector() != nullptr; }, hvInputPageWaitMs));
+    processor_ui::DanteSelector* picker = field->selector();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    saveShot(picker, QStringLiteral("hv-input-page-dante-picker"));
+    ASSERT_NO_FATAL_FAILURE(hvClickListRow(picker->sourceList(), QStringLiteral("Stage-Rack")));
+    ASSERT_NO_FATAL_FAILURE(hvClickListRow(picker->channelList(), QStringLiteral("03")));
+    EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(1).startsWith("03@Stage-Rack "); }, hvInputPageWaitMs))
+        << subscriptionOf(1).toStdString();
+    EXPECT_EQ(hvHubRoutingRequests(*peers.front(), QStringLiteral("subscribe Stage-Left 1 03@Stage-Rack")), 1);
+    EXPECT_TRUE(runEventLoopUntil([&] { return field->text() == QLatin1String("Stage-Rack => 03"); }, hvInputPageWaitMs))
+        << field->text().toStdString();
+
+    QTest::mouseClick(first->selector()->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(1).startsWith("@ "); }, hvInputPageWaitMs))
+        << subscriptionOf(1).toStdString();
+    EXPECT_TRUE(runEventLoopUntil([&] { return field->text() == QLatin1String("---"); }, hvInputPageWaitMs));
+    EXPECT_TRUE(subscriptionOf(2).startsWith("02@Stage-Rack ")) << "the second input keeps its source";
+}
+
+} // namespace
