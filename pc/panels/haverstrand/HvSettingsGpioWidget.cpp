@@ -15,7 +15,6 @@ namespace zok::processor_ui {
 
 namespace {
 
-const char* const hvGpioBoldStyle = "font-weight:bold;";
 constexpr int hvGpioByteMask = 0xFF;
 constexpr int hvGpioByteBits = 8;
 
@@ -46,6 +45,15 @@ QLabel* hvGpioLabel(const QString& text, const QString& style)
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     label->setStyleSheet(style);
     return label;
+}
+
+// Bold by the font, not by a style sheet, whose font would no longer follow the
+// processor window's smaller one.
+void hvGpioEmbolden(QWidget* widget)
+{
+    QFont bold = widget->font();
+    bold.setBold(true);
+    widget->setFont(bold);
 }
 
 } // namespace
@@ -83,14 +91,16 @@ HvSettingsGPIOWidget::HvSettingsGPIOWidget(HaverstrandProcessor* processor, QWid
                 const HvPDFEnumValue* found =
                     items && items->indexOfValue(option.value, position) ? items->valueRecord(position) : nullptr;
                 auto* box = new QCheckBox(found ? found->label : option.label);
-                box->setStyleSheet(QLatin1String(hvGpioBoldStyle));
+                hvGpioEmbolden(box);
                 column->addWidget(box);
                 record->group.addButton(box, record->values.size() * optionIdStep + number);
                 record->values.append(option.value);
                 if (found && record->handle && record->handle->storedValue().toUInt() == unsigned(found->ordinal))
                     box->setChecked(true);
             } else {
-                column->addWidget(hvGpioLabel(option.label, QLatin1String(hvGpioBoldStyle)));
+                QLabel* fixed = hvGpioLabel(option.label, QString());
+                hvGpioEmbolden(fixed);
+                column->addWidget(fixed);
             }
             QLabel* description = hvGpioLabel(option.help, descriptionStyle);
             description->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include "panels/LimitedTextEdit.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@ namespace zok::processor_ui {
 namespace {
 
 const char* const hvInfoTitleStyle = "font-size:11pt;font-weight:bold;";
-const char* const hvInfoBoldStyle = "font-weight:bold;";
 const char* const hvInfoFirmwareAction = "actionFirmware_Manager";
 const char* const hvInfoLocating = "SETUP.SYSTEM.LOCATING";
 const char* const hvInfoNotes = "SETUP.SYSTEM.INSTALL_NOTES";
@@ -112,8 +112,13 @@ HvSettingsDeviceInfoWidget::HvSettingsDeviceInfoWidget(HaverstrandProcessor* pro
     auto* grid = new QGridLayout;
     auto* locator = new QLabel(tr("Locator"));
     auto* firmware = new QLabel(tr("Firmware Update"));
-    for (QLabel* heading : {locator, firmware})
-        heading->setStyleSheet(QLatin1String(hvInfoBoldStyle));
+    // Bold by the font, not by a style sheet, whose font would no longer follow the
+    // processor window's smaller one.
+    for (QLabel* heading : {locator, firmware}) {
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+    }
     findMe = new QPushButton(tr("FIND ME"));
     findMe->setCheckable(true);
     update = new QPushButton(tr("UPDATE"));
@@ -134,6 +139,20 @@ HvSettingsDeviceInfoWidget::HvSettingsDeviceInfoWidget(HaverstrandProcessor* pro
 }
 
 HvSettingsDeviceInfoWidget::~HvSettingsDeviceInfoWidget() = default;
+
+void HvSettingsDeviceInfoWidget::changeEvent(QEvent* event)
+{
+    HvWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    // A style sheet's font stays the one of the moment it was set: in the window's
+    // font the buttons are styled and measured again.
+    for (QPushButton* button : {findMe, update}) {
+        button->setStyleSheet(QString());
+        button->setFont(QFont());
+    }
+    styleButtonGroup({findMe, update}, SegmentFixedWidth, tr(hvInfoButtonSizing), 0, false);
+}
 
 QLineEdit* HvSettingsDeviceInfoWidget::identityEdit(int row) const
 {
@@ -210,6 +229,24 @@ HvSettingsDanteInfoWidget::HvSettingsDanteInfoWidget(HaverstrandProcessor* proce
 }
 
 HvSettingsDanteInfoWidget::~HvSettingsDanteInfoWidget() = default;
+
+void HvSettingsDanteInfoWidget::changeEvent(QEvent* event)
+{
+    HvWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    // A style sheet's font stays the one of the moment it was set: in the window's
+    // font the state labels are styled again.
+    QFont bold;
+    bold.setBold(true);
+    for (QLabel* label : {form->labelClock, form->labelMute, form->labelAES}) {
+        label->setStyleSheet(QString());
+        label->setFont(label == form->labelAES ? QFont() : bold);
+    }
+    if (hvInfoMap(processor()))
+        for (const int item : {DanteClock, DanteMute, DanteAes67})
+            showItem(item);
+}
 
 void HvSettingsDanteInfoWidget::valueChanged(int parameterId, const QVariant&)
 {

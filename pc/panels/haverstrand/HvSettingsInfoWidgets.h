@@ -49,6 +49,9 @@ public:
 public slots:
     void onFindMeClicked();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QPushButton* findMe = nullptr;
     QPushButton* update = nullptr;
@@ -107,6 +110,8 @@ public:
 
     void valueChanged(int parameterId, const QVariant& value) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void showItem(int item);

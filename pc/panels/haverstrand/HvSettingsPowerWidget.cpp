@@ -103,7 +103,9 @@ void HvSettingsPowerWidget::registerModes()
         group.addButton(boxes[i], int(modes.size()));
         modes.push_back(mode);
         form->gridLayout->setAlignment(boxes[i], Qt::AlignLeft | Qt::AlignTop);
-        descriptions[i]->setFixedHeight(hvPowerDescriptionLines * line + 1);
+        // At least three lines; a narrow column wraps the text into more, which a
+        // fixed height would cut.
+        descriptions[i]->setMinimumHeight(hvPowerDescriptionLines * line + 1);
         descriptions[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 }

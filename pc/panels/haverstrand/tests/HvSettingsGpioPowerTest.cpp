@@ -126,7 +126,7 @@ TEST_F(HvSettingsGpio, FixedPinsShowBoldTextAndPinEightIsBoundButNeverWritten)
     const auto bold = std::find_if(labels.begin(), labels.end(),
                                    [](QLabel* label) { return label->text() == QLatin1String("Power 3.3V"); });
     ASSERT_NE(bold, labels.end());
-    EXPECT_EQ((*bold)->styleSheet(), QStringLiteral("font-weight:bold;"));
+    EXPECT_TRUE((*bold)->font().bold());
     watch({"SETUP.GPIO.PIN8"});
     for (QCheckBox* box : panel.findChildren<QCheckBox*>())
         box->click();
