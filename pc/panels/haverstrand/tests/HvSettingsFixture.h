@@ -6,7 +6,9 @@
 #include "devices/haverstrand/tests/HvTestProduct.h"
 #include "devices/processor/services/ParamChangeListener.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,6 +40,12 @@ inline bool installSettingsProducts()
         return true;
     }();
     return installed;
+}
+
+// A check box answers a click on its mark or its text, which stand at its left.
+inline void clickSettingsBox(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
 }
 
 // Counts what the parameters it watches tell their listeners.

@@ -1,5 +1,4 @@
 // The settings page's GPIO pins and power settings.
-#include "core/StartupTables.h"
 #include "panels/TimeSlider.h"
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/haverstrand/HvSettingsGpioWidget.h"
@@ -20,11 +19,7 @@
 namespace zok::processor_ui {
 namespace {
 
-// A box answers a click on its mark or its text, which stand at its left.
-void clickBox(QAbstractButton* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
-}
+using testing::clickSettingsBox;
 
 class HvSettingsGpio : public testing::HvSettingsFixture
 {
@@ -52,6 +47,29 @@ protected:
     }
 };
 
+// Each pin's header, then per option its box ("[ ] ") or fixed text and its description.
+const char* const hvExpectedPins[][11] = {
+    {"PIN 1", "Soft Ground", "Use for 12V trigger and standby/mute input reference."},
+    {"PIN 2", "[ ] Off", "Pin has no functionality (Default).", "[ ] Standby (NO)",
+     "Amplifier will enter standby when Pin 2 is connected to GND.", "[ ] Standby (NC)",
+     "Amplifier will enter standby when Pin 2 is unconnected (floating).", "[ ] Mute (NO)",
+     "All amplifier outputs are muted when Pin 2 is connected to GND.", "[ ] Mute (NC)",
+     "All amplifier outputs are muted when Pin 2 is unconnected (floating)."},
+    {"PIN 3", "Ground", "Use as reference for Volume Control and Trigger Out."},
+    {"PIN 4", "[ ] Volume Control", "When selected the pin is used for external volume control (Default).", "[ ] Off",
+     "Pin has no functionality."},
+    {"PIN 5", "[ ] Volume Control", "When selected the pin is used for external volume control (Default).", "[ ] Off",
+     "Pin has no functionality."},
+    {"PIN 6", "[ ] 12V Trigger In",
+     "Amplifier will operate when 12V signal is applied to Pin 6 - will enter standby when no signal applied. "
+     "Requires Trigger-Mode selected in Power-Mode Section (Default).",
+     "[ ] Volume Control", "When selected the pin is used for external volume control.", "[ ] Off",
+     "Pin has no functionality."},
+    {"PIN 7", "[ ] 12V Trigger Out", "12V Output Trigger (Default).", "[ ] Volume Control",
+     "When selected the pin is used for external volume control.", "[ ] Off", "Pin has no functionality."},
+    {"PIN 8", "Power 3.3V", "3.3V Power for Volume Controls."},
+};
+
 TEST_F(HvSettingsGpio, EachKindShowsItsPinsWithTheTablesTextsWordForWord)
 {
     watch({"SETUP.GPIO.PIN2", "SETUP.GPIO.PIN4", "SETUP.GPIO.PIN5", "SETUP.GPIO.PIN6", "SETUP.GPIO.PIN7",
@@ -66,11 +84,11 @@ TEST_F(HvSettingsGpio, EachKindShowsItsPinsWithTheTablesTextsWordForWord)
         const QList<QWidget*> boxes = panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_EQ(boxes.size(), int(kind.pins.size())) << kind.kind;
         for (size_t i = 0; i < kind.pins.size(); ++i) {
-            const GpioPin& entry = haverstrandGpioPins[size_t(kind.pins[i] - 1)];
-            QStringList expected{QStringLiteral("PIN %1").arg(entry.pin)};
-            for (const GpioPinOption& option : entry.options)
-                expected << (option.configurable ? QStringLiteral("[ ] ") : QString()) + option.label << option.help;
-            EXPECT_EQ(texts(*boxes.at(int(i))), expected) << "pin " << entry.pin;
+            QStringList expected;
+            for (const char* text : hvExpectedPins[kind.pins[i] - 1])
+                if (text)
+                    expected << QString::fromUtf8(text);
+            EXPECT_EQ(texts(*boxes.at(int(i))), expected) << "pin " << kind.pins[i];
         }
     }
     EXPECT_TRUE(notices.ids.empty()) << "building writes nothing";
@@ -89,7 +107,7 @@ TEST_F(HvSettingsGpio, PinFoursBoxesCarryOptionTimes256PlusPinAndAClickWritesIts
     EXPECT_EQ(four.group.id(four.group.buttons().at(1)), 260);
     EXPECT_TRUE(four.group.buttons().at(0)->isChecked()) << "the device's default";
 
-    clickBox(four.group.buttons().at(1));
+    clickSettingsBox(four.group.buttons().at(1));
     EXPECT_TRUE(four.group.buttons().at(1)->isChecked());
     EXPECT_EQ(parameter("SETUP.GPIO.PIN4").itemText(), QStringLiteral("OFF"));
     EXPECT_EQ(parameter("SETUP.GPIO.PIN5").itemText(), QStringLiteral("VOLUME_CONTROL")) << "pin 5 untouched";
@@ -203,7 +221,7 @@ TEST_F(HvSettingsPower, AnEcoModeAsksFirstAndCancelPutsTheCheckBackAfterAMillise
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
 
     answerWith(QStringLiteral("Cancel"));
-    clickBox(box("checkBoxTriggerEco"));
+    clickSettingsBox(box("checkBoxTriggerEco"));
     EXPECT_EQ(title, QStringLiteral("Warning: Apply Power On Settings?"));
     EXPECT_EQ(text, QStringLiteral("All network activity is switched off in standby!\nYou might loose connection to the Amplifier!"));
     buttons.sort();
@@ -216,7 +234,7 @@ TEST_F(HvSettingsPower, AnEcoModeAsksFirstAndCancelPutsTheCheckBackAfterAMillise
 
     buttons.clear();
     answerWith(QStringLiteral("Apply"));
-    clickBox(box("checkBoxTriggerEco"));
+    clickSettingsBox(box("checkBoxTriggerEco"));
     EXPECT_EQ(buttons.size(), 2);
     EXPECT_EQ(parameter("SETUP.POWER.POWER_ON").itemText(), QStringLiteral("TRIGGER_ECO"));
     ASSERT_TRUE(panel.standbyTimeSlider());
@@ -239,7 +257,7 @@ TEST_F(HvSettingsPower, TriggerAndNetworkApplyAtOnceAndHideTheStandbyTime)
                           {box("checkBoxAudioDSP"), "AUDIO_DSP", true},
                           {box("checkBoxNetwork"), "NETWORK", false}};
     for (const Case& c : cases) {
-        clickBox(c.box);
+        clickSettingsBox(c.box);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.word;
         EXPECT_EQ(parameter("SETUP.POWER.POWER_ON").itemText(), QLatin1String(c.word));
         EXPECT_EQ(panel.standbyTimeSlider()->isVisible(), c.standby) << c.word;
@@ -254,7 +272,7 @@ TEST_F(HvSettingsPower, TheDevicesOwnModeDoesNothingEvenAnEcoOne)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     EXPECT_TRUE(panel.findChild<QCheckBox*>("checkBoxAudioEco")->isChecked());
     watch({"SETUP.POWER.POWER_ON"});
-    clickBox(panel.findChild<QCheckBox*>("checkBoxAudioEco"));
+    clickSettingsBox(panel.findChild<QCheckBox*>("checkBoxAudioEco"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(notices.ids.empty());
     EXPECT_EQ(panel.indexOfMode(QStringLiteral("AUDIO_ECO")), 0);

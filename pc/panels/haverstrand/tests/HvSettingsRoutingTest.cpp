@@ -29,6 +29,7 @@ protected:
 
 TEST_F(HvSettingsRouting, StripsAreLabelledByBankAndListEverySourceButTheGenerator)
 {
+    parameter("ROUT-200.SRC").applyFromDevice(500);
     parameter("ROUT-201.SRC").applyFromDevice(400);
     watch({"ROUT-200.SRC", "ROUT-201.SRC", "ROUT-200.SRC_CHANNEL", "ROUT-200.GAIN", "ROUT-300.GAIN"});
     HvSettingsOutputRoutingWidget spdif(amplifier.get(), HvChannelInfo::Spdif, nullptr);
@@ -52,6 +53,8 @@ TEST_F(HvSettingsRouting, StripsAreLabelledByBankAndListEverySourceButTheGenerat
         EXPECT_NE(first->itemData(i, HvSettingsOutputRoutingChannelWidget::sourceIdRole).toInt(), 400);
     EXPECT_EQ(first->itemData(7, HvSettingsOutputRoutingChannelWidget::sourceIdRole).toInt(), 500);
     EXPECT_TRUE(first->itemData(7, HvSettingsOutputRoutingChannelWidget::stereoRole).toBool()) << "a mix";
+    EXPECT_EQ(first->currentText(), QStringLiteral("Mix 1")) << "the current id's entry, past the generator";
+    EXPECT_EQ(spdif.strips().at(0)->sourceChannelBox()->count(), 3);
     EXPECT_EQ(spdif.strips().at(1)->sourceBox()->currentIndex(), 0) << "the generator is no entry";
 }
 

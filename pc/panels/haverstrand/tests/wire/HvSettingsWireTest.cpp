@@ -85,10 +85,6 @@ protected:
         parameter("SETUP.SYSTEM.ASSET_TAG").setValue(QStringLiteral("marker"));
         ASSERT_TRUE(received(QStringLiteral("SET SETUP.SYSTEM.ASSET_TAG \"marker\""), from)) << sim.printed();
     }
-    static void clickBox(QAbstractButton* box)
-    {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
-    }
 
     SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
     std::unique_ptr<HaverstrandDevice> device;
@@ -104,7 +100,7 @@ TEST_F(HvSettingsWire, GpioBoxesAndTheLocatorWriteAndFollowTheAmplifier)
     int from = sim.allLines().size();
     const HvSettingsGPIOWidget::GpioPin& four = *gpio->pins().front();
     ASSERT_EQ(four.pin, 4);
-    clickBox(four.group.buttons().at(1));
+    testing::clickSettingsBox(four.group.buttons().at(1));
     EXPECT_TRUE(received(QStringLiteral("SET SETUP.GPIO.PIN4 OFF"), from)) << sim.printed();
 
     from = sim.allLines().size();
@@ -140,14 +136,14 @@ TEST_F(HvSettingsWire, AnEcoModeIsSentOnlyOnceTheQuestionIsAnsweredApply)
     };
     int from = sim.allLines().size();
     answer("Cancel");
-    clickBox(triggerEco);
+    testing::clickSettingsBox(triggerEco);
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return audio->isChecked(); }, hvSettingsWireWaitMs));
     sendMarker(from);
     EXPECT_EQ(count(QStringLiteral("SET SETUP.POWER"), from), 0) << sim.printed();
 
     from = sim.allLines().size();
     answer("Apply");
-    clickBox(triggerEco);
+    testing::clickSettingsBox(triggerEco);
     EXPECT_TRUE(received(QStringLiteral("SET SETUP.POWER.POWER_ON TRIGGER_ECO"), from)) << sim.printed();
     EXPECT_TRUE(power->standbyTimeSlider()->isVisible());
 }
