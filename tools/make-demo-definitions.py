@@ -466,8 +466,8 @@ def haverstrand_settings_enums():
                                                 ("Trigger", "TRIGGER"), ("Network", "NETWORK")), True))
 
 
-# The S/PDIF and Dante inputs whose banks give the digital outputs, the outputs' routing,
-# and the identity and Dante texts.
+# The S/PDIF and Dante inputs whose banks give the digital outputs, and the outputs'
+# routing.
 def haverstrand_settings_segments():
     text = "<Param name='%s' type='string' length='%d'/>"
     device = "".join(haverstrand_segment("IN-%d" % i, [text % ("NAME", 16), "<Param name='STEREO' type='boolean'/>"])
@@ -476,16 +476,19 @@ def haverstrand_settings_segments():
         device += haverstrand_segment("ROUT-%d" % output, [
             "<Param name='SRC' type='enum' enum='40'/>", "<Param name='SRC_CHANNEL' type='enum' enum='23'/>",
             "<Param name='GAIN' type='float' min='-80' max='20' def='0'/>"])
-    identity = "".join(text % (name, 32) for name in
-                       ("VENDOR_NAME", "MODEL_NAME", "SERIAL", "FIRMWARE", "MAC", "WIFI_MAC"))
-    dante = ("".join(text % (name, 32) for name in
-                     ("DEVICE_NAME", "MAC", "IP", "FIRMWARE_VERSION", "SOFTWARE_VERSION", "CLOCK_STATE", "MUTE_STATE"))
-             + "<Param name='AES67_ENABLED' type='boolean'/>"
-             + "<Param name='SAMPLE_RATE' type='integer' min='0' max='192000' def='48000'/>"
-             + "<Param name='LINK_SPEED' type='integer' min='0' max='10000' def='1000'/>")
-    device += haverstrand_segment("SYSTEM", ["<Section name='DEVICE'>%s</Section>" % identity,
-                                             "<Section name='DANTE'>%s</Section>" % dante])
     return device
+
+
+# The identity and the Dante interface, read-only.
+def haverstrand_system_sections():
+    text = "<Param name='%s' type='string' length='32' axs='G'/>"
+    identity = "".join(text % name for name in ("VENDOR_NAME", "MODEL_NAME", "SERIAL", "FIRMWARE", "MAC", "WIFI_MAC"))
+    dante = ("".join(text % name for name in
+                     ("DEVICE_NAME", "MAC", "IP", "FIRMWARE_VERSION", "SOFTWARE_VERSION", "CLOCK_STATE", "MUTE_STATE"))
+             + "<Param name='AES67_ENABLED' type='boolean' axs='G'/>"
+             + "<Param name='SAMPLE_RATE' type='integer' min='0' max='192000' def='48000' axs='G'/>"
+             + "<Param name='LINK_SPEED' type='integer' min='0' max='10000' def='1000' axs='G'/>")
+    return ["<Section name='DEVICE'>%s</Section>" % identity, "<Section name='DANTE'>%s</Section>" % dante]
 
 
 # The installation's texts and the locator, beside the device name.
@@ -530,6 +533,13 @@ def haverstrand_parameters():
              + haverstrand_enum(20, "sensitivity", (("MIC", 0), ("-10 dBV", 1), ("4 dBu", 2), ("14 dBu", 3)))
              + haverstrand_enum(23, "source channel", (("Left", "L"), ("Right", "R"), ("Mono", "M")), True)
              + haverstrand_enum(24, "polarity", (("+", 1), ("-", -1)))
+             + haverstrand_enum(30, "power state", (("Starting", "INIT"), ("Standby", "STANDBY"), ("On", "ON"),
+                                                    ("Protection", "PROTECT")), True)
+             + haverstrand_enum(31, "signal state", (("No Signal", "NO_SIGNAL"), ("Signal", "SIGNAL"), ("Clip", "CLIP"),
+                                                     ("Fault", "FAULT")), True)
+             + haverstrand_enum(32, "lan state", (("Disconnected", "DISCONNECTED"), ("Connected", "CONNECTED")), True)
+             + haverstrand_enum(33, "wifi state", (("Off", "OFF"), ("Access Point", "ACCESS_POINT"),
+                                                   ("Client", "CLIENT")), True)
              + haverstrand_settings_enums()
              + "</Table>\n")
     gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
@@ -566,6 +576,13 @@ def haverstrand_parameters():
     device += haverstrand_segment("SETUP", [
         "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/>%s</Section>"
         % haverstrand_setup_system(), *haverstrand_setup_sections()])
+    # The main page's status row, the identity and the Dante interface, which only the
+    # amplifier sets.
+    device += haverstrand_segment("SYSTEM", [
+        "<Section name='STATUS'><Param name='STATE' type='enum' enum='30' axs='G'/>"
+        "<Param name='SIGNAL_IN' type='enum' enum='31' axs='G'/><Param name='SIGNAL_OUT' type='enum' enum='31' axs='G'/>"
+        "<Param name='LAN' type='enum' enum='32' axs='G'/><Param name='WIFI' type='enum' enum='33' axs='G'/></Section>",
+        *haverstrand_system_sections()])
     return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device
             + "</Device>\n</HvDemoAmplifier>\n")
 

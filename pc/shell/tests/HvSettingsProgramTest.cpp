@@ -8,7 +8,7 @@
 #include "panels/haverstrand/HvSettingsInfoWidgets.h"
 #include "panels/haverstrand/HvSettingsOutputRouting.h"
 #include "panels/haverstrand/HvSettingsPowerWidget.h"
-#include "shell/tests/HvAmplifierProgramFixture.h"
+#include "shell/tests/HvProgramFixture.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
 
@@ -27,7 +27,7 @@ using namespace zok::testing;
 
 constexpr int hvSettingsPageIndex = 4;
 
-class HvSettingsInTheProgram : public HvAmplifierProgramTest
+class HvSettingsInTheProgram : public HvAmplifierInTheProgram
 {
 protected:
     QString value(const char* name) const
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(HvSettingsInTheProgram, TheSettingsTabsShowTheAmplifiersValuesAndTheEditsReachIt)
 {
-    ASSERT_TRUE(runEventLoopUntil([&] { return settingsArrived(); }, hvStripWaitMs)) << sim.printed();
+    ASSERT_TRUE(runEventLoopUntil([&] { return settingsArrived(); }, hvProgramWaitMs)) << sim.printed();
     const int opened = sim.allLines().size();
     ProcessorDialog* dialog = openFromExplorer();
     ASSERT_TRUE(dialog && dialog->isVisible());
@@ -89,7 +89,7 @@ TEST_F(HvSettingsInTheProgram, TheSettingsTabsShowTheAmplifiersValuesAndTheEdits
     saveShot(dialog, QStringLiteral("hv-settings-information"));
     int from = sim.allLines().size();
     QTest::mouseClick(device->findMeButton(), Qt::LeftButton);
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.SYSTEM.LOCATING 1"), hvStripWaitMs, from), 0)
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.SYSTEM.LOCATING 1"), hvProgramWaitMs, from), 0)
         << sim.printed();
 
     // "GPIO": three columns of pins; pin 4's "Off" reaches the amplifier.
@@ -106,7 +106,7 @@ TEST_F(HvSettingsInTheProgram, TheSettingsTabsShowTheAmplifiersValuesAndTheEdits
     saveShot(dialog, QStringLiteral("hv-settings-gpio"));
     from = sim.allLines().size();
     clickBox(four.group.buttons().at(1));
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.GPIO.PIN4 OFF"), hvStripWaitMs, from), 0)
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.GPIO.PIN4 OFF"), hvProgramWaitMs, from), 0)
         << sim.printed();
 
     // "Routing": the S/PDIF and Dante strips; a source and a gain reach the amplifier.
@@ -124,10 +124,10 @@ TEST_F(HvSettingsInTheProgram, TheSettingsTabsShowTheAmplifiersValuesAndTheEdits
     saveShot(dialog, QStringLiteral("hv-settings-routing"));
     from = sim.allLines().size();
     first->sourceBox()->setCurrentIndex(first->sourceBox()->findText(QStringLiteral("Analog 2")));
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET ROUT-200.SRC 101"), hvStripWaitMs, from), 0)
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET ROUT-200.SRC 101"), hvProgramWaitMs, from), 0)
         << sim.printed();
     first->gainSlider()->setGainValue(-6.0);
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET ROUT-200.GAIN -6"), hvStripWaitMs, from), 0)
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET ROUT-200.GAIN -6"), hvProgramWaitMs, from), 0)
         << sim.printed();
 
     // "Power": the amplifier's mode, and a confirmed eco mode reaches it.
@@ -147,7 +147,7 @@ TEST_F(HvSettingsInTheProgram, TheSettingsTabsShowTheAmplifiersValuesAndTheEdits
         dialogs.start();
     });
     clickBox(power->findChild<QCheckBox*>(QStringLiteral("checkBoxTriggerEco")));
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.POWER.POWER_ON TRIGGER_ECO"), hvStripWaitMs,
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.POWER.POWER_ON TRIGGER_ECO"), hvProgramWaitMs,
                           from),
               0)
         << sim.printed();

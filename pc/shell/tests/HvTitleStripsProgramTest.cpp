@@ -24,8 +24,7 @@
 #include "panels/ProcessorButtons.h"
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
-#include "shell/tests/RowMenu.h"
-#include "shell/tests/HvAmplifierProgramFixture.h"
+#include "shell/tests/HvProgramFixture.h"
 #include "testing/ShotFolder.h"
 
 #include <QComboBox>
@@ -45,8 +44,9 @@ namespace {
 using namespace zok;
 using namespace zok::testing;
 
-// The strips' amplifier is the one every Haverstrand program test binds.
-class HvTitleStripsInTheProgram : public HvAmplifierProgramTest
+constexpr int hvStripWaitMs = hvProgramWaitMs;
+
+class HvTitleStripsInTheProgram : public HvAmplifierInTheProgram
 {
 };
 

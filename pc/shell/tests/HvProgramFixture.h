@@ -1,8 +1,7 @@
 #pragma once
 
-// The running program with the demo KVQ7113 bound to the simulated amplifier, whose
-// window the explorer's "Processing" opens: the design takes the amplifier's values
-// when they first meet.
+// The demo KVQ7113 in the running program, bound to the simulated amplifier with the
+// channels the panels bind, whose window the explorer's "Processing" opens.
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
@@ -17,7 +16,6 @@
 #include "shell/tests/RowMenu.h"
 #include "shell/tests/TarixProgramFixture.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -26,10 +24,10 @@
 
 namespace zok::testing {
 
-inline constexpr int hvStripWaitMs = 15000;
-inline const QString hvStripSerial = QStringLiteral("2226000001");
+constexpr int hvProgramWaitMs = 15000;
+const QString hvProgramSerial = QStringLiteral("2226000001");
 
-class HvAmplifierProgramTest : public TarixProgramTest
+class HvAmplifierInTheProgram : public TarixProgramTest
 {
 protected:
     static void SetUpTestSuite()
@@ -60,12 +58,12 @@ protected:
         ASSERT_TRUE(document);
         amplifier = dynamic_cast<HaverstrandProcessor*>(createProcessor(QStringLiteral("KVQ7113"), document));
         ASSERT_TRUE(amplifier && amplifier->networkDevice() && amplifier->dataMap());
-        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(hvStripSerial, QStringLiteral("Stage Left")));
+        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(hvProgramSerial, QStringLiteral("Stage Left")));
         document->addProcessor(amplifier);
         trigger("actionConnect");
         ASSERT_TRUE(runEventLoopUntil(
             [&] { return amplifier->dataMap()->hasDevice() && pulled && zoneAName() == QLatin1String("Zone A"); },
-            hvStripWaitMs))
+            hvProgramWaitMs))
             << "bound " << amplifier->dataMap()->hasDevice() << " pulled " << pulled << " dialogs "
             << dialogTitles.join(", ").toStdString() << sim.printed();
     }
