@@ -149,7 +149,7 @@ void HvSettingsDeviceInfoWidget::changeEvent(QEvent* event)
     // font the buttons are styled and measured again.
     for (QPushButton* button : {findMe, update}) {
         button->setStyleSheet(QString());
-        button->setFont(QFont());
+        button->setFont(font());
     }
     styleButtonGroup({findMe, update}, SegmentFixedWidth, tr(hvInfoButtonSizing), 0, false);
 }
@@ -237,11 +237,11 @@ void HvSettingsDanteInfoWidget::changeEvent(QEvent* event)
         return;
     // A style sheet's font stays the one of the moment it was set: in the window's
     // font the state labels are styled again.
-    QFont bold;
+    QFont bold = font();
     bold.setBold(true);
     for (QLabel* label : {form->labelClock, form->labelMute, form->labelAES}) {
         label->setStyleSheet(QString());
-        label->setFont(label == form->labelAES ? QFont() : bold);
+        label->setFont(label == form->labelAES ? font() : bold);
     }
     if (hvInfoMap(processor()))
         for (const int item : {DanteClock, DanteMute, DanteAes67})

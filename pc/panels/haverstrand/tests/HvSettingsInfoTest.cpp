@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace zok::processor_ui {
 namespace {
@@ -156,6 +157,29 @@ TEST_F(HvSettingsInfo, TheDantePanelShowsEachStateByItsRule)
     parameter("SYSTEM.DANTE.IP").applyFromDevice(QStringLiteral("127.0.0.1"));
     EXPECT_EQ(edit("lineEditIP")->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(label("labelClock")->textFormat(), Qt::PlainText);
+}
+
+TEST_F(HvSettingsInfo, StyledTextsTakeTheFontOfTheWindowThePanelsEndUpIn)
+{
+    parameter("SYSTEM.DANTE.CLOCK_STATE").applyFromDevice(QStringLiteral("LEADER"));
+    auto* dante = new HvSettingsDanteInfoWidget(amplifier.get(), nullptr);
+    auto* device = new HvSettingsDeviceInfoWidget(amplifier.get(), nullptr);
+    const int wideButton = device->findMeButton()->width();
+    QWidget window;
+    QFont small = window.font();
+    small.setPointSizeF(small.pointSizeF() / 2);
+    window.setFont(small);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(dante);
+    layout->addWidget(device);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* clock = dante->findChild<QLabel*>(QStringLiteral("labelClock"));
+    EXPECT_DOUBLE_EQ(clock->font().pointSizeF(), small.pointSizeF());
+    EXPECT_TRUE(clock->font().bold());
+    EXPECT_EQ(clock->styleSheet(), QStringLiteral("color:green;font-weight:bold;"));
+    EXPECT_LT(device->findMeButton()->width(), wideButton) << "measured again in the smaller font";
+    EXPECT_EQ(device->findMeButton()->width(), device->updateButton()->width());
 }
 
 TEST_F(HvSettingsInfo, TheInformationTabHasADantePanelOnlyForAnAmplifierWithDante)
