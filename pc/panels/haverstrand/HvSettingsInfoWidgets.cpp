@@ -143,7 +143,7 @@ HvSettingsDeviceInfoWidget::~HvSettingsDeviceInfoWidget() = default;
 void HvSettingsDeviceInfoWidget::changeEvent(QEvent* event)
 {
     HvWidget::changeEvent(event);
-    if (event->type() != QEvent::FontChange)
+    if (event->type() != QEvent::FontChange || !findMe)
         return;
     // A style sheet's font stays the one of the moment it was set: in the window's
     // font the buttons are styled and measured again.
