@@ -441,8 +441,12 @@ def haverstrand_eq_bands(count):
     return bands
 
 
+# The S/PDIF and Dante inputs, whose banks the digital outputs follow.
+HAVERSTRAND_DIGITAL_INPUTS = (200, 201, 300, 301)
+
+
 # The input page's mixes: each takes every input at a gain of its own.
-HAVERSTRAND_MIX_SOURCES = (100, 101, 102, 103, 200, 300, 301)
+HAVERSTRAND_MIX_SOURCES = (100, 101, 102, 103, 200, 201, 300, 301)
 
 
 # The generator of the demo KVQ7113, whose list of types starts with the sine.
@@ -456,18 +460,80 @@ def haverstrand_generator_segment():
         "<Param name='HPF_FREQ' type='float' min='20' max='2000' def='20'/></Section>"])
 
 
-# The rest of the input page's panels of the demo KVQ7113: an S/PDIF and two Dante
+# The rest of the input page's panels of the demo KVQ7113: two S/PDIF and two Dante
 # inputs beside the analogue ones, and two mixes, as the simulated amplifier reports them.
 def haverstrand_mixer_segments():
     named = ["<Param name='NAME' type='string' length='16'/>", "<Param name='STEREO' type='boolean'/>"]
     device = haverstrand_segment("IN-200", named + ["<Param name='GAIN' type='float' min='-80' max='12' def='0'/>",
                                                     *HAVERSTRAND_METERS])
-    device += "".join(haverstrand_segment("IN-%d" % i, named) for i in (300, 301))
+    device += "".join(haverstrand_segment("IN-%d" % i, named) for i in HAVERSTRAND_DIGITAL_INPUTS[1:])
     device += haverstrand_segment("MIX", ["<Param name='COUNT' type='integer' min='0' max='16' def='2'/>"])
     for mix in (1, 2):
         device += haverstrand_segment("MIX-%d" % mix, ["<Param name='NAME' type='string' length='16'/>"] + [
             "<Param name='GAIN-%d' type='float' min='-80' max='12' def='-80'/>" % i for i in HAVERSTRAND_MIX_SOURCES])
     return device
+
+
+# What the settings page of the demo KVQ7113 shows: the digital outputs' sources (the
+# analogue, S/PDIF and Dante inputs and the generator), the GPIO pins' functions and
+# the power-on modes.
+def haverstrand_settings_enums():
+    sources = ([("Off", 0)] + [("Analog %d" % (i - 99), i) for i in range(100, 104)]
+               + [("SPDIF %d" % (i - 199), i) for i in (200, 201)] + [("Dante %d" % (i - 299), i) for i in (300, 301)]
+               + [("Generator", 400)])
+    volume = (("Volume Control", "VOLUME_CONTROL"), ("Off", "OFF"))
+    return (haverstrand_enum(40, "output source", sources)
+            + haverstrand_enum(41, "gpio pin 2", (("Off", "OFF"), ("Standby (NO)", "STANDBY_NO"),
+                                                  ("Standby (NC)", "STANDBY_NC"), ("Mute (NO)", "MUTE_NO"),
+                                                  ("Mute (NC)", "MUTE_NC")), True)
+            + haverstrand_enum(42, "gpio volume control input", volume, True)
+            + haverstrand_enum(43, "gpio pin 6", (("12V Trigger In", "TRIGGER_12V_IN"),) + volume, True)
+            + haverstrand_enum(44, "gpio pin 7", (("12V Trigger Out", "TRIGGER_12V_OUT"),) + volume, True)
+            + haverstrand_enum(45, "gpio pin 8", (("Power 3.3V", "VCC_3V3"),), True)
+            + haverstrand_enum(46, "power on", (("Audio (Eco)", "AUDIO_ECO"), ("Audio", "AUDIO"),
+                                                ("Audio (Digital)", "AUDIO_DSP"), ("Trigger (Eco)", "TRIGGER_ECO"),
+                                                ("Trigger", "TRIGGER"), ("Network", "NETWORK")), True))
+
+
+# The digital outputs' routing, one output by each S/PDIF and Dante input, which the
+# mixer segments give.
+def haverstrand_settings_segments():
+    device = ""
+    for output in HAVERSTRAND_DIGITAL_INPUTS:
+        device += haverstrand_segment("ROUT-%d" % output, [
+            "<Param name='SRC' type='enum' enum='40'/>", "<Param name='SRC_CHANNEL' type='enum' enum='23'/>",
+            "<Param name='GAIN' type='float' min='-80' max='20' def='0'/>"])
+    return device
+
+
+# The identity and the Dante interface, read-only.
+def haverstrand_system_sections():
+    text = "<Param name='%s' type='string' length='32' axs='G'/>"
+    identity = "".join(text % name for name in ("VENDOR_NAME", "MODEL_NAME", "SERIAL", "FIRMWARE", "MAC", "WIFI_MAC"))
+    dante = ("".join(text % name for name in
+                     ("DEVICE_NAME", "MAC", "IP", "FIRMWARE_VERSION", "SOFTWARE_VERSION", "CLOCK_STATE", "MUTE_STATE"))
+             + "<Param name='AES67_ENABLED' type='boolean' axs='G'/>"
+             + "<Param name='SAMPLE_RATE' type='integer' min='0' max='192000' def='48000' axs='G'/>"
+             + "<Param name='LINK_SPEED' type='integer' min='0' max='10000' def='1000' axs='G'/>")
+    return ["<Section name='DEVICE'>%s</Section>" % identity, "<Section name='DANTE'>%s</Section>" % dante]
+
+
+# The installation's texts and the locator, beside the device name.
+def haverstrand_setup_system():
+    text = "<Param name='%s' type='string' length='%d'/>"
+    return ("".join(text % (name, 32) for name in ("VENUE_NAME", "CUSTOMER_NAME", "ASSET_TAG", "INSTALLER_NAME",
+                                                   "CONTACT_INFO", "INSTALL_DATE"))
+            + text % ("INSTALL_NOTES", 256) + "<Param name='LOCATING' type='boolean'/>")
+
+
+# The GPIO pins' functions and the power settings.
+def haverstrand_setup_sections():
+    pins = "".join("<Param name='PIN%d' type='enum' enum='%d'/>" % pin
+                   for pin in ((2, 41), (4, 42), (5, 42), (6, 43), (7, 44), (8, 45)))
+    power = ("<Param name='POWER_ON' type='enum' enum='46' def='1'/>"
+             "<Param name='STANDBY_TIME' type='integer' min='0' max='3600' def='300'/>"
+             "<Param name='MUTE_TIME' type='integer' min='0' max='600' def='60'/>")
+    return ["<Section name='GPIO'>%s</Section>" % pins, "<Section name='POWER'>%s</Section>" % power]
 
 
 # The Haverstrand parameters of the demo KVQ7113: four analogue inputs and the generator
@@ -480,7 +546,7 @@ def haverstrand_parameters():
              + " <EnumType type='2' name='source'>\n  <EnumValue label='Off'>0</EnumValue>\n"
              + "".join("  <EnumValue label='Analog %d'>%d</EnumValue>\n" % (i - 99, i) for i in inputs)
              + " </EnumType>\n <EnumType type='3' name='iid' var='IID'>\n"
-             + "".join("  <EnumValue>%d</EnumValue>\n" % i for i in (*inputs, 200, 300, 301))
+             + "".join("  <EnumValue>%d</EnumValue>\n" % i for i in (*inputs, *HAVERSTRAND_DIGITAL_INPUTS))
              + " </EnumType>\n <EnumType type='6' name='output mode' valtype='s'>\n"
              + "".join("  <EnumValue label='%s'>%s</EnumValue>\n" % (m, m) for m in ("LOZ", "BTL", "100V", "70V", "8R"))
              + " </EnumType>\n <EnumType type='7' name='zone' valtype='s'>\n"
@@ -502,6 +568,7 @@ def haverstrand_parameters():
              + haverstrand_enum(33, "wifi state", (("Off", "OFF"), ("Access Point", "ACCESS_POINT"),
                                                    ("Client", "CLIENT")), True)
              + haverstrand_enum(34, "generator type", (("Sine", "SINE"), ("Pink noise", "PINK")), True)
+             + haverstrand_settings_enums()
              + "</Table>\n")
     gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
     device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>", gain,
@@ -534,14 +601,17 @@ def haverstrand_parameters():
             "<Section name='PRESET'><Param name='ID' type='string' length='32'/>"
             "<Param name='NAME' type='string' length='64'/></Section>",
             *haverstrand_eq_bands(2), *HAVERSTRAND_METERS])
+    device += haverstrand_settings_segments()
     device += haverstrand_segment("SETUP", [
-        "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/></Section>"])
-    # The main page's status row, which only the amplifier sets, and the Dante module's identity.
+        "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/>%s</Section>"
+        % haverstrand_setup_system(), *haverstrand_setup_sections()])
+    # The main page's status row, the identity and the Dante interface, which only the
+    # amplifier sets.
     device += haverstrand_segment("SYSTEM", [
         "<Section name='STATUS'><Param name='STATE' type='enum' enum='30' axs='G'/>"
         "<Param name='SIGNAL_IN' type='enum' enum='31' axs='G'/><Param name='SIGNAL_OUT' type='enum' enum='31' axs='G'/>"
         "<Param name='LAN' type='enum' enum='32' axs='G'/><Param name='WIFI' type='enum' enum='33' axs='G'/></Section>",
-        "<Section name='DANTE'><Param name='MAC' type='string' length='17'/></Section>"])
+        *haverstrand_system_sections()])
     return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device
             + "</Device>\n</HvDemoAmplifier>\n")
 

@@ -74,6 +74,7 @@ void SimHvLineServer::addStripChannels()
     table_.addChannelPanelParameters();
     table_.addMainPageParameters();
     table_.addInputPageParameters();
+    table_.addSettingsPageParameters();
 }
 
 void SimHvLineServer::closeClients()

@@ -40,6 +40,8 @@ public:
     // What the input page's mixer and generator bind: the inputs' names and pairs, each
     // input's gain in the two mixes, and the generator's type, frequencies and filters.
     void addInputPageParameters();
+    // What the settings page's information, GPIO, power and output routing panels bind.
+    void addSettingsPageParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;

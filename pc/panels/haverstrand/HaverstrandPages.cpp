@@ -8,6 +8,10 @@
 #include "panels/haverstrand/HvInputDanteWidget.h"
 #include "panels/haverstrand/HvInputMixerWidget.h"
 #include "panels/haverstrand/HvOutputWidget.h"
+#include "panels/haverstrand/HvSettingsGpioWidget.h"
+#include "panels/haverstrand/HvSettingsInfoWidgets.h"
+#include "panels/haverstrand/HvSettingsOutputRouting.h"
+#include "panels/haverstrand/HvSettingsPowerWidget.h"
 #include "panels/haverstrand/HvTitleWidget.h"
 
 #include <QLabel>
@@ -155,18 +159,20 @@ HvSettingsPageWidget::HvSettingsPageWidget(HaverstrandProcessor* haverstrand) : 
     HaverstrandDataMap* map = hvPagesMap(haverstrand);
     const auto panel = [&](const QString& heading) { return new HvSettingsPanel(haverstrand, heading, this); };
     const HvChannelInfo none;
-    addWidgetToColumn(0, panel(tr("Device")), information, none, 1, true);
+    addWidgetToColumn(0, new HvSettingsDeviceInfoWidget(haverstrand, this), information, none, 1, true);
     if (map && map->findParameter(QLatin1String(hvDanteIdentity)))
-        addWidgetToColumn(0, panel(tr("Dante")), information, none, 1, true);
-    addWidgetToColumn(1, panel(tr("System")), information, none, 1, true);
+        addWidgetToColumn(0, new HvSettingsDanteInfoWidget(haverstrand, this), information, none, 1, true);
+    addWidgetToColumn(1, new HvSettingsSysInfoWidget(haverstrand, this), information, none, 1, true);
     addWidgetToColumn(1, panel(tr("Password")), information, none, 1, true);
     for (int i = 0; i < hvGpioCount; ++i)
-        addWidgetToColumn(i, panel(tr("GPIO %1").arg(i + 1)), gpio, none, 1, true);
-    addWidgetToColumn(0, panel(tr("Output Routing")), routing, none, 1, true);
-    addWidgetToColumn(1, panel(tr("Output Routing")), routing, none, 1, true);
+        addWidgetToColumn(i, new HvSettingsGPIOWidget(haverstrand, this, i + 1), gpio, none, 1, true);
+    addWidgetToColumn(0, new HvSettingsOutputRoutingWidget(haverstrand, HvChannelInfo::Spdif, this), routing, none, 1,
+                      true);
+    addWidgetToColumn(1, new HvSettingsOutputRoutingWidget(haverstrand, HvChannelInfo::Dante, this), routing, none, 1,
+                      true);
     addWidgetToColumn(0, panel(tr("WIFI")), network, none, 2, true);
     addWidgetToColumn(1, panel(tr("LAN")), network, none, 2, true);
-    addWidgetToColumn(0, panel(tr("Power")), power, none, 3, true);
+    addWidgetToColumn(0, new HvSettingsPowerWidget(haverstrand, this), power, none, 3, true);
     addWidgetToColumn(1, nullptr, power, none, 1, true);
     HvWidget* presets = panel(tr("Preset Library"));
     addWidgetToColumn(0, presets, library, none, 4, false);
