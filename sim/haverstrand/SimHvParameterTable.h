@@ -35,6 +35,9 @@ public:
     // What the input and output channel panels bind: the analogue inputs'
     // sensitivity and switches, and each output's source, delay, polarity and preset.
     void addChannelPanelParameters();
+    // What the zone page binds for zones A to D: restrictions, sources, ducking,
+    // compressor, and the GPIO pins that may control a volume.
+    void addZonePageParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;
