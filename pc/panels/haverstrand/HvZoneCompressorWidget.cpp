@@ -2,9 +2,7 @@
 
 #include "ui_HvZoneCompressorWidget.h"
 
-#include "devices/haverstrand/HaverstrandDataMap.h"
-#include "devices/haverstrand/HaverstrandProcessor.h"
-#include "panels/haverstrand/HvZoneTiming.h"
+#include "panels/haverstrand/HvZonePanelSupport.h"
 
 namespace zok::processor_ui {
 
@@ -39,25 +37,18 @@ HvZoneCompressorWidget::~HvZoneCompressorWidget() = default;
 
 void HvZoneCompressorWidget::bindParameters()
 {
-    HaverstrandProcessor* hv = processor();
-    HaverstrandDataMap* map = hv ? hv->dataMap() : nullptr;
-    if (!map)
+    if (!hvZoneDataMap(*this))
         return;
-    const HvChannelInfo zone = channel();
-    const auto parameter = [map, zone](const char* key) { return map->getChannelParameter(zone, QLatin1String(key)); };
+    const auto parameter = [this](const char* key) { return hvZoneParameter(*this, key); };
     const QString dB = tr("dB");
-    const QString ms = tr("ms");
-    HvParameter* attack = parameter("COMPRESSOR.ATTACK");
-    HvParameter* release = parameter("COMPRESSOR.RELEASE");
-    HvParameter* hold = parameter("COMPRESSOR.HOLD");
     thresholdBinding.bind(parameter("COMPRESSOR.THRESHOLD"), form->doubleSpinBoxThreshold, hvCompressorDecimals, dB,
                           1.0f, hvCompressorStep);
-    attackBinding.bind(attack, form->doubleSpinBoxAttack, hvCompressorDecimals, ms, hvMillisecondsScale(attack),
-                       hvCompressorStep);
-    releaseBinding.bind(release, form->doubleSpinBoxRelease, hvCompressorDecimals, ms, hvMillisecondsScale(release),
-                        hvCompressorReleaseStep);
-    holdBinding.bind(hold, form->doubleSpinBoxHold, hvCompressorDecimals, ms, hvMillisecondsScale(hold),
-                     hvCompressorStep);
+    hvBindZoneTime(attackBinding, parameter("COMPRESSOR.ATTACK"), form->doubleSpinBoxAttack, hvCompressorDecimals,
+                   hvCompressorStep);
+    hvBindZoneTime(releaseBinding, parameter("COMPRESSOR.RELEASE"), form->doubleSpinBoxRelease, hvCompressorDecimals,
+                   hvCompressorReleaseStep);
+    hvBindZoneTime(holdBinding, parameter("COMPRESSOR.HOLD"), form->doubleSpinBoxHold, hvCompressorDecimals,
+                   hvCompressorStep);
     ratioBinding.bind(parameter("COMPRESSOR.RATIO"), form->doubleSpinBoxRatio, hvCompressorDecimals, QString(), 1.0f,
                       hvCompressorStep);
     kneeBinding.bind(parameter("COMPRESSOR.KNEE"), form->doubleSpinBoxKnee, hvCompressorDecimals, dB, 1.0f,

@@ -1,10 +1,10 @@
 #include "panels/haverstrand/HvZoneRestrictionsWidget.h"
 
 #include "devices/haverstrand/HaverstrandDataMap.h"
-#include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/services/HvPDFTypes.h"
 #include "panels/BoxyWidget.h"
 #include "panels/haverstrand/HvRestrictButton.h"
+#include "panels/haverstrand/HvZonePanelSupport.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -116,8 +116,7 @@ HvZoneRestrictionsWidget::~HvZoneRestrictionsWidget()
 
 void HvZoneRestrictionsWidget::build()
 {
-    HaverstrandProcessor* hv = processor();
-    HaverstrandDataMap* map = hv ? hv->dataMap() : nullptr;
+    HaverstrandDataMap* map = hvZoneDataMap(*this);
     if (!map)
         return;
     const QString zoneName = channel().toString();
@@ -127,7 +126,7 @@ void HvZoneRestrictionsWidget::build()
 
     std::vector<HvRestrictRow> rows;
     int columns = 0;
-    primarySource.reset(map->getChannelParameter(channel(), QStringLiteral("PRIMARY_SRC")), this);
+    primarySource.reset(hvZoneParameter(*this, "PRIMARY_SRC"), this);
     const ProcEnumI* items = primarySource ? primarySource->enumeration() : nullptr;
     if (items) {
         const HvPDFEnumValue* currentItem = primarySource->enumItem();

@@ -2,13 +2,11 @@
 
 #include "ui_HvSourceRoutingWidget.h"
 
-#include "devices/haverstrand/HaverstrandDataMap.h"
-#include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/services/HvPDFTypes.h"
 #include "panels/BoxyWidget.h"
 #include "panels/haverstrand/HvRestrictButton.h"
 #include "panels/haverstrand/HvZoneRestrictionsWidget.h"
-#include "panels/haverstrand/HvZoneTiming.h"
+#include "panels/haverstrand/HvZonePanelSupport.h"
 
 #include <QSignalBlocker>
 
@@ -90,12 +88,9 @@ HvZoneSourceWidget::~HvZoneSourceWidget()
 
 void HvZoneSourceWidget::bindParameters()
 {
-    HaverstrandProcessor* hv = processor();
-    HaverstrandDataMap* map = hv ? hv->dataMap() : nullptr;
-    if (!map)
+    if (!hvZoneDataMap(*this))
         return;
-    const HvChannelInfo zone = channel();
-    const auto parameter = [map, zone](const char* key) { return map->getChannelParameter(zone, QLatin1String(key)); };
+    const auto parameter = [this](const char* key) { return hvZoneParameter(*this, key); };
     primarySource.reset(parameter("PRIMARY_SRC"), this);
     prioritySource.reset(parameter("PRIORITY_SRC"), this);
     mode.reset(parameter("DUCK.MODE"));
@@ -111,17 +106,13 @@ void HvZoneSourceWidget::bindParameters()
         automatic.reset(automatic.get(), this);
     }
     const QString dB = tr("dB");
-    const QString ms = tr("ms");
-    HvParameter* attack = parameter("DUCK.ATTACK");
-    HvParameter* release = parameter("DUCK.RELEASE");
-    HvParameter* hold = parameter("DUCK.HOLD");
     thresholdBinding.bind(parameter("DUCK.THRESHOLD"), form->doubleSpinBoxThreshold, hvSourceLevelDecimals, dB, 1.0f,
                           hvSourceLevelStep);
     depthBinding.bind(parameter("DUCK.DEPTH"), form->doubleSpinBoxDepth, hvSourceLevelDecimals, dB, 1.0f,
                       hvSourceLevelStep);
-    attackBinding.bind(attack, form->doubleSpinBoxAttack, 3, ms, hvMillisecondsScale(attack), 0.01);
-    releaseBinding.bind(release, form->doubleSpinBoxRelease, 3, ms, hvMillisecondsScale(release), 0.1);
-    holdBinding.bind(hold, form->doubleSpinBoxHold, 1, ms, hvMillisecondsScale(hold), 0.1);
+    hvBindZoneTime(attackBinding, parameter("DUCK.ATTACK"), form->doubleSpinBoxAttack, 3, 0.01);
+    hvBindZoneTime(releaseBinding, parameter("DUCK.RELEASE"), form->doubleSpinBoxRelease, 3, 0.1);
+    hvBindZoneTime(holdBinding, parameter("DUCK.HOLD"), form->doubleSpinBoxHold, 1, 0.1);
     overrideGainBinding.bind(parameter("DUCK.OVERRIDE_GAIN"), form->doubleSpinBoxOverrideVolume, hvSourceLevelDecimals,
                              dB, 1.0f, hvSourceLevelStep);
     overrideEnableBinding.setParameter(parameter("DUCK.OVERRIDE_GAIN_ENABLE"));

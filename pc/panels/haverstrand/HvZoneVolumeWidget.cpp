@@ -3,9 +3,9 @@
 #include "ui_HvZoneVolumeWidget.h"
 
 #include "devices/haverstrand/HaverstrandDataMap.h"
-#include "devices/haverstrand/HaverstrandProcessor.h"
 #include "gui/Theme.h"
 #include "panels/BoxyWidget.h"
+#include "panels/haverstrand/HvZonePanelSupport.h"
 
 #include <QFontMetrics>
 
@@ -67,12 +67,10 @@ HvZoneVolumeWidget::~HvZoneVolumeWidget()
 
 void HvZoneVolumeWidget::bindParameters()
 {
-    HaverstrandProcessor* hv = processor();
-    HaverstrandDataMap* map = hv ? hv->dataMap() : nullptr;
+    HaverstrandDataMap* map = hvZoneDataMap(*this);
     if (!map)
         return;
-    const HvChannelInfo zone = channel();
-    const auto parameter = [map, zone](const char* key) { return map->getChannelParameter(zone, QLatin1String(key)); };
+    const auto parameter = [this](const char* key) { return hvZoneParameter(*this, key); };
     const QString dB = tr("dB");
     minimumBinding.bind(parameter("GAIN_MIN"), form->doubleSpinBoxMin, hvVolumeLimitDecimals, dB, 1.0f,
                         hvVolumeLimitStep);
