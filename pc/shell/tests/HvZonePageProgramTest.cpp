@@ -1,35 +1,20 @@
 // The Haverstrand zone page in the running program: the demo KVQ7113 bound to the
 // simulated amplifier; its window's "Zone" page shows each zone's restrictions,
 // source, volume and compressor with the amplifier's values, and edits reach it.
-#include "devices/haverstrand/HaverstrandDataMap.h"
-#include "devices/haverstrand/HaverstrandDeviceManager.h"
-#include "devices/haverstrand/HaverstrandProcessor.h"
-#include "devices/haverstrand/tests/SimAmplifierProcess.h"
-#include "devices/processor/ProcessorRegistry.h"
-#include "devices/processor/SynchroMessageBox.h"
-#include "model/AbstractNetworkDevice.h"
-#include "model/Model.h"
-#include "panels/ProcessorTabBar.h"
-#include "panels/dialog/ProcessorDialog.h"
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/haverstrand/HvRestrictButton.h"
 #include "panels/haverstrand/HvZoneCompressorWidget.h"
 #include "panels/haverstrand/HvZoneRestrictionsWidget.h"
 #include "panels/haverstrand/HvZoneSourceWidget.h"
 #include "panels/haverstrand/HvZoneVolumeWidget.h"
-#include "shell/ObjectInspector.h"
-#include "shell/tests/RowMenu.h"
-#include "shell/tests/TarixProgramFixture.h"
+#include "shell/tests/HvProgramFixture.h"
 #include "testing/ShotFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -38,83 +23,24 @@ namespace {
 using namespace zok;
 using namespace zok::testing;
 
-constexpr int hvZoneProgramWaitMs = 15000;
 constexpr int hvZoneProgramPage = 2;
 
-class HvZonePageInTheProgram : public TarixProgramTest
+class HvZonePageInTheProgram : public HvAmplifierProgramTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TarixProgramTest::SetUpTestSuite();
-        registerHaverstrandProcessorClasses();
-    }
-
+    // The amplifier's own values differ from the definitions' defaults here.
     void SetUp() override
     {
-        QSettings* settings = clearSettings();
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.control(QStringLiteral("mdns txt device_name=Stage Left")));
-        settings->setValue(QStringLiteral("haverstrand/targets"), sim.mdnsTarget());
-        settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
-        closeDialogs([this](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
-                return false;
-            taken = true;
-            synchro->pullButton()->click();
-            return true;
+        bindAmplifier([this] {
+            return value("ZONE-A.PRIMARY_SRC") == 100 && value("SETUP.GPIO.PIN6") == 1 &&
+                   value("ZONE-A.GAIN_MIN") == -30;
         });
-        openWindow();
-        window->resize(1400, 900);
-        Model* document = window->currentModel();
-        ASSERT_TRUE(document);
-        amplifier = dynamic_cast<HaverstrandProcessor*>(createProcessor(QStringLiteral("KVQ7113"), document));
-        ASSERT_TRUE(amplifier && amplifier->networkDevice() && amplifier->dataMap());
-        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(QStringLiteral("2226000001"),
-                                                                   QStringLiteral("Stage Left")));
-        document->addProcessor(amplifier);
-        trigger("actionConnect");
-        // The amplifier's own values differ from the definitions' defaults here.
-        ASSERT_TRUE(runEventLoopUntil(
-            [&] {
-                return amplifier->dataMap()->hasDevice() && taken && value("ZONE-A.PRIMARY_SRC") == 100 &&
-                       value("SETUP.GPIO.PIN6") == 1 && value("ZONE-A.GAIN_MIN") == -30;
-            },
-            hvZoneProgramWaitMs))
-            << "bound " << amplifier->dataMap()->hasDevice() << " taken " << taken << sim.printed();
-    }
-
-    void TearDown() override
-    {
-        closeProgram();
-        HaverstrandDeviceManager::deleteInstance();
     }
 
     double value(const char* name) const
     {
         const HvParameter* parameter = amplifier->dataMap()->getParameter(QLatin1String(name));
         return parameter ? parameter->value().toDouble() : -1000.0;
-    }
-
-    // The window as the explorer's "Processing" opens it.
-    ProcessorDialog* processingFromExplorer() const
-    {
-        auto* inspector = window->findChild<ObjectInspector*>();
-        QTreeWidgetItem* row = nullptr;
-        for (QTreeWidgetItemIterator it(inspector ? inspector->tree() : nullptr); inspector && *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == amplifier)
-                row = *it;
-        if (!row)
-            return nullptr;
-        QTreeWidget* tree = row->treeWidget();
-        tree->scrollToItem(row);
-        const QRect rect = tree->visualItemRect(row);
-        const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
-                                                  QStringLiteral("Processing"),
-                                                  QStringLiteral("context-menu-haverstrand-amplifier"));
-        EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
-        return ProcessorDialog::openDialogFor(amplifier);
     }
 
     template <class Panel>
@@ -128,23 +54,17 @@ protected:
 
     bool reached(const char* line, int from)
     {
-        return sim.waitFor(QStringLiteral("rx"), QLatin1String(line), hvZoneProgramWaitMs, from) >= 0;
+        return sim.waitFor(QStringLiteral("rx"), QLatin1String(line), hvProgramWaitMs, from) >= 0;
     }
-
-    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
-    HaverstrandProcessor* amplifier = nullptr;
-    bool taken = false;
 };
 
 TEST_F(HvZonePageInTheProgram, TheZonePageShowsTheAmplifiersZonesAndWritesTheEdits)
 {
-    ProcessorDialog* dialog = processingFromExplorer();
+    ProcessorDialog* dialog = openFromExplorer();
     ASSERT_TRUE(dialog && dialog->isVisible());
     dialog->resize(1300, 760);
-    dialog->pageButtons()->clickTab(hvZoneProgramPage);
-    QApplication::processEvents();
-    auto* page = dialog->findChild<processor_ui::HvZonePageWidget*>();
-    ASSERT_TRUE(page && page->isVisible());
+    auto* page = showPage<processor_ui::HvZonePageWidget>(*dialog, hvZoneProgramPage);
+    ASSERT_TRUE(page);
     const QList<QAbstractButton*> tabs = page->tabButtons().buttons();
     ASSERT_EQ(tabs.size(), 4);
     QStringList tabTexts;
