@@ -111,8 +111,6 @@ TEST_F(HvZoneVolume, TheGpioBoxesFollowTheVolumeControlAndThePins)
     EXPECT_EQ(parameter("ZONE-A.GPIO_VC").value().toInt(), 3);
     parameter("ZONE-A.GPIO_VC").applyFromDevice(2);
     EXPECT_TRUE(f.checkBoxGPIO5->isChecked());
-    parameter("ZONE-A.GPIO_VC").applyFromDevice(9);
-    EXPECT_TRUE(f.checkBoxGPIO5->isChecked()) << "a value outside 0-4 changes nothing";
     parameter("SETUP.GPIO.PIN7").applyFromDevice(1);
     EXPECT_TRUE(f.checkBoxGPIO7->isEnabled());
     parameter("SETUP.GPIO.PIN4").applyFromDevice(2);
@@ -122,6 +120,17 @@ TEST_F(HvZoneVolume, TheGpioBoxesFollowTheVolumeControlAndThePins)
     EXPECT_TRUE(f.checkBoxAllowMute->isChecked());
     QTest::mouseClick(f.checkBoxAllowMute, Qt::LeftButton);
     EXPECT_FALSE(parameter("ZONE-A.MUTE_ENABLE").value().toBool());
+}
+
+TEST_F(HvZoneVolume, AVolumeControlOutsideTheBoxesLeavesThemAsTheyAre)
+{
+    HvZoneVolumeWidget zoneB(amplifier.get(), HvChannelInfo::zone(1));
+    Ui::HvZoneVolumeWidget& f = zoneB.controls();
+    parameter("ZONE-B.GPIO_VC").applyFromDevice(4);
+    EXPECT_TRUE(f.checkBoxGPIO7->isChecked());
+    parameter("ZONE-B.GPIO_VC").applyFromDevice(7);
+    EXPECT_TRUE(f.checkBoxGPIO7->isChecked());
+    EXPECT_FALSE(f.checkBoxGPIOOff->isChecked());
 }
 
 TEST_F(HvZoneVolume, WithoutADataMapNothingIsBound)
