@@ -498,6 +498,13 @@ def haverstrand_parameters():
              + haverstrand_enum(20, "sensitivity", (("MIC", 0), ("-10 dBV", 1), ("4 dBu", 2), ("14 dBu", 3)))
              + haverstrand_enum(23, "source channel", (("Left", "L"), ("Right", "R"), ("Mono", "M")), True)
              + haverstrand_enum(24, "polarity", (("+", 1), ("-", -1)))
+             + haverstrand_enum(30, "power state", (("Starting", "INIT"), ("Standby", "STANDBY"), ("On", "ON"),
+                                                    ("Protection", "PROTECT")), True)
+             + haverstrand_enum(31, "signal state", (("No Signal", "NO_SIGNAL"), ("Signal", "SIGNAL"), ("Clip", "CLIP"),
+                                                     ("Fault", "FAULT")), True)
+             + haverstrand_enum(32, "lan state", (("Disconnected", "DISCONNECTED"), ("Connected", "CONNECTED")), True)
+             + haverstrand_enum(33, "wifi state", (("Off", "OFF"), ("Access Point", "ACCESS_POINT"),
+                                                   ("Client", "CLIENT")), True)
              + HAVERSTRAND_DUCK_MODES
              + "</Table>\n")
     gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
@@ -534,6 +541,11 @@ def haverstrand_parameters():
     device += haverstrand_segment("SETUP", [
         "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/></Section>",
         HAVERSTRAND_GPIO_PINS])
+    # The main page's status row, which only the amplifier sets.
+    device += haverstrand_segment("SYSTEM", [
+        "<Section name='STATUS'><Param name='STATE' type='enum' enum='30' axs='G'/>"
+        "<Param name='SIGNAL_IN' type='enum' enum='31' axs='G'/><Param name='SIGNAL_OUT' type='enum' enum='31' axs='G'/>"
+        "<Param name='LAN' type='enum' enum='32' axs='G'/><Param name='WIFI' type='enum' enum='33' axs='G'/></Section>"])
     return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device
             + "</Device>\n</HvDemoAmplifier>\n")
 

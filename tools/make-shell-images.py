@@ -15,7 +15,9 @@ The network view's mute button ("MuteOffLetter", "MuteOnLetter") is a rounded ke
 with the letter M, grey while the sound plays and red while it is muted, 50 pixels
 wide so that it stays sharp when scaled down. The Quembra amplifier's power indicator
 ("power-off", "power-on") is the power symbol, grey while the amplifier is off and
-green while it is on, 32 pixels wide, in a dark and a light shade for the two themes. Shapes are sampled 4 x 4 times per
+green while it is on, 32 pixels wide, in a dark and a light shade for the two themes. The
+Haverstrand status row's "input-box-arrow", "output-box-arrow", "network-LAN" and
+"network-WIFI" are 32 pixels wide, in black and in white. Shapes are sampled 4 x 4 times per
 pixel, so edges are smooth.
 Usage:
 
@@ -541,6 +543,43 @@ def power_images(folder):
                 out.write(render(32, [(rgb, power_symbol)]))
 
 
+def box_with_arrow(outward):
+    # A box open on its right side with an arrow through the opening: pointing in for
+    # the input, out for the output.
+    box = polyline([(0.62, 0.2), (0.14, 0.2), (0.14, 0.8), (0.62, 0.8)], 0.07)
+    shaft = capsule(0.34, 0.5, 0.78, 0.5, 0.07) if outward else capsule(0.56, 0.5, 0.94, 0.5, 0.07)
+    head = arrow_head(0.94, 0.5, 1.0, 0.0) if outward else arrow_head(0.34, 0.5, -1.0, 0.0)
+    return any_of(box, shaft, head)
+
+
+def lan_plug(u, v):
+    # Three stations on one cable.
+    cable = capsule(0.2, 0.72, 0.8, 0.72, 0.05)(u, v) or capsule(0.5, 0.4, 0.5, 0.72, 0.05)(u, v)
+    drops = capsule(0.2, 0.72, 0.2, 0.86, 0.05)(u, v) or capsule(0.8, 0.72, 0.8, 0.86, 0.05)(u, v)
+    station = rectangle_outline(0.32, 0.1, 0.68, 0.4, 0.06)(u, v)
+    return cable or drops or station
+
+
+def wifi_waves(u, v):
+    # Three arcs over a dot, opening upwards.
+    waves = any_of(*(arc(0.5, 0.78, radius, 0.055, 225, 315) for radius in (0.2, 0.38, 0.56)))
+    return waves(u, v) or small_dot(0.5, 0.78, 0.08)(u, v)
+
+
+def status_row_images(folder):
+    # The Haverstrand main page's status row: input, output, LAN and WIFI.
+    shapes = {
+        "input-box-arrow": box_with_arrow(False),
+        "output-box-arrow": box_with_arrow(True),
+        "network-LAN": lan_plug,
+        "network-WIFI": wifi_waves,
+    }
+    for name, shape in shapes.items():
+        for variant, grey in (("black", 0), ("white", 255)):
+            with open(os.path.join(folder, "%s-%s.png" % (name, variant)), "wb") as out:
+                out.write(render(32, [((grey, grey, grey), shape)]))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -556,6 +595,7 @@ def main(argv):
     mute_buttons(folder)
     password_row_images(folder)
     power_images(folder)
+    status_row_images(folder)
     return 0
 
 

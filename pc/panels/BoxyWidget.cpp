@@ -36,6 +36,12 @@ void BoxyWidget::takePaletteColor()
     update();
 }
 
+void BoxyWidget::setBoxColor(const QColor& boxColour)
+{
+    colour = boxColour;
+    update();
+}
+
 void BoxyWidget::updateHighlight()
 {
     if (!topLeftAnchor || !rightAnchor || !bottomAnchor)

@@ -23,6 +23,8 @@ public:
 
     // The box colour from the palette, after the background role changed.
     void takePaletteColor();
+    // A colour of the owner's own, such as an alarm's, until the palette's is taken again.
+    void setBoxColor(const QColor& boxColour);
     // Around the anchors: from the top-left anchor's left edge to the right anchor's
     // right edge and down to the bottom anchor, widened by the anchors' height.
     void updateHighlight();

@@ -13,6 +13,8 @@ namespace {
 constexpr int maxLine = 1 << 20;
 constexpr int outputs = 4;
 constexpr char zones[] = "ABCD";
+constexpr const char* powerStateOn = "ON";
+constexpr const char* powerStateStandby = "STANDBY";
 
 QString errorLine(const QString& line, int code, const char* text)
 {
@@ -68,6 +70,7 @@ void SimHvLineServer::addStripChannels()
     table_.addStripParameters();
     table_.addEqBandParameters();
     table_.addChannelPanelParameters();
+    table_.addMainPageParameters();
     table_.addZonePageParameters();
 }
 
@@ -176,8 +179,15 @@ QString SimHvLineServer::answer(Client* client, const QString& line)
     }
     if (command == QLatin1String("POWER_ON") || command == QLatin1String("POWER_OFF")) {
         const QString power = QStringLiteral("SYSTEM.STATUS.POWER");
-        table_.set(power, command == QLatin1String("POWER_ON") ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        return notice(*table_.find(power)) + echo;
+        const bool on = command == QLatin1String("POWER_ON");
+        table_.set(power, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        QString text = notice(*table_.find(power));
+        // The state the main page's power button follows moves with it, where the
+        // table has one.
+        const QString state = QStringLiteral("SYSTEM.STATUS.STATE");
+        if (table_.set(state, QLatin1String(on ? powerStateOn : powerStateStandby)) == SimHvParameterTable::SetResult::done)
+            text += notice(*table_.find(state));
+        return text + echo;
     }
     return errorLine(line, errorUnknownCommand, "unknown command");
 }

@@ -35,6 +35,8 @@ public:
     // What the input and output channel panels bind: the analogue inputs'
     // sensitivity and switches, and each output's source, delay, polarity and preset.
     void addChannelPanelParameters();
+    // The main page's status row, with each zone's primary input.
+    void addMainPageParameters();
     // What the zone page binds for zones A to D: restrictions, sources, ducking,
     // compressor, and the GPIO pins that may control a volume.
     void addZonePageParameters();

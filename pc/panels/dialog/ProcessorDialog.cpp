@@ -305,7 +305,8 @@ void ProcessorDialog::buildHaverstrandPages(HaverstrandProcessor* haverstrand)
     const int zones = map ? int(map->zones().size()) : 0;
     auto* main = new processor_ui::HvMainPageWidget(haverstrand);
     main->setColumnsPerView(processor_ui::HvMainPageWidget::mainColumnsPerView);
-    main->pageLayout()->insertWidget(main->pageLayout()->indexOf(main->columnArea()),
+    // The status row stands just above the column area, the layout's last item.
+    main->pageLayout()->insertWidget(main->pageLayout()->count() - 1,
                                      new processor_ui::HvMainStatusWidget(haverstrand, main));
     // Up to four zones fill two columns of two, more two columns of four.
     for (int i = 0; i < zones; ++i) {

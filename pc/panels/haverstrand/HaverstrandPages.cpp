@@ -55,19 +55,6 @@ HvMainPageWidget::HvMainPageWidget(HaverstrandProcessor* haverstrand) : HvPageWi
 
 HvMainPageWidget::~HvMainPageWidget() = default;
 
-HvMainStatusWidget::HvMainStatusWidget(HaverstrandProcessor* haverstrand, HvMainPageWidget* mainPage)
-    : TitledPage(tr("Status"), mainPage), processor(haverstrand)
-{
-}
-
-HvZoneInfoWidget::HvZoneInfoWidget(HaverstrandProcessor* processor, HvChannelInfo zone, QWidget* parent)
-    : HvWidget(processor, zone, parent, true)
-{
-    setObjectName(QStringLiteral("zoneInfo%1").arg(zone.index()));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(hvPanelHeading(zone.displayName(), this));
-}
-
 HvSettingsPanel::HvSettingsPanel(HaverstrandProcessor* processor, const QString& heading, QWidget* parent)
     : HvWidget(processor, HvChannelInfo(), parent, true)
 {

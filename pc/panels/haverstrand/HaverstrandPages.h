@@ -1,12 +1,12 @@
 #pragma once
 
 #include "devices/haverstrand/HvChannelInfo.h"
-#include "panels/TitledPage.h"
 #include "panels/haverstrand/HvPageWidget.h"
+#include "panels/haverstrand/HvMainStatusWidget.h"
 #include "panels/haverstrand/HvWidget.h"
+#include "panels/haverstrand/HvZoneInfoWidget.h"
 
 #include <QList>
-#include <QPointer>
 
 namespace zok {
 class HaverstrandDataMap;
@@ -29,26 +29,6 @@ public:
 
     explicit HvMainPageWidget(HaverstrandProcessor* processor);
     ~HvMainPageWidget() override;
-};
-
-class HvMainStatusWidget : public TitledPage
-{
-    Q_OBJECT
-
-public:
-    HvMainStatusWidget(HaverstrandProcessor* processor, HvMainPageWidget* mainPage);
-
-private:
-    QPointer<HaverstrandProcessor> processor;
-};
-
-// One zone's box on the main page.
-class HvZoneInfoWidget : public HvWidget
-{
-    Q_OBJECT
-
-public:
-    HvZoneInfoWidget(HaverstrandProcessor* processor, HvChannelInfo zone, QWidget* parent = nullptr);
 };
 
 // A settings panel's box with its heading, in the column and tab of the settings page

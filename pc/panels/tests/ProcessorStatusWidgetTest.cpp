@@ -91,8 +91,9 @@ protected:
     AbstractNetworkDevice* binding(NetworkDeviceType type, bool hasId)
     {
         bindings.emplace_back(AbstractNetworkDevice::create(type, nullptr));
-        if (hasId)
+        if (hasId) {
             EXPECT_TRUE(bindings.back()->setDevice("01:02:03:04:05:06:07:08:09:0a:0b:0c", "Amp"));
+        }
         return bindings.back().get();
     }
 

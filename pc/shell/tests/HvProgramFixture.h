@@ -1,8 +1,7 @@
 #pragma once
 
-// What the tests of the running program against the simulated Haverstrand amplifier
-// share: the demo KVQ7113 of a new design bound to the amplifier, which the
-// discovery finds on loopback, and its window as the explorer's "Processing" opens it.
+// The demo KVQ7113 in the running program, bound to the simulated amplifier with the
+// channels the panels bind, whose window the explorer's "Processing" opens.
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandDeviceManager.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
@@ -17,18 +16,18 @@
 #include "shell/tests/RowMenu.h"
 #include "shell/tests/TarixProgramFixture.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <functional>
+#include <gtest/gtest.h>
 
 namespace zok::testing {
 
-inline constexpr int hvProgramWaitMs = 15000;
+constexpr int hvProgramWaitMs = 15000;
+const QString hvProgramSerial = QStringLiteral("2226000001");
 
-class HvAmplifierProgramTest : public TarixProgramTest
+class HvAmplifierInTheProgram : public TarixProgramTest
 {
 protected:
     static void SetUpTestSuite()
@@ -37,15 +36,14 @@ protected:
         registerHaverstrandProcessorClasses();
     }
 
-    // Binds the design's amplifier, which takes the amplifier's values when they first
-    // meet, and waits until it is ready as the test means it.
-    void bindAmplifier(const std::function<bool()>& ready)
+    void SetUp() override
     {
         QSettings* settings = clearSettings();
         ASSERT_TRUE(sim.started());
         ASSERT_TRUE(sim.control(QStringLiteral("mdns txt device_name=Stage Left")));
         settings->setValue(QStringLiteral("haverstrand/targets"), sim.mdnsTarget());
         settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
+        // The design takes the amplifier's values when they first meet.
         closeDialogs([this](QWidget* modal) {
             auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
             if (!synchro || !synchro->isVisible() || !synchro->pullButton())
@@ -60,12 +58,12 @@ protected:
         ASSERT_TRUE(document);
         amplifier = dynamic_cast<HaverstrandProcessor*>(createProcessor(QStringLiteral("KVQ7113"), document));
         ASSERT_TRUE(amplifier && amplifier->networkDevice() && amplifier->dataMap());
-        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(QStringLiteral("2226000001"),
-                                                                   QStringLiteral("Stage Left")));
+        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(hvProgramSerial, QStringLiteral("Stage Left")));
         document->addProcessor(amplifier);
         trigger("actionConnect");
-        ASSERT_TRUE(runEventLoopUntil([&] { return amplifier->dataMap()->hasDevice() && pulled && ready(); },
-                                      hvProgramWaitMs))
+        ASSERT_TRUE(runEventLoopUntil(
+            [&] { return amplifier->dataMap()->hasDevice() && pulled && zoneAName() == QLatin1String("Zone A"); },
+            hvProgramWaitMs))
             << "bound " << amplifier->dataMap()->hasDevice() << " pulled " << pulled << " dialogs "
             << dialogTitles.join(", ").toStdString() << sim.printed();
     }
@@ -74,6 +72,12 @@ protected:
     {
         closeProgram();
         HaverstrandDeviceManager::deleteInstance();
+    }
+
+    QString zoneAName() const
+    {
+        const HvParameter* name = amplifier->dataMap()->getParameter(QStringLiteral("ZONE-A.NAME"));
+        return name ? name->value().toString() : QString();
     }
 
     QTreeWidgetItem* explorerRow() const

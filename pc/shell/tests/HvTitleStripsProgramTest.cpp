@@ -1,10 +1,20 @@
 // The Haverstrand channel title strips in the running program: the demo KVQ7113 bound
 // to the simulated amplifier, whose window the explorer's "Processing" opens.
+#include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDeviceConnection.h"
+#include "devices/haverstrand/HaverstrandDeviceManager.h"
+#include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/tests/SimAmplifierProcess.h"
+#include "devices/processor/ProcessorRegistry.h"
+#include "devices/processor/SynchroMessageBox.h"
+#include "model/AbstractNetworkDevice.h"
+#include "model/Model.h"
 #include "panels/AudioMeterWidget.h"
 #include "panels/GainSlider.h"
 #include "panels/IdentNum.h"
+#include "panels/ProcessorTabBar.h"
+#include "panels/dialog/ProcessorDialog.h"
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/haverstrand/HvEqualizerView.h"
 #include "panels/haverstrand/HvInputAudioWidget.h"
@@ -13,6 +23,7 @@
 #include "assistant/EqualizerView.h"
 #include "panels/ProcessorButtons.h"
 #include "shell/ContextActionManager.h"
+#include "shell/ObjectInspector.h"
 #include "shell/tests/HvProgramFixture.h"
 #include "testing/ShotFolder.h"
 
@@ -23,6 +34,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -33,16 +46,8 @@ using namespace zok::testing;
 
 constexpr int hvStripWaitMs = hvProgramWaitMs;
 
-class HvTitleStripsInTheProgram : public HvAmplifierProgramTest
+class HvTitleStripsInTheProgram : public HvAmplifierInTheProgram
 {
-protected:
-    void SetUp() override { bindAmplifier([this] { return zoneAName() == QLatin1String("Zone A"); }); }
-
-    QString zoneAName() const
-    {
-        const HvParameter* name = amplifier->dataMap()->getParameter(QStringLiteral("ZONE-A.NAME"));
-        return name ? name->value().toString() : QString();
-    }
 };
 
 TEST_F(HvTitleStripsInTheProgram, ProcessingOpensTheWindowWhosePagesShowAStripPerChannel)

@@ -25,16 +25,22 @@ using namespace zok::testing;
 
 constexpr int hvZoneProgramPage = 2;
 
-class HvZonePageInTheProgram : public HvAmplifierProgramTest
+class HvZonePageInTheProgram : public HvAmplifierInTheProgram
 {
 protected:
     // The amplifier's own values differ from the definitions' defaults here.
     void SetUp() override
     {
-        bindAmplifier([this] {
-            return value("ZONE-A.PRIMARY_SRC") == 100 && value("SETUP.GPIO.PIN6") == 1 &&
-                   value("ZONE-A.GAIN_MIN") == -30;
-        });
+        HvAmplifierInTheProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(runEventLoopUntil(
+            [this] {
+                return value("ZONE-A.PRIMARY_SRC") == 100 && value("SETUP.GPIO.PIN6") == 1 &&
+                       value("ZONE-A.GAIN_MIN") == -30;
+            },
+            hvProgramWaitMs))
+            << sim.printed();
     }
 
     double value(const char* name) const
