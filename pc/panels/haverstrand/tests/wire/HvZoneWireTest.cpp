@@ -1,8 +1,6 @@
 // The zone page of an amplifier bound to the simulated amplifier, run as a process on
 // loopback: opening the page writes nothing, each edit reaches the amplifier as one
 // "SET" line, and a limit the amplifier announces pulls the gain with one line.
-#include "devices/haverstrand/HaverstrandDevice.h"
-#include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "panels/haverstrand/HaverstrandPages.h"
 #include "panels/haverstrand/HvRestrictButton.h"
 #include "panels/haverstrand/HvZoneCompressorWidget.h"
@@ -10,7 +8,7 @@
 #include "panels/haverstrand/HvZoneSourceWidget.h"
 #include "panels/haverstrand/HvZoneVolumeWidget.h"
 #include "panels/haverstrand/tests/HvZoneFixture.h"
-#include "testing/TestSupport.h"
+#include "panels/haverstrand/tests/wire/HvWireFixture.h"
 #include "ui_HvSourceRoutingWidget.h"
 #include "ui_HvZoneCompressorWidget.h"
 #include "ui_HvZoneVolumeWidget.h"
@@ -20,39 +18,32 @@
 namespace zok::processor_ui {
 namespace {
 
-using testing::SimAmplifierProcess;
+using testing::hvWireWaitMs;
 
-constexpr int hvZoneWireWaitMs = 5000;
-
-class HvZoneWire : public testing::HvZoneFixture
+class HvZoneWire : public testing::HvWireFixture<testing::HvZoneFixture>
 {
 protected:
     void SetUp() override
     {
         HvZoneFixture::SetUp();
-        ASSERT_TRUE(sim.started());
-        device = std::make_unique<HaverstrandDevice>(QHostAddress(QHostAddress::LocalHost), sim.linePort(),
-                                                     QMap<QString, QString>{{"device_name", "Stage left"}});
-        device->connection().setHttpPort(sim.httpPort());
-        device->netConnect();
-        ASSERT_TRUE(testing::runEventLoopUntil([&] { return device->isConnected(); }, hvZoneWireWaitMs))
-            << sim.printed();
+        connectDevice();
+        if (HasFatalFailure())
+            return;
         page = std::make_unique<HvZonePageWidget>(amplifier.get());
         page->resize(1200, 700);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        map().attachDevice(device.get());
-        map().subscribe();
+        attachDevice();
         const int requested = sim.allLines().size();
         map().requestAllValues();
         // A value asked for after all the others comes back after them: once it is
         // in, no value of the page can come late and move a control.
-        ASSERT_GE(sim.waitFor(QStringLiteral("tx"), QStringLiteral("*GET OUT-?.NAME"), hvZoneWireWaitMs, requested), 0)
+        ASSERT_GE(sim.waitFor(QStringLiteral("tx"), QStringLiteral("*GET OUT-?.NAME"), hvWireWaitMs, requested), 0)
             << sim.printed();
         ASSERT_TRUE(sim.control(QStringLiteral("value OUT-1.NAME \"Ready\"")));
         map().sendText(QStringLiteral("GET OUT-1.NAME\n"));
         ASSERT_TRUE(testing::runEventLoopUntil(
-            [&] { return parameter("OUT-1.NAME").value().toString() == QLatin1String("Ready"); }, hvZoneWireWaitMs))
+            [&] { return parameter("OUT-1.NAME").value().toString() == QLatin1String("Ready"); }, hvWireWaitMs))
             << sim.printed();
         ASSERT_EQ(parameter("ZONE-A.PRIMARY_SRC").value().toInt(), 100);
     }
@@ -60,8 +51,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        map().attachDevice(nullptr);
-        device.reset();
+        HvWireFixture::TearDown();
     }
 
     template <class Panel>
@@ -73,17 +63,6 @@ protected:
         return nullptr;
     }
 
-    bool received(const QString& line, int from)
-    {
-        return sim.waitFor(QStringLiteral("rx"), line, hvZoneWireWaitMs, from) >= 0;
-    }
-    int count(const QString& start, int from) const
-    {
-        int found = 0;
-        for (const auto& line : sim.lines(QStringLiteral("rx"), from))
-            found += line.text.startsWith(start);
-        return found;
-    }
     // A later line shows that everything before it was read.
     void flushed(int from)
     {
@@ -91,14 +70,7 @@ protected:
         parameter("OUT-1.GAIN").setFloat(flushGain);
         ASSERT_TRUE(received(QStringLiteral("SET OUT-1.GAIN %1").arg(double(flushGain)), from)) << sim.printed();
     }
-    void announce(const QString& name, const QString& value)
-    {
-        ASSERT_TRUE(sim.control(QStringLiteral("value %1 %2").arg(name, value)));
-        ASSERT_TRUE(sim.control(QStringLiteral("announce ") + name));
-    }
 
-    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
-    std::unique_ptr<HaverstrandDevice> device;
     std::unique_ptr<HvZonePageWidget> page;
     float flushGain = 0.0f;
 };
@@ -164,7 +136,7 @@ TEST_F(HvZoneWire, AnAnnouncedLimitPullsTheGainWithOneLine)
     // A maximum above the gain moves nothing.
     announce(QStringLiteral("ZONE-A.GAIN_MAX"), QStringLiteral("-5"));
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return volume->controls().doubleSpinBoxMin->maximum() == -5.0; },
-                                           hvZoneWireWaitMs))
+                                           hvWireWaitMs))
         << sim.printed();
     flushed(from);
     EXPECT_EQ(count(QStringLiteral("SET "), from), 2) << "one pull of the gain, then the later line: " << sim.printed();
