@@ -92,9 +92,10 @@ QSpacerItem* hvRestrictSpacer()
                            QSizePolicy::Minimum);
 }
 
+// -1 for the button of an item of no known bank, which is never the primary input.
 int hvRestrictSourceCode(HvChannelInfo channel)
 {
-    return channel.bank() * HvChannelInfo::codesPerBank + channel.index();
+    return channel.isInput() ? channel.sourceCode() : -1;
 }
 
 } // namespace
@@ -164,7 +165,7 @@ void HvZoneRestrictionsWidget::build()
         header->setFont(large);
         grid->addWidget(header, 0, 0);
         for (int i = 0; i < columns; ++i)
-            grid->addWidget(hvRestrictLabel(QString(QChar('1' + i)), Qt::AlignCenter), 0, i + 1);
+            grid->addWidget(hvRestrictLabel(QString::number(i + 1), Qt::AlignCenter), 0, i + 1);
         grid->addItem(hvRestrictSpacer(), 0, columns + 1);
     }
     for (const HvRestrictRow& row : rows) {

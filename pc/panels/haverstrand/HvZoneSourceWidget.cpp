@@ -221,7 +221,10 @@ void HvZoneSourceWidget::onRestrictionChanged(HvChannelInfo, bool, bool)
     if (restrictions) {
         for (const HvRestrictButton* button : restrictions->buttons()) {
             const HvChannelInfo input = button->channel();
-            const int value = input.bank() * HvChannelInfo::codesPerBank + input.index();
+            // An item of no known bank names no input to choose.
+            if (!input.isInput())
+                continue;
+            const int value = input.sourceCode();
             QString text = input.displayName();
             if (button->isPaired()) {
                 // The pair's first input stands for both.

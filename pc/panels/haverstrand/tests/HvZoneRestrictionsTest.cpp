@@ -96,6 +96,17 @@ TEST_F(HvZoneRestrictions, TheGridFollowsTheZonesListOfPrimaryInputs)
     EXPECT_TRUE(buttonFor(*zoneB, 300));
     EXPECT_FALSE(buttonFor(*zoneB, 105));
     EXPECT_EQ(buttonFor(*zoneB, 101)->parameter(), &parameter("ZONE-B.SRC-101.ENABLED"));
+
+    // An item of no known bank gets a button of no input: never the primary, never a
+    // choice of the source lists.
+    HvRestrictButton* other = zoneB->buttons().back();
+    EXPECT_FALSE(other->channel().isChannel());
+    parameter("ZONE-B.PRIMARY_SRC").applyFromDevice(0);
+    EXPECT_FALSE(other->isPrimary());
+    HvZoneSourceWidget source(amplifier.get(), HvChannelInfo::zone(1));
+    source.setRestrictionsWidget(zoneB.get());
+    EXPECT_EQ(texts(*source.controls().comboBoxPrimaryInput),
+              (QStringList{"Off", "Analog 1", "Analog 2", "Analog 3", "Analog 4", "Analog 5", "Dante 1"}));
 }
 
 TEST_F(HvZoneRestrictions, ThePrimaryInputIsMarkedAndCannotBeForbidden)
