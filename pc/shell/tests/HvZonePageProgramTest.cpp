@@ -85,6 +85,11 @@ TEST_F(HvZonePageInTheProgram, TheZonePageShowsTheAmplifiersZonesAndWritesTheEdi
     auto* primary = source->findChild<QComboBox*>(QStringLiteral("comboBoxPrimaryInput"));
     ASSERT_TRUE(primary);
     EXPECT_EQ(primary->currentText(), QStringLiteral("Analog 1"));
+    // Every value the sim holds fits its control: opening the page wrote none back.
+    for (const auto& line : sim.lines(QStringLiteral("rx")))
+        for (const char* key : {".SRC-", ".PRIMARY_SRC", ".PRIORITY_SRC", ".DUCK.", ".COMPRESSOR.", ".GAIN_M", ".GPIO_VC"})
+            EXPECT_FALSE(line.text.startsWith(QLatin1String("SET ZONE-")) && line.text.contains(QLatin1String(key)))
+                << line.text.toStdString();
     int from = sim.allLines().size();
     QTest::mouseClick(source->findChild<QPushButton*>(QStringLiteral("buttonPriorityPriority")), Qt::LeftButton);
     EXPECT_TRUE(reached("SET ZONE-A.DUCK.MODE OVERRIDE", from)) << sim.printed();
