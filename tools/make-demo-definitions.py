@@ -536,6 +536,35 @@ def haverstrand_setup_sections():
     return ["<Section name='GPIO'>%s</Section>" % pins, "<Section name='POWER'>%s</Section>" % power]
 
 
+# What the zone page binds of each demo zone: which analogue inputs it may take, the
+# priority input with its ducking detector, and the compressor; times in seconds.
+HAVERSTRAND_DUCK_MODES = haverstrand_enum(47, "duck mode", (("Off", "OFF"), ("Ducker", "DUCKER"), ("Override", "OVERRIDE")),
+                                          True)
+
+
+def haverstrand_zone_page_params():
+    return ["<Param name='PRIORITY_SRC' type='enum' enum='2'/>",
+            *("<Section name='SRC-%d'><Param name='ENABLED' type='boolean' def='1'/></Section>" % i
+              for i in range(100, 104)),
+            "<Section name='DUCK'><Param name='MODE' type='enum' enum='47'/><Param name='AUTO' type='boolean' def='1'/>"
+            "<Param name='THRESHOLD' type='float' min='-60' max='0' def='-30'/>"
+            "<Param name='DEPTH' type='float' min='-60' max='0' def='-20'/>"
+            "<Param name='ATTACK' type='float' min='0.001' max='0.5' def='0.005' unit='sec'/>"
+            "<Param name='RELEASE' type='float' min='0.01' max='5' def='0.5' unit='sec'/>"
+            "<Param name='HOLD' type='float' min='0' max='5' def='0.1' unit='sec'/>"
+            "<Param name='OVERRIDE_GAIN' type='float' min='-80' max='12' def='-10'/>"
+            "<Param name='OVERRIDE_GAIN_ENABLE' type='boolean'/></Section>",
+            "<Section name='COMPRESSOR'><Param name='BYPASS' type='boolean' def='1'/>"
+            "<Param name='AUTO' type='boolean' def='1'/>"
+            "<Param name='THRESHOLD' type='float' min='-60' max='0' def='-10'/>"
+            "<Param name='ATTACK' type='float' min='0.001' max='0.2' def='0.01' unit='sec'/>"
+            "<Param name='RELEASE' type='float' min='0.01' max='2' def='0.25' unit='sec'/>"
+            "<Param name='HOLD' type='float' min='0' max='1' def='0.05' unit='sec'/>"
+            "<Param name='RATIO' type='float' min='1' max='20' def='4'/>"
+            "<Param name='KNEE' type='float' min='0' max='12' def='6'/></Section>"]
+
+
+
 # The Haverstrand parameters of the demo KVQ7113: four analogue inputs and the generator
 # feeding four zones, and four outputs each playing a zone, in the amplifier's own
 # enumerations, with what the channel title strips and the channel panels bind.
@@ -569,6 +598,7 @@ def haverstrand_parameters():
                                                    ("Client", "CLIENT")), True)
              + haverstrand_enum(34, "generator type", (("Sine", "SINE"), ("Pink noise", "PINK")), True)
              + haverstrand_settings_enums()
+             + HAVERSTRAND_DUCK_MODES
              + "</Table>\n")
     gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
     device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>", gain,
@@ -588,6 +618,7 @@ def haverstrand_parameters():
             "<Param name='GAIN_MIN' type='float' min='-80' max='12' def='-80'/>",
             "<Param name='GAIN_MAX' type='float' min='-80' max='12' def='12'/>",
             "<Param name='MUTE_ENABLE' type='boolean' def='1'/>", "<Param name='GPIO_VC' type='enum' enum='8'/>",
+            *haverstrand_zone_page_params(),
             *HAVERSTRAND_METERS])
     device += haverstrand_segment("OUT", ["<Param name='COUNT' type='integer' min='0' max='16' def='4'/>"])
     for output in range(1, 5):

@@ -75,6 +75,7 @@ void SimHvLineServer::addStripChannels()
     table_.addMainPageParameters();
     table_.addInputPageParameters();
     table_.addSettingsPageParameters();
+    table_.addZonePageParameters();
 }
 
 void SimHvLineServer::closeClients()

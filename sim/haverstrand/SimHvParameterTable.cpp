@@ -8,9 +8,12 @@ namespace {
 
 const QStringList onOff{QStringLiteral("ON"), QStringLiteral("OFF")};
 
+// Times in seconds need their thousandths and below: an attack of 5 ms is 0.005.
+constexpr int numberDecimals = 6;
+
 QString numberText(double value)
 {
-    QString text = QString::number(value, 'f', 2);
+    QString text = QString::number(value, 'f', numberDecimals);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))

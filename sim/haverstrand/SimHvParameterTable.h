@@ -42,6 +42,9 @@ public:
     void addInputPageParameters();
     // What the settings page's information, GPIO, power and output routing panels bind.
     void addSettingsPageParameters();
+    // What the zone page binds for zones A to D: restrictions, sources, ducking,
+    // compressor, and the GPIO pins that may control a volume.
+    void addZonePageParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;

@@ -13,6 +13,10 @@
 #include "panels/haverstrand/HvSettingsOutputRouting.h"
 #include "panels/haverstrand/HvSettingsPowerWidget.h"
 #include "panels/haverstrand/HvTitleWidget.h"
+#include "panels/haverstrand/HvZoneCompressorWidget.h"
+#include "panels/haverstrand/HvZoneRestrictionsWidget.h"
+#include "panels/haverstrand/HvZoneSourceWidget.h"
+#include "panels/haverstrand/HvZoneVolumeWidget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -111,15 +115,24 @@ HvInputPageWidget::~HvInputPageWidget() = default;
 HvZonePageWidget::HvZonePageWidget(HaverstrandProcessor* haverstrand) : HvPageWidget(haverstrand)
 {
     setColumnsPerView(hvPagesColumns);
-    const int tabs[] = {addTab(tr("Source"), TabFirst), addTab(tr("Volume"), TabMiddle),
-                        addTab(tr("Restrictions"), TabMiddle), addTab(tr("Compressor"), TabLast)};
+    const int sourceTab = addTab(tr("Source"), TabFirst);
+    const int volumeTab = addTab(tr("Volume"), TabMiddle);
+    const int restrictionsTab = addTab(tr("Restrictions"), TabMiddle);
+    const int compressorTab = addTab(tr("Compressor"), TabLast);
     HaverstrandDataMap* map = hvPagesMap(haverstrand);
     const int zones = map ? int(map->zones().size()) : 0;
     for (int z = 0; z < zones; ++z) {
         const HvChannelInfo zone = HvChannelInfo::zone(z);
         addTitleToColumn(z, new HvTitleWidget(haverstrand, zone, HvTitleWidget::zoneParts));
-        for (const int tab : tabs)
-            addWidgetToColumn(z, nullptr, tab, zone, 1, true);
+        auto* source = new HvZoneSourceWidget(haverstrand, zone, this);
+        addWidgetToColumn(z, source, sourceTab, zone, 1, true);
+        addWidgetToColumn(z, new HvZoneVolumeWidget(haverstrand, zone, this), volumeTab, zone, 1, true);
+        auto* restrictions = new HvZoneRestrictionsWidget(haverstrand, zone, this);
+        restrictions->build();
+        restrictions->setFocus();
+        addWidgetToColumn(z, restrictions, restrictionsTab, zone, 1, true);
+        addWidgetToColumn(z, new HvZoneCompressorWidget(haverstrand, zone, this), compressorTab, zone, 1, true);
+        source->setRestrictionsWidget(restrictions);
     }
     setCurrentTabId(currentTab());
 }

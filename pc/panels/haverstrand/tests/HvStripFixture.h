@@ -1,14 +1,6 @@
 #pragma once
 
-#include "devices/haverstrand/HaverstrandDataMap.h"
-#include "devices/haverstrand/HaverstrandProcessor.h"
-#include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
-#include "devices/haverstrand/tests/HvTestProduct.h"
-
-#include <QFile>
-#include <gtest/gtest.h>
-
-#include <memory>
+#include "panels/haverstrand/tests/HvAmplifierFixture.h"
 
 namespace zok::testing {
 
@@ -16,33 +8,14 @@ namespace zok::testing {
 // generator and two outputs) as the Haverstrand product KVQ7113.
 inline bool installStripProduct()
 {
-    static const bool installed = [] {
-        auto file = std::make_shared<HaverstrandParameterDefinitionFile>();
-        QFile xml(QStringLiteral(HV_TITLE_STRIPS_DEFINITION));
-        if (!xml.open(QIODevice::ReadOnly) || !file->read(QString::fromUtf8(xml.readAll())))
-            return false;
-        installHaverstrandProduct(QStringLiteral("KVQ7113"), file);
-        return true;
-    }();
+    static const bool installed = installKvq7113From(HV_TITLE_STRIPS_DEFINITION);
     return installed;
 }
 
-class HvStripFixture : public ::testing::Test
+class HvStripFixture : public HvAmplifierFixture
 {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(installStripProduct()); }
-
-    void SetUp() override { ASSERT_NE(amplifier->dataMap(), nullptr); }
-
-    HaverstrandDataMap& map() const { return *amplifier->dataMap(); }
-    HvParameter& parameter(const char* name) const
-    {
-        HvParameter* found = map().getParameter(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
-
-    std::unique_ptr<AmplifierKVQ7113> amplifier = std::make_unique<AmplifierKVQ7113>(nullptr);
 };
 
 } // namespace zok::testing

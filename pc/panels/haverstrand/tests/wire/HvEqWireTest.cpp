@@ -5,13 +5,12 @@
 #include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HvChannelMap.h"
 #include "devices/haverstrand/HvEqualizerData.h"
-#include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "model/ProcessorEqualizer.h"
 #include "panels/OffThresholdDoubleSpinBox.h"
 #include "panels/haverstrand/EQWidgetHaverstrand.h"
 #include "panels/haverstrand/HvEqualizerView.h"
 #include "panels/haverstrand/tests/HvEqFixture.h"
-#include "testing/TestSupport.h"
+#include "panels/haverstrand/tests/wire/HvWireFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,51 +19,32 @@
 namespace zok::processor_ui {
 namespace {
 
-using testing::SimAmplifierProcess;
+using testing::hvWireWaitMs;
 using Role = ProcParamI::EqRole;
 
-class HvEqWire : public testing::HvEqFixture
+class HvEqWire : public testing::HvWireFixture<testing::HvEqFixture>
 {
 protected:
     void SetUp() override
     {
         HvEqFixture::SetUp();
-        ASSERT_TRUE(sim.started());
-        device = std::make_unique<HaverstrandDevice>(QHostAddress(QHostAddress::LocalHost), sim.linePort(),
-                                                     QMap<QString, QString>{{"device_name", "Stage left"}});
-        device->connection().setHttpPort(sim.httpPort());
-        device->netConnect();
-        ASSERT_TRUE(testing::runEventLoopUntil([&] { return device->isConnected(); }, 5000)) << sim.printed();
+        connectDevice();
+        if (HasFatalFailure())
+            return;
         view = std::make_unique<HvEqualizerView>(amplifier.get(), HvChannelInfo::output(1));
         view->setChannel(HvChannelInfo::output(1));
         view->resize(900, 520);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        map().attachDevice(device.get());
-        map().subscribe();
-        ASSERT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SUBSCRIBE")), 0) << sim.printed();
+        attachDevice();
     }
 
     void TearDown() override
     {
         view.reset();
-        map().attachDevice(nullptr);
-        device.reset();
+        HvWireFixture::TearDown();
     }
 
-    bool received(const QString& line, int from) { return sim.waitFor(QStringLiteral("rx"), line, 5000, from) >= 0; }
-    int count(const QString& start, int from) const
-    {
-        int found = 0;
-        for (const auto& line : sim.lines(QStringLiteral("rx"), from))
-            found += line.text.startsWith(start);
-        return found;
-    }
-    void announce(const QString& name, const QString& value)
-    {
-        ASSERT_TRUE(sim.control(QStringLiteral("value %1 %2").arg(name, value)));
-        ASSERT_TRUE(sim.control(QStringLiteral("announce ") + name));
-    }
     // A later change of another channel shows that everything before it has gone out.
     void flushWith(float gain, int from)
     {
@@ -80,8 +60,6 @@ protected:
         return nullptr;
     }
 
-    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
-    std::unique_ptr<HaverstrandDevice> device;
     std::unique_ptr<HvEqualizerView> view;
 };
 
@@ -118,7 +96,7 @@ TEST_F(HvEqWire, AnAnnouncedValueMovesCurveAndRowWithoutALineBack)
     const int from = sim.allLines().size();
     announce(QStringLiteral("OUT-2.EQ-1.GAIN"), QStringLiteral("-4"));
     auto* gain = qobject_cast<OffThresholdDoubleSpinBox*>(control(Role::GainRole));
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return gain->value() == -4.0; }, 5000)) << sim.printed();
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return gain->value() == -4.0; }, hvWireWaitMs)) << sim.printed();
     EXPECT_FLOAT_EQ(view->curve()->eqData()->peqGain(0), -4.0f);
     flushWith(-2.0f, from);
     EXPECT_EQ(count(QStringLiteral("SET OUT-2."), from), 0) << sim.printed();

@@ -2,13 +2,12 @@
 // as a process on loopback: the power button's lines, a dragged gain and the mute
 // permission reach the amplifier; the disc follows what the amplifier reports.
 #include "devices/haverstrand/HaverstrandDevice.h"
-#include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "panels/GainSlider.h"
 #include "panels/ProcessorButtons.h"
 #include "panels/haverstrand/HvMainStatusWidget.h"
 #include "panels/haverstrand/HvZoneInfoWidget.h"
 #include "panels/haverstrand/tests/HvMainPageFixture.h"
-#include "testing/TestSupport.h"
+#include "panels/haverstrand/tests/wire/HvWireFixture.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -22,23 +21,17 @@
 namespace zok::processor_ui {
 namespace {
 
-using testing::SimAmplifierProcess;
+using testing::hvWireWaitMs;
 
-constexpr int hvMainWireWaitMs = 5000;
-
-class HvMainPageWire : public testing::HvMainPageFixture
+class HvMainPageWire : public testing::HvWireFixture<testing::HvMainPageFixture>
 {
 protected:
     void SetUp() override
     {
         HvMainPageFixture::SetUp();
-        ASSERT_TRUE(sim.started());
-        device = std::make_unique<HaverstrandDevice>(QHostAddress(QHostAddress::LocalHost), sim.linePort(),
-                                                     QMap<QString, QString>{{"device_name", "Stage left"}});
-        device->connection().setHttpPort(sim.httpPort());
-        device->netConnect();
-        ASSERT_TRUE(testing::runEventLoopUntil([&] { return device->isConnected(); }, hvMainWireWaitMs))
-            << sim.printed();
+        connectDevice();
+        if (HasFatalFailure())
+            return;
         // Wide enough that the slider reaches every tenth of a dB.
         page.resize(1800, 300);
         auto* layout = new QVBoxLayout(&page);
@@ -48,34 +41,9 @@ protected:
         layout->addWidget(zoneA);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        map().attachDevice(device.get());
-        map().subscribe();
-        ASSERT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SUBSCRIBE")), 0) << sim.printed();
+        attachDevice();
     }
 
-    void TearDown() override
-    {
-        map().attachDevice(nullptr);
-        device.reset();
-    }
-
-    bool received(const QString& line, int from)
-    {
-        return sim.waitFor(QStringLiteral("rx"), line, hvMainWireWaitMs, from) >= 0;
-    }
-    int count(const QString& start, int from) const
-    {
-        int found = 0;
-        for (const auto& line : sim.lines(QStringLiteral("rx"), from))
-            found += line.text.startsWith(start);
-        return found;
-    }
-    // The amplifier announces a value as its own change.
-    void announce(const QString& name, const QString& value)
-    {
-        ASSERT_TRUE(sim.control(QStringLiteral("value %1 %2").arg(name, value)));
-        ASSERT_TRUE(sim.control(QStringLiteral("announce ") + name));
-    }
     // A line sent after everything before it: what it finds was read in between.
     void sendMarker(int from)
     {
@@ -120,8 +88,6 @@ protected:
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(low, y));
     }
 
-    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
-    std::unique_ptr<HaverstrandDevice> device;
     QWidget page;
     HvMainStatusWidget* row = nullptr;
     HvZoneInfoWidget* zoneA = nullptr;
@@ -131,7 +97,7 @@ protected:
 TEST_F(HvMainPageWire, ThePowerButtonSendsByTheReportedStateAndItsDiscWaitsForTheAmplifier)
 {
     announce(QStringLiteral("SYSTEM.STATUS.STATE"), QStringLiteral("STANDBY"));
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == HvPowButt::RedDisc; }, hvMainWireWaitMs))
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == HvPowButt::RedDisc; }, hvWireWaitMs))
         << sim.printed();
     EXPECT_EQ(row->power()->valueLabel()->text(), QStringLiteral("Standby"));
     int from = sim.allLines().size();
@@ -139,7 +105,7 @@ TEST_F(HvMainPageWire, ThePowerButtonSendsByTheReportedStateAndItsDiscWaitsForTh
     EXPECT_EQ(button()->state, HvPowButt::RedDisc) << "the disc waits for the amplifier's report";
     ASSERT_TRUE(received(QStringLiteral("POWER_ON"), from)) << sim.printed();
     // The amplifier answers with its new state.
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == HvPowButt::GreenDisc; }, hvMainWireWaitMs))
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == HvPowButt::GreenDisc; }, hvWireWaitMs))
         << sim.printed();
     EXPECT_EQ(row->power()->valueLabel()->text(), QStringLiteral("On"));
     sendMarker(from);
@@ -148,7 +114,7 @@ TEST_F(HvMainPageWire, ThePowerButtonSendsByTheReportedStateAndItsDiscWaitsForTh
     from = sim.allLines().size();
     QTest::mouseClick(button(), Qt::LeftButton);
     ASSERT_TRUE(received(QStringLiteral("POWER_OFF"), from)) << sim.printed();
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == HvPowButt::RedDisc; }, hvMainWireWaitMs))
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == HvPowButt::RedDisc; }, hvWireWaitMs))
         << sim.printed();
 
     // Starting and protection send nothing.
@@ -156,7 +122,7 @@ TEST_F(HvMainPageWire, ThePowerButtonSendsByTheReportedStateAndItsDiscWaitsForTh
         SCOPED_TRACE(word);
         announce(QStringLiteral("SYSTEM.STATUS.STATE"), QLatin1String(word));
         const int expected = QLatin1String(word) == QLatin1String("PROTECT") ? HvPowButt::YellowDisc : HvPowButt::NoDisc;
-        ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == expected; }, hvMainWireWaitMs))
+        ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == expected; }, hvWireWaitMs))
             << sim.printed();
         from = sim.allLines().size();
         QTest::mouseClick(button(), Qt::LeftButton);
@@ -168,7 +134,7 @@ TEST_F(HvMainPageWire, ThePowerButtonSendsByTheReportedStateAndItsDiscWaitsForTh
 TEST_F(HvMainPageWire, WithoutADeviceTheButtonSendsNothing)
 {
     announce(QStringLiteral("SYSTEM.STATUS.STATE"), QStringLiteral("STANDBY"));
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == HvPowButt::RedDisc; }, hvMainWireWaitMs))
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return button()->state == HvPowButt::RedDisc; }, hvWireWaitMs))
         << sim.printed();
     const int from = sim.allLines().size();
     map().attachDevice(nullptr);
@@ -199,7 +165,7 @@ TEST_F(HvMainPageWire, AZoneThatMayNoLongerBeMutedIsUnmutedWithOneLine)
 
     from = sim.allLines().size();
     announce(QStringLiteral("ZONE-A.MUTE_ENABLE"), QStringLiteral("0"));
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !zoneA->muteButton()->isEnabled(); }, hvMainWireWaitMs))
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !zoneA->muteButton()->isEnabled(); }, hvWireWaitMs))
         << sim.printed();
     EXPECT_EQ(zoneA->muteButton()->toolTip(), QStringLiteral("Mute Disabled\nSee: Zone > Volume > Allow Mute"));
     ASSERT_TRUE(received(QStringLiteral("SET ZONE-A.MUTE 0"), from)) << sim.printed();
@@ -208,7 +174,7 @@ TEST_F(HvMainPageWire, AZoneThatMayNoLongerBeMutedIsUnmutedWithOneLine)
 
     from = sim.allLines().size();
     announce(QStringLiteral("ZONE-A.MUTE_ENABLE"), QStringLiteral("1"));
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return zoneA->muteButton()->isEnabled(); }, hvMainWireWaitMs))
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return zoneA->muteButton()->isEnabled(); }, hvWireWaitMs))
         << sim.printed();
     EXPECT_EQ(zoneA->muteButton()->toolTip(), QString());
     EXPECT_FALSE(zoneA->muteButton()->isChecked());

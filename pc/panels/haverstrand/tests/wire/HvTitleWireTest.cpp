@@ -2,13 +2,12 @@
 // on loopback: what the user does reaches the amplifier as "SET" lines, and what the
 // amplifier announces reaches the controls without a line back.
 #include "devices/haverstrand/HaverstrandDevice.h"
-#include "devices/haverstrand/tests/SimAmplifierProcess.h"
 #include "panels/AudioMeterWidget.h"
 #include "panels/GainSlider.h"
 #include "panels/ProcessorButtons.h"
 #include "panels/haverstrand/HvTitleWidget.h"
 #include "panels/haverstrand/tests/HvStripFixture.h"
-#include "testing/TestSupport.h"
+#include "panels/haverstrand/tests/wire/HvWireFixture.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -18,56 +17,26 @@
 namespace zok::processor_ui {
 namespace {
 
-using testing::SimAmplifierProcess;
+using testing::hvWireWaitMs;
 
-class HvTitleWire : public testing::HvStripFixture
+class HvTitleWire : public testing::HvWireFixture<testing::HvStripFixture>
 {
 protected:
     void SetUp() override
     {
         HvStripFixture::SetUp();
-        ASSERT_TRUE(sim.started());
-        device = std::make_unique<HaverstrandDevice>(QHostAddress(QHostAddress::LocalHost), sim.linePort(),
-                                                     QMap<QString, QString>{{"device_name", "Stage left"}});
-        device->connection().setHttpPort(sim.httpPort());
-        device->netConnect();
-        ASSERT_TRUE(testing::runEventLoopUntil([&] { return device->isConnected(); }, 5000)) << sim.printed();
+        connectDevice();
+        if (HasFatalFailure())
+            return;
         page.resize(700, 200);
         zoneA = new HvTitleWidget(amplifier.get(), HvChannelInfo::zone(0), HvTitleWidget::zoneParts, &page);
         zoneB = new HvTitleWidget(amplifier.get(), HvChannelInfo::zone(1), HvTitleWidget::zoneParts, &page);
         zoneB->move(350, 0);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        map().attachDevice(device.get());
-        map().subscribe();
-        ASSERT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SUBSCRIBE")), 0) << sim.printed();
+        attachDevice();
     }
 
-    void TearDown() override
-    {
-        map().attachDevice(nullptr);
-        device.reset();
-    }
-
-    // Waits for the line the amplifier read at or after `from`.
-    bool received(const QString& line, int from) { return sim.waitFor(QStringLiteral("rx"), line, 5000, from) >= 0; }
-    // The amplifier read nothing that begins so from `from` on.
-    int count(const QString& start, int from) const
-    {
-        int found = 0;
-        for (const auto& line : sim.lines(QStringLiteral("rx"), from))
-            found += line.text.startsWith(start);
-        return found;
-    }
-    // The amplifier announces a value as its own change.
-    void announce(const QString& name, const QString& value)
-    {
-        ASSERT_TRUE(sim.control(QStringLiteral("value %1 %2").arg(name, value)));
-        ASSERT_TRUE(sim.control(QStringLiteral("announce ") + name));
-    }
-
-    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
-    std::unique_ptr<HaverstrandDevice> device;
     QWidget page;
     HvTitleWidget* zoneA = nullptr;
     HvTitleWidget* zoneB = nullptr;
@@ -99,7 +68,7 @@ TEST_F(HvTitleWire, AZoneThatMayNoLongerBeMutedIsUnmutedWithOneLine)
 
     from = sim.allLines().size();
     announce(QStringLiteral("ZONE-A.MUTE_ENABLE"), QStringLiteral("0"));
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !zoneA->muteButton()->isEnabled(); }, 5000)) << sim.printed();
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !zoneA->muteButton()->isEnabled(); }, hvWireWaitMs)) << sim.printed();
     EXPECT_FALSE(zoneA->muteButton()->isChecked());
     ASSERT_TRUE(received(QStringLiteral("SET ZONE-A.MUTE 0"), from)) << sim.printed();
     // A later line shows that nothing else about the mute was sent in between.
@@ -115,7 +84,7 @@ TEST_F(HvTitleWire, AnAnnouncedValueMovesTheControlsWithoutALineBack)
     announce(QStringLiteral("ZONE-A.GAIN"), QStringLiteral("-6.5"));
     announce(QStringLiteral("ZONE-B.NAME"), QStringLiteral("\"<b>Bar</b>\""));
     announce(QStringLiteral("ZONE-A.STEREO"), QStringLiteral("1"));
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return zoneB->isHidden(); }, 5000)) << sim.printed();
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return zoneB->isHidden(); }, hvWireWaitMs)) << sim.printed();
     EXPECT_DOUBLE_EQ(zoneA->gainSlider()->readOut()->value(), -6.5);
     EXPECT_EQ(zoneB->nameEdit()->text(), QStringLiteral("<b>Bar</b>")) << "shown as plain text";
     EXPECT_TRUE(map().sendQueue().empty());
@@ -129,7 +98,7 @@ TEST_F(HvTitleWire, TheAmplifiersMeterLinesMoveTheBars)
     AudioMeterWidget* meter = zoneA->meter();
     ASSERT_TRUE(meter);
     const double initial = meter->level();
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return meter->level() != initial && meter->level() > -100; }, 5000))
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return meter->level() != initial && meter->level() > -100; }, hvWireWaitMs))
         << sim.printed();
     EXPECT_LE(meter->level(), 0.0);
 }
