@@ -20,22 +20,15 @@ constexpr double hvVolumeLimitStep = 1.0;
 constexpr int hvVolumeGainDecimals = 2;
 // The ids of the GPIO boxes are the values of "GPIO_VC".
 enum HvVolumeGpioId : int { HvGpioOff = 0, HvGpio4 = 1, HvGpio5 = 2, HvGpio6 = 3, HvGpio7 = 4 };
-constexpr unsigned hvVolumePinControlsVolume = 1;
 // The GPIO page's word for a pin chosen as a volume control.
 const char* const hvVolumePinVolumeWord = "VOLUME_CONTROL";
 const char* const hvVolumePinNames[HvZoneVolumeWidget::gpioPins] = {"SETUP.GPIO.PIN4", "SETUP.GPIO.PIN5",
                                                                     "SETUP.GPIO.PIN6", "SETUP.GPIO.PIN7"};
 
-// A pin serves a zone's volume by the number 1, or, where its functions are words as
-// the GPIO page writes them, by the volume-control word.
+// The pins take function words, as the GPIO page writes them.
 bool hvVolumePinServesVolume(const HvParameterPtr& pin)
 {
-    if (!pin)
-        return false;
-    const QVariant value = pin->value();
-    if (value.userType() == QMetaType::QString)
-        return value.toString() == QLatin1String(hvVolumePinVolumeWord);
-    return value.toUInt() == hvVolumePinControlsVolume;
+    return pin && pin->value().toString() == QLatin1String(hvVolumePinVolumeWord);
 }
 
 } // namespace

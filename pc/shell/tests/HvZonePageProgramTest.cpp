@@ -36,8 +36,7 @@ protected:
             return;
         ASSERT_TRUE(runEventLoopUntil(
             [this] {
-                return value("ZONE-A.PRIMARY_SRC") == 100 && value("SETUP.GPIO.PIN6") == 1 &&
-                       value("ZONE-A.GAIN_MIN") == -30;
+                return value("ZONE-A.PRIMARY_SRC") == 100 && value("ZONE-A.GAIN_MIN") == -30;
             },
             hvProgramWaitMs))
             << sim.printed();

@@ -104,16 +104,19 @@ TEST_F(HvZoneVolume, TheGpioBoxesFollowTheVolumeControlAndThePins)
         EXPECT_EQ(f.buttonGroupGPIO->id(entry.box), entry.id) << entry.box->objectName().toStdString();
     EXPECT_TRUE(f.checkBoxGPIOOff->isChecked());
     EXPECT_TRUE(f.checkBoxGPIO4->isEnabled());
-    EXPECT_TRUE(f.checkBoxGPIO6->isEnabled());
-    EXPECT_FALSE(f.checkBoxGPIO7->isEnabled()) << "pin 7 controls no volume";
+    EXPECT_TRUE(f.checkBoxGPIO5->isEnabled());
+    EXPECT_FALSE(f.checkBoxGPIO6->isEnabled()) << "pin 6 is the 12 V trigger input";
+    EXPECT_FALSE(f.checkBoxGPIO7->isEnabled()) << "pin 7 is the 12 V trigger output";
 
+    parameter("SETUP.GPIO.PIN6").applyFromDevice(QStringLiteral("VOLUME_CONTROL"));
+    ASSERT_TRUE(f.checkBoxGPIO6->isEnabled());
     QTest::mouseClick(f.checkBoxGPIO6, Qt::LeftButton);
     EXPECT_EQ(parameter("ZONE-A.GPIO_VC").value().toInt(), 3);
     parameter("ZONE-A.GPIO_VC").applyFromDevice(2);
     EXPECT_TRUE(f.checkBoxGPIO5->isChecked());
-    parameter("SETUP.GPIO.PIN7").applyFromDevice(1);
+    parameter("SETUP.GPIO.PIN7").applyFromDevice(QStringLiteral("VOLUME_CONTROL"));
     EXPECT_TRUE(f.checkBoxGPIO7->isEnabled());
-    parameter("SETUP.GPIO.PIN4").applyFromDevice(2);
+    parameter("SETUP.GPIO.PIN4").applyFromDevice(QStringLiteral("OFF"));
     EXPECT_FALSE(f.checkBoxGPIO4->isEnabled());
 
     // Allow Mute is the zone's mute permission.
