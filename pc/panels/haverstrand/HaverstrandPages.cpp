@@ -5,6 +5,10 @@
 #include "panels/haverstrand/HvEqTogglers.h"
 #include "panels/haverstrand/HvInputAudioWidget.h"
 #include "panels/haverstrand/HvOutputWidget.h"
+#include "panels/haverstrand/HvSettingsNetLanWidget.h"
+#include "panels/haverstrand/HvSettingsNetWIFIWidget.h"
+#include "panels/haverstrand/HvSettingsPasswordWidget.h"
+#include "panels/haverstrand/HvSettingsPresetsWidget.h"
 #include "panels/haverstrand/HvTitleWidget.h"
 
 #include <QLabel>
@@ -164,16 +168,16 @@ HvSettingsPageWidget::HvSettingsPageWidget(HaverstrandProcessor* haverstrand) : 
     if (map && map->findParameter(QLatin1String(hvDanteIdentity)))
         addWidgetToColumn(0, panel(tr("Dante")), information, none, 1, true);
     addWidgetToColumn(1, panel(tr("System")), information, none, 1, true);
-    addWidgetToColumn(1, panel(tr("Password")), information, none, 1, true);
+    addWidgetToColumn(1, new HvSettingsPasswordWidget(haverstrand, this), information, none, 1, true);
     for (int i = 0; i < hvGpioCount; ++i)
         addWidgetToColumn(i, panel(tr("GPIO %1").arg(i + 1)), gpio, none, 1, true);
     addWidgetToColumn(0, panel(tr("Output Routing")), routing, none, 1, true);
     addWidgetToColumn(1, panel(tr("Output Routing")), routing, none, 1, true);
-    addWidgetToColumn(0, panel(tr("WIFI")), network, none, 2, true);
-    addWidgetToColumn(1, panel(tr("LAN")), network, none, 2, true);
+    addWidgetToColumn(0, new HvSettingsNetWIFIWidget(haverstrand, this), network, none, 2, true);
+    addWidgetToColumn(1, new HvSettingsNetLanWidget(haverstrand, this), network, none, 2, true);
     addWidgetToColumn(0, panel(tr("Power")), power, none, 3, true);
     addWidgetToColumn(1, nullptr, power, none, 1, true);
-    HvWidget* presets = panel(tr("Preset Library"));
+    HvWidget* presets = new HvSettingsPresetsWidget(haverstrand, this);
     addWidgetToColumn(0, presets, library, none, 4, false);
     presets->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setCurrentTabId(currentTab());
