@@ -35,6 +35,8 @@ public:
     // What the input and output channel panels bind: the analogue inputs'
     // sensitivity and switches, and each output's source, delay, polarity and preset.
     void addChannelPanelParameters();
+    // What the settings page's network panels bind: the LAN addressing and the WIFI setup.
+    void addNetworkSettingsParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;

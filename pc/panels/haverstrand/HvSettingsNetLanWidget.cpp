@@ -16,6 +16,12 @@ namespace {
 constexpr int hvLanAddressParts = 4;
 constexpr int hvLanAddressPartMaximum = 255;
 const char* const hvLanModeKey = "SETUP.LAN.NETWORK_MODE";
+// Each address's parameter and its member of the request, in the order they are sent.
+const char* const hvLanAddressKeys[][2] = {{"SETUP.LAN.IP", "ip"},
+                                           {"SETUP.LAN.MASK", "netmask"},
+                                           {"SETUP.LAN.GATEWAY", "gateway"},
+                                           {"SETUP.LAN.DNS1", "dns1"},
+                                           {"SETUP.LAN.DNS2", "dns2"}};
 // The mode parameter's value words; the request names the mode in lower case.
 const char* const hvLanStaticWord = "STATIC";
 const char* const hvLanDhcpWord = "DHCP";
@@ -26,12 +32,7 @@ const char* const hvLanEmptyAddress = "...";
 } // namespace
 
 HvSettingsNetLanWidget::HvSettingsNetLanWidget(HaverstrandProcessor* haverstrand, QWidget* parent)
-    : HvSettingsNetWidget(haverstrand, parent), form(std::make_unique<Ui::HvSettingsLANWidget>()),
-      addresses{{{"SETUP.LAN.IP", "ip"},
-                 {"SETUP.LAN.MASK", "netmask"},
-                 {"SETUP.LAN.GATEWAY", "gateway"},
-                 {"SETUP.LAN.DNS1", "dns1"},
-                 {"SETUP.LAN.DNS2", "dns2"}}}
+    : HvSettingsNetWidget(haverstrand, parent), form(std::make_unique<Ui::HvSettingsLANWidget>())
 {
     form->setupUi(this);
     const std::array<QLineEdit*, addressCount> edits{form->lineEditIPAddress, form->lineEditNetmask,
@@ -39,6 +40,8 @@ HvSettingsNetLanWidget::HvSettingsNetLanWidget(HaverstrandProcessor* haverstrand
     const std::array<QLabel*, addressCount> labels{form->labelIPAddressValid, form->labelNetworkMaskValid,
                                                    form->labelGatewayValid, form->labelDNS1Valid, form->labelDNS2Valid};
     for (int i = 0; i < addressCount; ++i) {
+        addresses[i].key = hvLanAddressKeys[i][0];
+        addresses[i].member = hvLanAddressKeys[i][1];
         addresses[i].edit = edits[i];
         addresses[i].valid = labels[i];
     }
@@ -101,10 +104,14 @@ void HvSettingsNetLanWidget::onEditChanged(const QString& text)
     updateApplyState();
 }
 
+bool HvSettingsNetLanWidget::differs(const QString& text, const QString& value)
+{
+    return (text == QLatin1String(hvLanEmptyAddress) ? QString() : text) != value;
+}
+
 bool HvSettingsNetLanWidget::isEditModified(const QLineEdit* edit, const HvParameterPtr& handle) const
 {
-    const QString text = edit->text() == QLatin1String(hvLanEmptyAddress) ? QString() : edit->text();
-    return text != handle.toString(QString());
+    return differs(edit->text(), handle.toString(QString()));
 }
 
 void HvSettingsNetLanWidget::updateApplyState()

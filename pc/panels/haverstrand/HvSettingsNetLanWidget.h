@@ -35,6 +35,9 @@ public:
 
     // Four dot-separated decimal numbers of 0 to 255.
     static bool isValidAddress(const QString& text);
+    // Whether a field's text differs from its parameter's; a field of just its three
+    // dots counts as empty.
+    static bool differs(const QString& text, const QString& value);
 
 private slots:
     void onIdClicked(int id);
@@ -47,8 +50,8 @@ protected:
 private:
     struct Address
     {
-        const char* key;
-        const char* member;
+        const char* key = nullptr;
+        const char* member = nullptr;
         QLineEdit* edit = nullptr;
         QLabel* valid = nullptr;
         HvParameterPtr handle;

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "core/BaseNode.h"
+#include "devices/haverstrand/HaverstrandDevice.h"
 #include "devices/haverstrand/HaverstrandDeviceManagerListener.h"
 #include "panels/haverstrand/HvWidget.h"
 
 #include <QPointer>
-
-namespace zok {
-class HaverstrandDevice;
-}
 
 namespace zok::processor_ui {
 

@@ -45,7 +45,7 @@ HvSettingsPasswordWidget::HvSettingsPasswordWidget(HaverstrandProcessor* haverst
     styleApplyButton(form->pushButtonApply);
     form->pushButtonLogout->hide();
 
-    connect(form->buttonGroupEnable, &QButtonGroup::buttonClicked, this, &HvSettingsPasswordWidget::onPushButtonClicked);
+    connect(form->buttonGroupEnable, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this, &HvSettingsPasswordWidget::onPushButtonClicked);
     connect(form->pushButtonApply, &QPushButton::clicked, this, &HvSettingsPasswordWidget::applyChanges);
     connect(form->toolButtonEye1, &QToolButton::clicked, this, &HvSettingsPasswordWidget::updateToolButton);
     connect(form->lineEditPass1, &QLineEdit::textChanged, this, &HvSettingsPasswordWidget::onPasswordChanged);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseNode.h"
+#include "devices/haverstrand/HaverstrandDevice.h"
 #include "panels/haverstrand/HvWidget.h"
 
 #include <QByteArray>
@@ -12,10 +13,6 @@ class QAbstractButton;
 
 namespace Ui {
 class HvPasswordWidget;
-}
-
-namespace zok {
-class HaverstrandDevice;
 }
 
 namespace zok::processor_ui {
