@@ -441,6 +441,71 @@ def haverstrand_eq_bands(count):
     return bands
 
 
+# The S/PDIF and Dante inputs, whose banks the digital outputs follow.
+HAVERSTRAND_DIGITAL_INPUTS = (200, 201, 300, 301)
+
+
+# What the settings page of the demo KVQ7113 shows: the digital outputs' sources (the
+# analogue, S/PDIF and Dante inputs and the generator), the GPIO pins' functions and
+# the power-on modes.
+def haverstrand_settings_enums():
+    sources = ([("Off", 0)] + [("Analog %d" % (i - 99), i) for i in range(100, 104)]
+               + [("SPDIF %d" % (i - 199), i) for i in (200, 201)] + [("Dante %d" % (i - 299), i) for i in (300, 301)]
+               + [("Generator", 400)])
+    volume = (("Volume Control", "VOLUME_CONTROL"), ("Off", "OFF"))
+    return (haverstrand_enum(40, "output source", sources)
+            + haverstrand_enum(41, "gpio pin 2", (("Off", "OFF"), ("Standby (NO)", "STANDBY_NO"),
+                                                  ("Standby (NC)", "STANDBY_NC"), ("Mute (NO)", "MUTE_NO"),
+                                                  ("Mute (NC)", "MUTE_NC")), True)
+            + haverstrand_enum(42, "gpio volume control input", volume, True)
+            + haverstrand_enum(43, "gpio pin 6", (("12V Trigger In", "TRIGGER_12V_IN"),) + volume, True)
+            + haverstrand_enum(44, "gpio pin 7", (("12V Trigger Out", "TRIGGER_12V_OUT"),) + volume, True)
+            + haverstrand_enum(45, "gpio pin 8", (("Power 3.3V", "VCC_3V3"),), True)
+            + haverstrand_enum(46, "power on", (("Audio (Eco)", "AUDIO_ECO"), ("Audio", "AUDIO"),
+                                                ("Audio (Digital)", "AUDIO_DSP"), ("Trigger (Eco)", "TRIGGER_ECO"),
+                                                ("Trigger", "TRIGGER"), ("Network", "NETWORK")), True))
+
+
+# The S/PDIF and Dante inputs whose banks give the digital outputs, the outputs' routing,
+# and the identity and Dante texts.
+def haverstrand_settings_segments():
+    text = "<Param name='%s' type='string' length='%d'/>"
+    device = "".join(haverstrand_segment("IN-%d" % i, [text % ("NAME", 16), "<Param name='STEREO' type='boolean'/>"])
+                     for i in HAVERSTRAND_DIGITAL_INPUTS)
+    for output in HAVERSTRAND_DIGITAL_INPUTS:
+        device += haverstrand_segment("ROUT-%d" % output, [
+            "<Param name='SRC' type='enum' enum='40'/>", "<Param name='SRC_CHANNEL' type='enum' enum='23'/>",
+            "<Param name='GAIN' type='float' min='-80' max='20' def='0'/>"])
+    identity = "".join(text % (name, 32) for name in
+                       ("VENDOR_NAME", "MODEL_NAME", "SERIAL", "FIRMWARE", "MAC", "WIFI_MAC"))
+    dante = ("".join(text % (name, 32) for name in
+                     ("DEVICE_NAME", "MAC", "IP", "FIRMWARE_VERSION", "SOFTWARE_VERSION", "CLOCK_STATE", "MUTE_STATE"))
+             + "<Param name='AES67_ENABLED' type='boolean'/>"
+             + "<Param name='SAMPLE_RATE' type='integer' min='0' max='192000' def='48000'/>"
+             + "<Param name='LINK_SPEED' type='integer' min='0' max='10000' def='1000'/>")
+    device += haverstrand_segment("SYSTEM", ["<Section name='DEVICE'>%s</Section>" % identity,
+                                             "<Section name='DANTE'>%s</Section>" % dante])
+    return device
+
+
+# The installation's texts and the locator, beside the device name.
+def haverstrand_setup_system():
+    text = "<Param name='%s' type='string' length='%d'/>"
+    return ("".join(text % (name, 32) for name in ("VENUE_NAME", "CUSTOMER_NAME", "ASSET_TAG", "INSTALLER_NAME",
+                                                   "CONTACT_INFO", "INSTALL_DATE"))
+            + text % ("INSTALL_NOTES", 256) + "<Param name='LOCATING' type='boolean'/>")
+
+
+# The GPIO pins' functions and the power settings.
+def haverstrand_setup_sections():
+    pins = "".join("<Param name='PIN%d' type='enum' enum='%d'/>" % pin
+                   for pin in ((2, 41), (4, 42), (5, 42), (6, 43), (7, 44), (8, 45)))
+    power = ("<Param name='POWER_ON' type='enum' enum='46' def='1'/>"
+             "<Param name='STANDBY_TIME' type='integer' min='0' max='3600' def='300'/>"
+             "<Param name='MUTE_TIME' type='integer' min='0' max='600' def='60'/>")
+    return ["<Section name='GPIO'>%s</Section>" % pins, "<Section name='POWER'>%s</Section>" % power]
+
+
 # The Haverstrand parameters of the demo KVQ7113: four analogue inputs and the generator
 # feeding four zones, and four outputs each playing a zone, in the amplifier's own
 # enumerations, with what the channel title strips and the channel panels bind.
@@ -451,7 +516,7 @@ def haverstrand_parameters():
              + " <EnumType type='2' name='source'>\n  <EnumValue label='Off'>0</EnumValue>\n"
              + "".join("  <EnumValue label='Analog %d'>%d</EnumValue>\n" % (i - 99, i) for i in inputs)
              + " </EnumType>\n <EnumType type='3' name='iid' var='IID'>\n"
-             + "".join("  <EnumValue>%d</EnumValue>\n" % i for i in inputs)
+             + "".join("  <EnumValue>%d</EnumValue>\n" % i for i in (*inputs, *HAVERSTRAND_DIGITAL_INPUTS))
              + " </EnumType>\n <EnumType type='6' name='output mode' valtype='s'>\n"
              + "".join("  <EnumValue label='%s'>%s</EnumValue>\n" % (m, m) for m in ("LOZ", "BTL", "100V", "70V", "8R"))
              + " </EnumType>\n <EnumType type='7' name='zone' valtype='s'>\n"
@@ -465,6 +530,7 @@ def haverstrand_parameters():
              + haverstrand_enum(20, "sensitivity", (("MIC", 0), ("-10 dBV", 1), ("4 dBu", 2), ("14 dBu", 3)))
              + haverstrand_enum(23, "source channel", (("Left", "L"), ("Right", "R"), ("Mono", "M")), True)
              + haverstrand_enum(24, "polarity", (("+", 1), ("-", -1)))
+             + haverstrand_settings_enums()
              + "</Table>\n")
     gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
     device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>", gain,
@@ -496,8 +562,10 @@ def haverstrand_parameters():
             "<Section name='PRESET'><Param name='ID' type='string' length='32'/>"
             "<Param name='NAME' type='string' length='64'/></Section>",
             *haverstrand_eq_bands(2), *HAVERSTRAND_METERS])
+    device += haverstrand_settings_segments()
     device += haverstrand_segment("SETUP", [
-        "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/></Section>"])
+        "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/>%s</Section>"
+        % haverstrand_setup_system(), *haverstrand_setup_sections()])
     return ("<?xml version='1.0' encoding='UTF-8'?>\n<HvDemoAmplifier>\n" + table + "<Device>\n" + device
             + "</Device>\n</HvDemoAmplifier>\n")
 

@@ -6,12 +6,19 @@ namespace zok {
 
 namespace {
 
-// Pins 4 and 5 are both volume-control inputs and nothing else.
+// Every configurable pin but pin 2 can also be switched off.
+GpioPinOption unusedPinOption()
+{
+    return {true, QStringLiteral("OFF"), QStringLiteral("Off"), QStringLiteral("Pin has no functionality.")};
+}
+
+// Pins 4 and 5 are both volume-control inputs, or off.
 std::vector<GpioPinOption> volumeControlInputOptions()
 {
     return {
         {true, QStringLiteral("VOLUME_CONTROL"), QStringLiteral("Volume Control"),
          QStringLiteral("When selected the pin is used for external volume control (Default).")},
+        unusedPinOption(),
     };
 }
 
@@ -49,6 +56,7 @@ const std::array<GpioPin, 8> haverstrandGpioPins = {{
                          "signal applied. Requires Trigger-Mode selected in Power-Mode Section (Default).")},
          {true, QStringLiteral("VOLUME_CONTROL"), QStringLiteral("Volume Control"),
           QStringLiteral("When selected the pin is used for external volume control.")},
+         unusedPinOption(),
      }},
     {7, QStringLiteral("SETUP.GPIO.PIN7"),
      {
@@ -56,6 +64,7 @@ const std::array<GpioPin, 8> haverstrandGpioPins = {{
           QStringLiteral("12V Output Trigger (Default).")},
          {true, QStringLiteral("VOLUME_CONTROL"), QStringLiteral("Volume Control"),
           QStringLiteral("When selected the pin is used for external volume control.")},
+         unusedPinOption(),
      }},
     {8, QStringLiteral("SETUP.GPIO.PIN8"),
      {

@@ -68,6 +68,7 @@ void SimHvLineServer::addStripChannels()
     table_.addStripParameters();
     table_.addEqBandParameters();
     table_.addChannelPanelParameters();
+    table_.addSettingsPageParameters();
     table_.addNetworkSettingsParameters();
 }
 

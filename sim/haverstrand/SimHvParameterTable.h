@@ -35,6 +35,8 @@ public:
     // What the input and output channel panels bind: the analogue inputs'
     // sensitivity and switches, and each output's source, delay, polarity and preset.
     void addChannelPanelParameters();
+    // What the settings page's information, GPIO, power and output routing panels bind.
+    void addSettingsPageParameters();
     // What the settings page's network panels bind: the LAN addressing and the WIFI setup.
     void addNetworkSettingsParameters();
 

@@ -79,6 +79,16 @@ TEST(StartupTablesTest, GpioPinFiveOffersExactlyWhatPinFourOffers)
     EXPECT_EQ(four.options.front().value, "VOLUME_CONTROL");
 }
 
+TEST(StartupTablesTest, GpioPinsFourToSevenCanBeSwitchedOffLast)
+{
+    for (std::size_t i = 3; i < 7; ++i) {
+        const GpioPinOption& last = haverstrandGpioPins[i].options.back();
+        EXPECT_EQ(last.value, "OFF") << haverstrandGpioPins[i].pin;
+        EXPECT_EQ(last.label, "Off");
+        EXPECT_EQ(last.help, "Pin has no functionality.");
+    }
+}
+
 TEST(StartupTablesTest, GpioPinTwoOffersItsFiveFunctionsInOrder)
 {
     const std::vector<GpioPinOption>& options = haverstrandGpioPins[1].options;

@@ -21,6 +21,12 @@ HaverstrandProcessor* HvWidget::processor() const
     return hvProcessor.data();
 }
 
+void HvWidget::setBackgroundColour(const QColor& colour)
+{
+    background = colour;
+    update();
+}
+
 void HvWidget::setShown(bool shown)
 {
     setVisible(shown);

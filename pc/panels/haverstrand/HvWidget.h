@@ -41,6 +41,8 @@ public:
     void setChannel(HvChannelInfo channel) { hvChannel = channel; }
     bool isRounded() const { return rounded; }
     QColor backgroundColour() const { return background; }
+    // The rounded box's colour; the panel repaints.
+    void setBackgroundColour(const QColor& colour);
     int tabId() const { return tab; }
     void setTabId(int id) { tab = id; }
 

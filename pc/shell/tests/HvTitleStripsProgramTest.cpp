@@ -25,7 +25,7 @@
 #include "shell/ContextActionManager.h"
 #include "shell/ObjectInspector.h"
 #include "shell/tests/RowMenu.h"
-#include "shell/tests/TarixProgramFixture.h"
+#include "shell/tests/HvAmplifierProgramFixture.h"
 #include "testing/ShotFolder.h"
 
 #include <QComboBox>
@@ -45,103 +45,9 @@ namespace {
 using namespace zok;
 using namespace zok::testing;
 
-constexpr int hvStripWaitMs = 15000;
-const QString hvStripSerial = QStringLiteral("2226000001");
-
-class HvTitleStripsInTheProgram : public TarixProgramTest
+// The strips' amplifier is the one every Haverstrand program test binds.
+class HvTitleStripsInTheProgram : public HvAmplifierProgramTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        TarixProgramTest::SetUpTestSuite();
-        registerHaverstrandProcessorClasses();
-    }
-
-    void SetUp() override
-    {
-        QSettings* settings = clearSettings();
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.control(QStringLiteral("mdns txt device_name=Stage Left")));
-        settings->setValue(QStringLiteral("haverstrand/targets"), sim.mdnsTarget());
-        settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
-        // The design takes the amplifier's values when they first meet.
-        closeDialogs([this](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
-                return false;
-            pulled = true;
-            synchro->pullButton()->click();
-            return true;
-        });
-        openWindow();
-        window->resize(1400, 900);
-        Model* document = window->currentModel();
-        ASSERT_TRUE(document);
-        amplifier = dynamic_cast<HaverstrandProcessor*>(createProcessor(QStringLiteral("KVQ7113"), document));
-        ASSERT_TRUE(amplifier && amplifier->networkDevice() && amplifier->dataMap());
-        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(hvStripSerial, QStringLiteral("Stage Left")));
-        document->addProcessor(amplifier);
-        trigger("actionConnect");
-        ASSERT_TRUE(runEventLoopUntil(
-            [&] { return amplifier->dataMap()->hasDevice() && pulled && zoneAName() == QLatin1String("Zone A"); },
-            hvStripWaitMs))
-            << "bound " << amplifier->dataMap()->hasDevice() << " pulled " << pulled << " dialogs "
-            << dialogTitles.join(", ").toStdString() << sim.printed();
-    }
-
-    void TearDown() override
-    {
-        closeProgram();
-        HaverstrandDeviceManager::deleteInstance();
-    }
-
-    QString zoneAName() const
-    {
-        const HvParameter* name = amplifier->dataMap()->getParameter(QStringLiteral("ZONE-A.NAME"));
-        return name ? name->value().toString() : QString();
-    }
-
-    QTreeWidgetItem* explorerRow() const
-    {
-        auto* inspector = window->findChild<ObjectInspector*>();
-        if (!inspector)
-            return nullptr;
-        for (QTreeWidgetItemIterator it(inspector->tree()); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == amplifier)
-                return *it;
-        return nullptr;
-    }
-
-    // The processor's window as the explorer's "Processing" opens it.
-    ProcessorDialog* openFromExplorer() const
-    {
-        QTreeWidgetItem* row = explorerRow();
-        if (!row)
-            return nullptr;
-        QTreeWidget* tree = row->treeWidget();
-        tree->scrollToItem(row);
-        const QRect rect = tree->visualItemRect(row);
-        const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
-                                                  QStringLiteral("Processing"),
-                                                  QStringLiteral("context-menu-haverstrand-amplifier"));
-        EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
-        return ProcessorDialog::openDialogFor(amplifier);
-    }
-
-    // The page of that kind of the processor's window, shown.
-    template <class Page>
-    Page* showPage(ProcessorDialog& dialog, int tab)
-    {
-        dialog.pageButtons()->clickTab(tab);
-        QApplication::processEvents();
-        auto* page = dialog.findChild<Page*>();
-        EXPECT_TRUE(page && page->isVisible());
-        return page;
-    }
-
-    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
-    HaverstrandProcessor* amplifier = nullptr;
-    bool pulled = false;
 };
 
 TEST_F(HvTitleStripsInTheProgram, ProcessingOpensTheWindowWhosePagesShowAStripPerChannel)
