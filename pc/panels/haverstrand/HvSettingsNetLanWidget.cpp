@@ -5,7 +5,9 @@
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "panels/haverstrand/HvApplyButtonStyle.h"
+#include "panels/haverstrand/HvSettingsButtonLook.h"
 #include "panels/haverstrand/HvJsonObjectText.h"
+
 
 #include <algorithm>
 
@@ -55,21 +57,47 @@ HvSettingsNetLanWidget::HvSettingsNetLanWidget(HaverstrandProcessor* haverstrand
             connect(address.edit, &QLineEdit::textChanged, this, &HvSettingsNetLanWidget::onEditChanged);
         }
     }
-    styleButtonGroup({form->pushButtonDHCP, form->pushButtonStatic}, SegmentFixedWidth, tr("Static"), 0, true);
     connect(form->buttonGroupLANMode, &QButtonGroup::idClicked, this, &HvSettingsNetLanWidget::onIdClicked);
     const bool dhcp = modeWord() == QLatin1String(hvLanDhcpWord);
     form->pushButtonDHCP->setChecked(dhcp);
     form->pushButtonStatic->setChecked(!dhcp);
-    for (Address& address : addresses)
-        address.valid->setStyleSheet(QLatin1String(hvLanValidLabelStyle));
-    styleButtonGroup({form->pushButtonDiscard}, SegmentFixedWidth, tr("Discard"), 0, false);
-    styleApplyButton(form->pushButtonApply);
+    styleControls();
+    new HvFontFollower(this, [this] { restyle(); });
     connect(form->pushButtonApply, &QPushButton::clicked, this, &HvSettingsNetLanWidget::onApplyClicked);
     connect(form->pushButtonDiscard, &QPushButton::clicked, this, &HvSettingsNetLanWidget::onApplyClicked);
     deviceConnectionChanged(device() != nullptr);
 }
 
 HvSettingsNetLanWidget::~HvSettingsNetLanWidget() = default;
+
+void HvSettingsNetLanWidget::styleControls()
+{
+    styleButtonGroup({form->pushButtonDHCP, form->pushButtonStatic}, SegmentFixedWidth, tr("Static"), 0, true);
+    for (Address& address : addresses)
+        address.valid->setStyleSheet(QLatin1String(hvLanValidLabelStyle));
+    styleButtonGroup({form->pushButtonDiscard}, SegmentFixedWidth, tr("Discard"), 0, false);
+    fadeWhenDisabled({form->pushButtonDiscard});
+    styleApplyButton(form->pushButtonApply);
+}
+
+void HvSettingsNetLanWidget::styleAddress(Address& address, bool valid)
+{
+    setStyleSheetFresh(address.edit, QLatin1String(valid ? validStyle : invalidStyle));
+    address.valid->setText(valid ? QString() : tr("Invalid"));
+}
+
+void HvSettingsNetLanWidget::restyle()
+{
+    QList<QWidget*> styled{form->pushButtonDHCP, form->pushButtonStatic, form->pushButtonDiscard, form->pushButtonApply};
+    for (Address& address : addresses)
+        styled << address.valid;
+    clearStyles(styled);
+    styleControls();
+    // A checked field keeps its colour in the new font.
+    for (Address& address : addresses)
+        if (!address.edit->styleSheet().isEmpty())
+            styleAddress(address, address.valid->text().isEmpty());
+}
 
 QString HvSettingsNetLanWidget::modeWord() const
 {
@@ -96,11 +124,8 @@ void HvSettingsNetLanWidget::onEditChanged(const QString& text)
 {
     auto* edit = qobject_cast<QLineEdit*>(sender());
     const auto address = std::find_if(addresses.begin(), addresses.end(), [edit](const Address& a) { return a.edit == edit; });
-    if (edit && address != addresses.end()) {
-        const bool valid = isValidAddress(text);
-        edit->setStyleSheet(QLatin1String(valid ? validStyle : invalidStyle));
-        address->valid->setText(valid ? QString() : tr("Invalid"));
-    }
+    if (edit && address != addresses.end())
+        styleAddress(*address, isValidAddress(text));
     updateApplyState();
 }
 

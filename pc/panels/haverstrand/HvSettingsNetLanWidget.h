@@ -57,6 +57,11 @@ private:
         HvParameterPtr handle;
     };
 
+    // The buttons' looks and sizes and the fields' colours, in the panel's font.
+    void styleControls();
+    // The same once the panel's font changed.
+    void restyle();
+    void styleAddress(Address& address, bool valid);
     QString modeWord() const;
     void updateApplyState();
     bool isEditModified(const QLineEdit* edit, const HvParameterPtr& handle) const;

@@ -5,6 +5,8 @@
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "panels/haverstrand/HvJsonObjectText.h"
+#include "panels/haverstrand/HvSettingsButtonLook.h"
+
 
 namespace zok::processor_ui {
 
@@ -17,6 +19,7 @@ const char* const hvWifiClientWord = "STA";
 constexpr unsigned hvWifiTenMinutesFrom = 450;
 constexpr unsigned hvWifiThirtyMinutesFrom = 1200;
 constexpr unsigned hvWifiAlwaysOnFrom = 1920;
+const char* const hvWifiModifiedStyle = "font-weight:bold;color:#A6192E;";
 
 } // namespace
 
@@ -38,18 +41,12 @@ HvSettingsNetWIFIWidget::HvSettingsNetWIFIWidget(HaverstrandProcessor* haverstra
     (disableLanConnected.toBool(false) ? form->pushButtonDisableWIFI : form->pushButtonDoNothing)->setChecked(true);
     form->buttonGroupLanConnected->setId(form->pushButtonDoNothing, 0);
     form->buttonGroupLanConnected->setId(form->pushButtonDisableWIFI, 1);
-    styleButtonGroup({form->pushButtonDoNothing, form->pushButtonDisableWIFI}, SegmentFixedWidth, tr("DISABLE WIFI"), 0,
-                     true);
 
     bind(disableAfter, "SETUP.WIFI.DISABLE_AFTER");
     form->buttonGroupDisableWifi->setId(form->pushButtonDisable5, Disable5);
     form->buttonGroupDisableWifi->setId(form->pushButtonDisable10, Disable10);
     form->buttonGroupDisableWifi->setId(form->pushButtonDisable30, Disable30);
     form->buttonGroupDisableWifi->setId(form->pushButtonAlwaysOn, AlwaysOn);
-    // Maximum width: the four share their row.
-    styleButtonGroup({form->pushButtonDisable5, form->pushButtonDisable10, form->pushButtonDisable30,
-                      form->pushButtonAlwaysOn},
-                     0, tr("Always On"), 0, true);
     updateDisableAfterButtons();
     connect(form->buttonGroupDisableWifi, &QButtonGroup::idClicked, this, &HvSettingsNetWIFIWidget::onDisableAfterId);
 
@@ -59,8 +56,6 @@ HvSettingsNetWIFIWidget::HvSettingsNetWIFIWidget(HaverstrandProcessor* haverstra
     connect(form->buttonGroupWifiMode, &QButtonGroup::idClicked, this, &HvSettingsNetWIFIWidget::onWifiModeClicked);
     form->buttonGroupWifiMode->setId(form->pushButtonModeAccessPoint, AccessPointMode);
     form->buttonGroupWifiMode->setId(form->pushButtonAccessModeClient, ClientMode);
-    styleButtonGroup({form->pushButtonModeAccessPoint, form->pushButtonAccessModeClient}, SegmentFixedWidth,
-                     tr("Access Point"), 0, true);
 
     bind(apSsid, "SETUP.WIFI.AP_SSID");
     bind(apPass, "SETUP.WIFI.AP_PASS");
@@ -76,13 +71,37 @@ HvSettingsNetWIFIWidget::HvSettingsNetWIFIWidget(HaverstrandProcessor* haverstra
     connect(form->lineEditPassword, &QLineEdit::editingFinished, this, &HvSettingsNetWIFIWidget::onLinedEditingFinished);
     connect(form->pushButtonApply, &QPushButton::clicked, this, &HvSettingsNetWIFIWidget::onApplyClicked);
     connect(form->pushButtonDiscard, &QPushButton::clicked, this, &HvSettingsNetWIFIWidget::onApplyClicked);
-    styleButtonGroup({form->pushButtonApply, form->pushButtonDiscard}, SegmentFixedWidth, tr("Discard"), 0, false);
+    styleControls();
+    new HvFontFollower(this, [this] { restyle(); });
 
     updateModifiedRow();
     deviceConnectionChanged(device() != nullptr);
 }
 
 HvSettingsNetWIFIWidget::~HvSettingsNetWIFIWidget() = default;
+
+void HvSettingsNetWIFIWidget::styleControls()
+{
+    styleButtonGroup({form->pushButtonDoNothing, form->pushButtonDisableWIFI}, SegmentFixedWidth, tr("DISABLE WIFI"), 0,
+                     true);
+    // Maximum width: the four share their row.
+    styleButtonGroup({form->pushButtonDisable5, form->pushButtonDisable10, form->pushButtonDisable30,
+                      form->pushButtonAlwaysOn},
+                     0, tr("Always On"), 0, true);
+    styleButtonGroup({form->pushButtonModeAccessPoint, form->pushButtonAccessModeClient}, SegmentFixedWidth,
+                     tr("Access Point"), 0, true);
+    styleButtonGroup({form->pushButtonApply, form->pushButtonDiscard}, SegmentFixedWidth, tr("Discard"), 0, false);
+    form->label_9->setStyleSheet(QLatin1String(hvWifiModifiedStyle));
+}
+
+void HvSettingsNetWIFIWidget::restyle()
+{
+    clearStyles({form->pushButtonDoNothing, form->pushButtonDisableWIFI, form->pushButtonDisable5,
+                 form->pushButtonDisable10, form->pushButtonDisable30, form->pushButtonAlwaysOn,
+                 form->pushButtonModeAccessPoint, form->pushButtonAccessModeClient, form->pushButtonApply,
+                 form->pushButtonDiscard, form->label_9});
+    styleControls();
+}
 
 int HvSettingsNetWIFIWidget::disableAfterId(unsigned seconds)
 {

@@ -48,6 +48,10 @@ protected:
     void deviceConnectionChanged(bool connected) override;
 
 private:
+    // The buttons' looks and sizes and the modified row's mark, in the panel's font.
+    void styleControls();
+    // The same once the panel's font changed.
+    void restyle();
     void updateModifiedRow();
     void reloadFromDevice();
     void updateDisableAfterButtons();

@@ -7,6 +7,7 @@
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "gui/Theme.h"
 #include "panels/haverstrand/HvApplyButtonStyle.h"
+#include "panels/haverstrand/HvSettingsButtonLook.h"
 #include "service/HvPasswordHash.h"
 
 #include <QDialog>
@@ -41,8 +42,8 @@ HvSettingsPasswordWidget::HvSettingsPasswordWidget(HaverstrandProcessor* haverst
         if (device())
             device()->addListener(this);
     }
-    styleButtonGroup({form->pushButtonEnable, form->pushButtonDisable}, SegmentFixedWidth, tr("Disable"), 1, true);
-    styleApplyButton(form->pushButtonApply);
+    styleControls();
+    new HvFontFollower(this, [this] { restyle(); });
     form->pushButtonLogout->hide();
 
     connect(form->buttonGroupEnable, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this, &HvSettingsPasswordWidget::onPushButtonClicked);
@@ -70,6 +71,23 @@ HvSettingsPasswordWidget::~HvSettingsPasswordWidget()
         device()->removeListener(this);
     if (HaverstrandProcessor* haverstrand = processor())
         haverstrand->removeListener(this);
+}
+
+void HvSettingsPasswordWidget::styleControls()
+{
+    styleButtonGroup({form->pushButtonEnable, form->pushButtonDisable}, SegmentFixedWidth, tr("Disable"), 1, true);
+    fadeWhenDisabled({form->pushButtonEnable, form->pushButtonDisable});
+    styleApplyButton(form->pushButtonApply);
+}
+
+void HvSettingsPasswordWidget::restyle()
+{
+    clearStyles({form->pushButtonEnable, form->pushButtonDisable, form->pushButtonApply});
+    styleControls();
+    // The marks are sized by the font too.
+    if (!form->labelMatchIcon1->pixmap(Qt::ReturnByValue).isNull())
+        onPasswordChanged();
+    updateToolButton();
 }
 
 bool HvSettingsPasswordWidget::isHashable(const QString& password)

@@ -49,6 +49,10 @@ private slots:
     void logout();
 
 private:
+    // The buttons' looks and sizes, in the panel's font.
+    void styleControls();
+    // The same once the panel's font changed, with the marks sized by it.
+    void restyle();
     void showPasswordFields(bool shown);
     bool storeLoginHash(const QByteArray& hash);
     // A bound amplifier that is unprotected, or protected with this program's login.

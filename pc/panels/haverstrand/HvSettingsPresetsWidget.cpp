@@ -9,6 +9,7 @@
 #include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
 #include "gui/ThemedMessageBox.h"
+#include "panels/haverstrand/HvSettingsButtonLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,7 +102,8 @@ HvSettingsPresetsWidget::HvSettingsPresetsWidget(HaverstrandProcessor* haverstra
     panelLayout()->addWidget(note);
     panelLayout()->addLayout(sections);
 
-    styleButtonGroup({send, refresh}, SegmentFixedWidth, tr("Refresh"), 1, false);
+    styleButtons();
+    new HvFontFollower(this, [this] { styleButtons(); });
 
     connect(send, &QPushButton::clicked, this, &HvSettingsPresetsWidget::sendLibrary);
     connect(refresh, &QPushButton::clicked, this, &HvSettingsPresetsWidget::refreshLibrary);
@@ -140,6 +142,13 @@ QVBoxLayout* HvSettingsPresetsWidget::buildSection(const QString& title, const Q
     section.tree->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     layout->addWidget(section.tree);
     return layout;
+}
+
+void HvSettingsPresetsWidget::styleButtons()
+{
+    clearStyles({send, refresh});
+    styleButtonGroup({send, refresh}, SegmentFixedWidth, tr("Refresh"), 1, false);
+    fadeWhenDisabled({send, refresh});
 }
 
 void HvSettingsPresetsWidget::updateTree()

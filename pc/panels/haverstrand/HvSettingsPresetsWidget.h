@@ -73,6 +73,8 @@ private:
 
     QVBoxLayout* buildSection(const QString& title, const QString& headerStyle, Section& section);
     void enableButtons(bool enabled);
+    // Send and Refresh in the page's font, every time it changes.
+    void styleButtons();
 
     Section program;
     QPushButton* send = nullptr;
