@@ -8,6 +8,7 @@
 #include "panels/haverstrand/HvSettingsPasswordWidget.h"
 #include "panels/haverstrand/HvSettingsPresetsWidget.h"
 #include "shell/tests/HvAmplifierProgramFixture.h"
+#include "panels/haverstrand/tests/HvPanelTestSupport.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
 
@@ -47,21 +48,7 @@ protected:
         QApplication::processEvents();
     }
 
-    template <class Widget>
-    static Widget* child(QWidget* panel, const char* name)
-    {
-        auto* found = panel->findChild<Widget*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
 
-    static void type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
 };
 
 TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifierAndReachIt)
@@ -84,18 +71,18 @@ TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifier
     ASSERT_TRUE(wifi && lan);
     EXPECT_TRUE(wifi->isVisible() && lan->isVisible());
     EXPECT_TRUE(wifi->isEnabled() && lan->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(lan, "pushButtonStatic")->isChecked());
-    EXPECT_EQ(child<QLineEdit>(lan, "lineEditIPAddress")->text(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(child<QLineEdit>(lan, "lineEditNetmask")->text(), QStringLiteral("255.0.0.0"));
-    EXPECT_EQ(child<QLineEdit>(wifi, "lineEditSSID")->text(), QStringLiteral("Amplifier"));
-    EXPECT_TRUE(child<QPushButton>(wifi, "pushButtonDisable30")->isChecked());
-    EXPECT_TRUE(child<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
+    EXPECT_TRUE(namedChild<QPushButton>(lan, "pushButtonStatic")->isChecked());
+    EXPECT_EQ(namedChild<QLineEdit>(lan, "lineEditIPAddress")->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(namedChild<QLineEdit>(lan, "lineEditNetmask")->text(), QStringLiteral("255.0.0.0"));
+    EXPECT_EQ(namedChild<QLineEdit>(wifi, "lineEditSSID")->text(), QStringLiteral("Amplifier"));
+    EXPECT_TRUE(namedChild<QPushButton>(wifi, "pushButtonDisable30")->isChecked());
+    EXPECT_TRUE(namedChild<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
     saveShot(dialog, QStringLiteral("hv-settings-network"));
 
     int from = sim.allLines().size();
-    type(child<QLineEdit>(lan, "lineEditDNS1"), QStringLiteral("127.0.0.9"));
-    ASSERT_TRUE(child<QPushButton>(lan, "pushButtonApply")->isEnabled());
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonApply"), Qt::LeftButton);
+    typeInto(namedChild<QLineEdit>(lan, "lineEditDNS1"), QStringLiteral("127.0.0.9"));
+    ASSERT_TRUE(namedChild<QPushButton>(lan, "pushButtonApply")->isEnabled());
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonApply"), Qt::LeftButton);
     EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.LAN.DNS1 \"127.0.0.9\""), hvStripWaitMs, from), 0)
         << sim.printed();
     EXPECT_GE(sim.waitFor(QStringLiteral("jrpc"),
@@ -107,11 +94,11 @@ TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifier
         << sim.printed();
 
     from = sim.allLines().size();
-    QTest::mouseClick(child<QPushButton>(wifi, "pushButtonAccessModeClient"), Qt::LeftButton);
-    EXPECT_EQ(child<QLineEdit>(wifi, "lineEditSSID")->text(), QStringLiteral("Venue"));
-    ASSERT_FALSE(child<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
+    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonAccessModeClient"), Qt::LeftButton);
+    EXPECT_EQ(namedChild<QLineEdit>(wifi, "lineEditSSID")->text(), QStringLiteral("Venue"));
+    ASSERT_FALSE(namedChild<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
     saveShot(dialog, QStringLiteral("hv-settings-network-modified"));
-    QTest::mouseClick(child<QPushButton>(wifi, "pushButtonApply"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonApply"), Qt::LeftButton);
     EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.WIFI.MODE STA"), hvStripWaitMs, from), 0)
         << sim.printed();
     const int request = sim.waitFor(QStringLiteral("jrpc"), QString(), hvStripWaitMs, from);
@@ -123,15 +110,15 @@ TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifier
     showTab(*page, QStringLiteral("Information"));
     auto* password = page->findChild<processor_ui::HvSettingsPasswordWidget*>();
     ASSERT_TRUE(password && password->isVisible());
-    QTest::mouseClick(child<QPushButton>(password, "pushButtonEnable"), Qt::LeftButton);
-    QTest::keyClicks(child<QLineEdit>(password, "lineEditPass1"), QStringLiteral("Open 1"));
-    QTest::keyClicks(child<QLineEdit>(password, "lineEditPass2"), QStringLiteral("Open 1"));
-    EXPECT_EQ(child<QLabel>(password, "labelMatchText")->text(), QStringLiteral("Matching"));
+    QTest::mouseClick(namedChild<QPushButton>(password, "pushButtonEnable"), Qt::LeftButton);
+    QTest::keyClicks(namedChild<QLineEdit>(password, "lineEditPass1"), QStringLiteral("Open 1"));
+    QTest::keyClicks(namedChild<QLineEdit>(password, "lineEditPass2"), QStringLiteral("Open 1"));
+    EXPECT_EQ(namedChild<QLabel>(password, "labelMatchText")->text(), QStringLiteral("Matching"));
     // The marks' new sizes are laid out.
     QApplication::processEvents();
     saveShot(dialog, QStringLiteral("hv-settings-password"));
     from = sim.allLines().size();
-    QTest::mouseClick(child<QPushButton>(password, "pushButtonApply"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(password, "pushButtonApply"), Qt::LeftButton);
     const int switched = sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SYSTEM.SECURITY.PASSWORD_ENABLE 1"),
                                      hvStripWaitMs, from);
     ASSERT_GE(switched, 0) << sim.printed();

@@ -6,6 +6,7 @@
 #include "panels/haverstrand/HvSettingsPasswordWidget.h"
 #include "panels/haverstrand/HvSettingsPresetsWidget.h"
 #include "panels/haverstrand/tests/HvNetworkFixture.h"
+#include "panels/haverstrand/tests/HvPanelTestSupport.h"
 #include "testing/TestSupport.h"
 
 #include <QCheckBox>
@@ -18,6 +19,9 @@
 
 namespace zok::processor_ui {
 namespace {
+
+using testing::namedChild;
+using testing::typeInto;
 
 // An amplifier at a loopback port nobody listens on: bound, but never connected.
 std::unique_ptr<HaverstrandDevice> unreachableAmplifier()
@@ -64,21 +68,7 @@ protected:
         device.reset();
     }
 
-    template <class Widget>
-    Widget* child(QWidget* panel, const char* name) const
-    {
-        auto* found = panel->findChild<Widget*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
 
-    static void type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
 
     std::unique_ptr<HaverstrandDevice> device = unreachableAmplifier();
     QWidget page;
@@ -88,7 +78,7 @@ TEST_F(HvNetworkPanels, EveryAddressIsCheckedAsItIsTyped)
 {
     auto* lan = new HvSettingsNetLanWidget(amplifier.get(), &page);
     lan->show();
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonStatic"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonStatic"), Qt::LeftButton);
     const struct
     {
         const char* edit;
@@ -105,14 +95,14 @@ TEST_F(HvNetworkPanels, EveryAddressIsCheckedAsItIsTyped)
     } cases[] = {{"192.168.1.10", true}, {"1.2.3", false},   {"1.2.3.4.5", false}, {"1..3.4", false},
                  {"1.2.3.256", false},   {"1.2.-3.4", false}, {"1.a.3.4", false},  {"0.0.0.0", true},
                  {"", false}};
-    auto* apply = child<QPushButton>(lan, "pushButtonApply");
-    auto* discard = child<QPushButton>(lan, "pushButtonDiscard");
+    auto* apply = namedChild<QPushButton>(lan, "pushButtonApply");
+    auto* discard = namedChild<QPushButton>(lan, "pushButtonDiscard");
     for (const auto& field : fields) {
-        auto* edit = child<QLineEdit>(lan, field.edit);
-        auto* label = child<QLabel>(lan, field.label);
+        auto* edit = namedChild<QLineEdit>(lan, field.edit);
+        auto* label = namedChild<QLabel>(lan, field.label);
         const QString before = edit->text();
         for (const auto& c : cases) {
-            type(edit, QLatin1String(c.text));
+            typeInto(edit, QLatin1String(c.text));
             EXPECT_EQ(label->text(), c.valid ? QString() : QStringLiteral("Invalid")) << field.edit << " " << c.text;
             EXPECT_EQ(edit->styleSheet(), QLatin1String(c.valid ? HvSettingsNetLanWidget::validStyle
                                                                 : HvSettingsNetLanWidget::invalidStyle))
@@ -120,41 +110,41 @@ TEST_F(HvNetworkPanels, EveryAddressIsCheckedAsItIsTyped)
             EXPECT_EQ(apply->isEnabled(), c.valid) << field.edit << " " << c.text;
             EXPECT_TRUE(discard->isEnabled()) << "the mode differs from the amplifier's";
         }
-        type(edit, before);
+        typeInto(edit, before);
     }
-    EXPECT_EQ(child<QLabel>(lan, "labelIPAddressValid")->styleSheet(), QStringLiteral("color:red;font-weight:bold;"));
+    EXPECT_EQ(namedChild<QLabel>(lan, "labelIPAddressValid")->styleSheet(), QStringLiteral("color:red;font-weight:bold;"));
 }
 
 TEST_F(HvNetworkPanels, StaticWithValidFieldsIsAChangeOnItsOwnAndDhcpUndoesIt)
 {
     auto* lan = new HvSettingsNetLanWidget(amplifier.get(), &page);
     lan->show();
-    auto* apply = child<QPushButton>(lan, "pushButtonApply");
-    auto* discard = child<QPushButton>(lan, "pushButtonDiscard");
-    auto* settings = child<QWidget>(lan, "widgetSettings");
-    EXPECT_TRUE(child<QPushButton>(lan, "pushButtonDHCP")->isChecked());
+    auto* apply = namedChild<QPushButton>(lan, "pushButtonApply");
+    auto* discard = namedChild<QPushButton>(lan, "pushButtonDiscard");
+    auto* settings = namedChild<QWidget>(lan, "widgetSettings");
+    EXPECT_TRUE(namedChild<QPushButton>(lan, "pushButtonDHCP")->isChecked());
     EXPECT_FALSE(settings->isVisible());
     EXPECT_FALSE(apply->isEnabled());
     EXPECT_FALSE(discard->isEnabled());
 
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonStatic"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonStatic"), Qt::LeftButton);
     EXPECT_TRUE(settings->isVisible());
-    EXPECT_EQ(child<QLineEdit>(lan, "lineEditGateway")->text(), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(namedChild<QLineEdit>(lan, "lineEditGateway")->text(), QStringLiteral("10.0.0.1"));
     EXPECT_TRUE(apply->isEnabled());
     EXPECT_TRUE(discard->isEnabled());
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonDHCP"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonDHCP"), Qt::LeftButton);
     EXPECT_FALSE(settings->isVisible());
     EXPECT_FALSE(apply->isEnabled());
     EXPECT_FALSE(discard->isEnabled());
 
     // An amplifier in static mode: an edited field is the change.
     parameter("SETUP.LAN.NETWORK_MODE").setValue(QStringLiteral("STATIC"));
-    EXPECT_TRUE(child<QPushButton>(lan, "pushButtonStatic")->isChecked());
+    EXPECT_TRUE(namedChild<QPushButton>(lan, "pushButtonStatic")->isChecked());
     EXPECT_FALSE(apply->isEnabled());
-    type(child<QLineEdit>(lan, "lineEditDNS1"), QStringLiteral("10.0.0.9"));
+    typeInto(namedChild<QLineEdit>(lan, "lineEditDNS1"), QStringLiteral("10.0.0.9"));
     EXPECT_TRUE(apply->isEnabled());
     QTest::mouseClick(discard, Qt::LeftButton);
-    EXPECT_EQ(child<QLineEdit>(lan, "lineEditDNS1")->text(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(namedChild<QLineEdit>(lan, "lineEditDNS1")->text(), QStringLiteral("10.0.0.2"));
     EXPECT_FALSE(discard->isEnabled());
 }
 
@@ -174,7 +164,7 @@ TEST_F(HvNetworkPanels, TheSwitchOffTimeChecksItsButton)
     for (const auto& [seconds, text] : cases) {
         parameter("SETUP.WIFI.DISABLE_AFTER").setValue(seconds);
         HvSettingsNetWIFIWidget wifi(amplifier.get());
-        const auto checked = child<QWidget>(&wifi, "widgetDisableWifi")->findChildren<QPushButton*>();
+        const auto checked = namedChild<QWidget>(&wifi, "widgetDisableWifi")->findChildren<QPushButton*>();
         QStringList texts;
         for (QPushButton* button : checked)
             if (button->isChecked())
@@ -185,7 +175,7 @@ TEST_F(HvNetworkPanels, TheSwitchOffTimeChecksItsButton)
     parameter("SETUP.WIFI.DISABLE_AFTER").setValue(0);
     HvSettingsNetWIFIWidget wifi(amplifier.get());
     parameter("SETUP.WIFI.DISABLE_AFTER").setValue(600);
-    EXPECT_TRUE(child<QPushButton>(&wifi, "pushButtonDisable10")->isChecked());
+    EXPECT_TRUE(namedChild<QPushButton>(&wifi, "pushButtonDisable10")->isChecked());
 }
 
 TEST_F(HvNetworkPanels, ATypedNetworkNameIsAChangeOnlyOnceTheFieldIsLeft)
@@ -196,16 +186,16 @@ TEST_F(HvNetworkPanels, ATypedNetworkNameIsAChangeOnlyOnceTheFieldIsLeft)
     other->move(0, 500);
     other->show();
     QApplication::setActiveWindow(&page);
-    auto* modified = child<QWidget>(wifi, "widgetSettingsChanged");
-    auto* ssid = child<QLineEdit>(wifi, "lineEditSSID");
-    auto* passphrase = child<QLineEdit>(wifi, "lineEditPassword");
+    auto* modified = namedChild<QWidget>(wifi, "widgetSettingsChanged");
+    auto* ssid = namedChild<QLineEdit>(wifi, "lineEditSSID");
+    auto* passphrase = namedChild<QLineEdit>(wifi, "lineEditPassword");
     EXPECT_EQ(ssid->text(), QStringLiteral("Stage"));
     EXPECT_EQ(passphrase->echoMode(), QLineEdit::Password);
     ASSERT_TRUE(modified->isHidden());
 
     int finished = 0;
     QObject::connect(ssid, &QLineEdit::editingFinished, [&] { ++finished; });
-    type(ssid, QStringLiteral("Foyer"));
+    typeInto(ssid, QStringLiteral("Foyer"));
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(modified->isHidden()) << "typing alone changes nothing";
     QTest::keyClick(ssid, Qt::Key_Return);
@@ -217,35 +207,35 @@ TEST_F(HvNetworkPanels, ATypedNetworkNameIsAChangeOnlyOnceTheFieldIsLeft)
     parameter("SETUP.WIFI.DISABLE_AFTER").setValue(300);
     parameter("SETUP.WIFI.MODE").setValue(QStringLiteral("STA"));
     EXPECT_EQ(ssid->text(), QStringLiteral("Foyer"));
-    EXPECT_FALSE(child<QCheckBox>(wifi, "checkBoxEnableWIFI")->isChecked());
-    EXPECT_TRUE(child<QPushButton>(wifi, "pushButtonAlwaysOn")->isChecked());
-    EXPECT_TRUE(child<QPushButton>(wifi, "pushButtonModeAccessPoint")->isChecked());
+    EXPECT_FALSE(namedChild<QCheckBox>(wifi, "checkBoxEnableWIFI")->isChecked());
+    EXPECT_TRUE(namedChild<QPushButton>(wifi, "pushButtonAlwaysOn")->isChecked());
+    EXPECT_TRUE(namedChild<QPushButton>(wifi, "pushButtonModeAccessPoint")->isChecked());
     parameter("SETUP.WIFI.MODE").setValue(QStringLiteral("AP"));
 
     // Discard puts every control back to the amplifier's values.
-    QTest::mouseClick(child<QPushButton>(wifi, "pushButtonDiscard"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonDiscard"), Qt::LeftButton);
     EXPECT_EQ(ssid->text(), QStringLiteral("Elsewhere"));
-    EXPECT_TRUE(child<QCheckBox>(wifi, "checkBoxEnableWIFI")->isChecked());
-    EXPECT_TRUE(child<QPushButton>(wifi, "pushButtonDisable5")->isChecked());
+    EXPECT_TRUE(namedChild<QCheckBox>(wifi, "checkBoxEnableWIFI")->isChecked());
+    EXPECT_TRUE(namedChild<QPushButton>(wifi, "pushButtonDisable5")->isChecked());
     EXPECT_TRUE(modified->isHidden());
 
     // Leaving the field by focus counts as Return does.
-    type(ssid, QStringLiteral("Bar"));
+    typeInto(ssid, QStringLiteral("Bar"));
     other->setFocus();
     EXPECT_FALSE(modified->isHidden());
-    QTest::mouseClick(child<QPushButton>(wifi, "pushButtonDiscard"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonDiscard"), Qt::LeftButton);
     EXPECT_EQ(ssid->text(), QStringLiteral("Elsewhere"));
     EXPECT_TRUE(modified->isHidden());
 
     // Clean, the panel follows the amplifier: the client's pair once it is in client
     // mode, and no more the access point's.
     parameter("SETUP.WIFI.MODE").setValue(QStringLiteral("STA"));
-    EXPECT_TRUE(child<QPushButton>(wifi, "pushButtonAccessModeClient")->isChecked());
+    EXPECT_TRUE(namedChild<QPushButton>(wifi, "pushButtonAccessModeClient")->isChecked());
     EXPECT_EQ(ssid->text(), QStringLiteral("Venue"));
     parameter("SETUP.WIFI.AP_SSID").setValue(QStringLiteral("Moved"));
     parameter("SETUP.WIFI.STA_SSID").setValue(QStringLiteral("Hall"));
     EXPECT_EQ(ssid->text(), QStringLiteral("Hall"));
-    QTest::mouseClick(child<QPushButton>(wifi, "pushButtonModeAccessPoint"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonModeAccessPoint"), Qt::LeftButton);
     EXPECT_EQ(ssid->text(), QStringLiteral("Elsewhere")) << "the access point's cache was not taken over";
     EXPECT_FALSE(modified->isHidden());
 }
@@ -257,33 +247,33 @@ TEST_F(HvNetworkPanels, WithoutABoundAmplifierTheNetworkAndPasswordPanelsAreDisa
     auto* password = new HvSettingsPasswordWidget(amplifier.get(), &page);
     EXPECT_TRUE(lan->isEnabled());
     EXPECT_TRUE(wifi->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(password, "pushButtonDisable")->isEnabled());
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonStatic"), Qt::LeftButton);
-    ASSERT_TRUE(child<QPushButton>(lan, "pushButtonApply")->isEnabled());
-    type(child<QLineEdit>(wifi, "lineEditSSID"), QStringLiteral("Foyer"));
-    QTest::keyClick(child<QLineEdit>(wifi, "lineEditSSID"), Qt::Key_Return);
-    ASSERT_FALSE(child<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
+    EXPECT_TRUE(namedChild<QPushButton>(password, "pushButtonDisable")->isEnabled());
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonStatic"), Qt::LeftButton);
+    ASSERT_TRUE(namedChild<QPushButton>(lan, "pushButtonApply")->isEnabled());
+    typeInto(namedChild<QLineEdit>(wifi, "lineEditSSID"), QStringLiteral("Foyer"));
+    QTest::keyClick(namedChild<QLineEdit>(wifi, "lineEditSSID"), Qt::Key_Return);
+    ASSERT_FALSE(namedChild<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
 
     // Dropped during use.
     device.reset();
     EXPECT_FALSE(lan->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(lan, "pushButtonApply")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(lan, "pushButtonDiscard")->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(lan, "pushButtonApply")->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(lan, "pushButtonDiscard")->isEnabled());
     EXPECT_FALSE(wifi->isEnabled());
-    EXPECT_TRUE(child<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
-    EXPECT_FALSE(child<QPushButton>(password, "pushButtonEnable")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(password, "pushButtonDisable")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(password, "pushButtonApply")->isEnabled());
+    EXPECT_TRUE(namedChild<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
+    EXPECT_FALSE(namedChild<QPushButton>(password, "pushButtonEnable")->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(password, "pushButtonDisable")->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(password, "pushButtonApply")->isEnabled());
 
     // Built without one.
     HvSettingsNetLanWidget unbound(amplifier.get());
     HvSettingsPasswordWidget unboundPassword(amplifier.get());
     EXPECT_FALSE(unbound.isEnabled());
-    EXPECT_FALSE(child<QPushButton>(&unbound, "pushButtonApply")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(&unboundPassword, "pushButtonEnable")->isEnabled());
-    EXPECT_EQ(child<QLineEdit>(&unboundPassword, "lineEditPass1")->echoMode(), QLineEdit::Password)
+    EXPECT_FALSE(namedChild<QPushButton>(&unbound, "pushButtonApply")->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(&unboundPassword, "pushButtonEnable")->isEnabled());
+    EXPECT_EQ(namedChild<QLineEdit>(&unboundPassword, "lineEditPass1")->echoMode(), QLineEdit::Password)
         << "both fields start masked";
-    EXPECT_EQ(child<QLineEdit>(&unboundPassword, "lineEditPass2")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(namedChild<QLineEdit>(&unboundPassword, "lineEditPass2")->echoMode(), QLineEdit::Password);
 
     // A device bound again enables them.
     device = unreachableAmplifier();

@@ -10,6 +10,7 @@
 #include "panels/haverstrand/HvSettingsPasswordWidget.h"
 #include "panels/haverstrand/HvSettingsPresetsWidget.h"
 #include "panels/haverstrand/tests/HvNetworkFixture.h"
+#include "panels/haverstrand/tests/HvPanelTestSupport.h"
 #include "service/HvPasswordHash.h"
 #include "testing/MessageCapture.h"
 #include "testing/ModalWindows.h"
@@ -32,7 +33,9 @@
 namespace zok::processor_ui {
 namespace {
 
+using testing::namedChild;
 using testing::SimAmplifierProcess;
+using testing::typeInto;
 
 constexpr int hvWireWaitMs = 10000;
 
@@ -78,21 +81,7 @@ protected:
         page.show();
     }
 
-    static void type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
 
-    template <class Widget>
-    Widget* child(QWidget* panel, const char* name) const
-    {
-        auto* found = panel->findChild<Widget*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
 
     // The index of the line the amplifier read at or after from, -1 for none.
     int received(const QString& line, int from) { return sim.waitFor(QStringLiteral("rx"), line, hvWireWaitMs, from); }
@@ -121,16 +110,16 @@ TEST_F(HvNetworkWire, ApplyWritesTheSixParametersAndSendsOneLanRequest)
     bindAmplifier();
     auto* lan = new HvSettingsNetLanWidget(amplifier.get(), &page);
     lan->show();
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonStatic"), Qt::LeftButton);
-    EXPECT_EQ(child<QLineEdit>(lan, "lineEditNetmask")->text(), QStringLiteral("255.0.0.0"));
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonStatic"), Qt::LeftButton);
+    EXPECT_EQ(namedChild<QLineEdit>(lan, "lineEditNetmask")->text(), QStringLiteral("255.0.0.0"));
     const char* const typed[][2] = {{"lineEditIPAddress", "192.168.1.10"},
                                     {"lineEditNetmask", "255.255.255.0"},
                                     {"lineEditGateway", "192.168.1.1"},
                                     {"lineEditDNS1", "192.168.1.2"},
                                     {"lineEditDNS2", "192.168.1.3"}};
     for (const auto& [edit, text] : typed)
-        type(child<QLineEdit>(lan, edit), QLatin1String(text));
-    auto* apply = child<QPushButton>(lan, "pushButtonApply");
+        typeInto(namedChild<QLineEdit>(lan, edit), QLatin1String(text));
+    auto* apply = namedChild<QPushButton>(lan, "pushButtonApply");
     ASSERT_TRUE(apply->isEnabled());
     const int from = sim.allLines().size();
     QTest::mouseClick(apply, Qt::LeftButton);
@@ -150,7 +139,7 @@ TEST_F(HvNetworkWire, ApplyWritesTheSixParametersAndSendsOneLanRequest)
     // The mode took its value word: the panel agrees with the amplifier again.
     EXPECT_EQ(parameter("SETUP.LAN.NETWORK_MODE").itemText(), QStringLiteral("STATIC"));
     EXPECT_FALSE(apply->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(lan, "pushButtonDiscard")->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(lan, "pushButtonDiscard")->isEnabled());
     EXPECT_EQ(count(QStringLiteral("http"), QStringLiteral("POST /jrpc"), from), 1);
 }
 
@@ -162,9 +151,9 @@ TEST_F(HvNetworkWire, TheAmplifiersOwnTextsReachTheRequestInsideTheirStrings)
     ASSERT_EQ(parameter("SETUP.LAN.DNS2").value().toString(), QStringLiteral(R"(a"b\c)"));
     auto* lan = new HvSettingsNetLanWidget(amplifier.get(), &page);
     lan->show();
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonDHCP"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonDHCP"), Qt::LeftButton);
     const int from = sim.allLines().size();
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonApply"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonApply"), Qt::LeftButton);
     const QString body = jrpcBody(from);
     EXPECT_EQ(body, QStringLiteral(R"({"jsonrpc":"2.0","id":1,"method":"apply_lan","params":{"lan_setup":{"netmode":"dhcp",)"
                                    R"("ip":"127.0.0.1","netmask":"255.0.0.0","gateway":"127.0.0.1",)"
@@ -187,21 +176,21 @@ TEST_F(HvNetworkWire, ApplySendsTheWifiSetupWithItsEightMembersAndKeepsThePassph
     auto* wifi = new HvSettingsNetWIFIWidget(amplifier.get(), &page);
     wifi->show();
     QApplication::setActiveWindow(&page);
-    auto* ssid = child<QLineEdit>(wifi, "lineEditSSID");
-    auto* passphrase = child<QLineEdit>(wifi, "lineEditPassword");
+    auto* ssid = namedChild<QLineEdit>(wifi, "lineEditSSID");
+    auto* passphrase = namedChild<QLineEdit>(wifi, "lineEditPassword");
     EXPECT_EQ(ssid->text(), QStringLiteral("Amplifier"));
-    EXPECT_TRUE(child<QPushButton>(wifi, "pushButtonDisable30")->isChecked());
+    EXPECT_TRUE(namedChild<QPushButton>(wifi, "pushButtonDisable30")->isChecked());
 
-    QTest::mouseClick(child<QPushButton>(wifi, "pushButtonAccessModeClient"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonAccessModeClient"), Qt::LeftButton);
     EXPECT_EQ(ssid->text(), QStringLiteral("Venue"));
     EXPECT_EQ(passphrase->text(), QStringLiteral("house"));
     const QString secret = QStringLiteral(R"(pa"ss\word)");
-    type(passphrase, secret);
+    typeInto(passphrase, secret);
     QTest::keyClick(passphrase, Qt::Key_Return);
-    QTest::mouseClick(child<QPushButton>(wifi, "pushButtonDisable10"), Qt::LeftButton);
-    ASSERT_FALSE(child<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
+    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonDisable10"), Qt::LeftButton);
+    ASSERT_FALSE(namedChild<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
     const int from = sim.allLines().size();
-    QTest::mouseClick(child<QPushButton>(wifi, "pushButtonApply"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonApply"), Qt::LeftButton);
 
     const QString body = jrpcBody(from);
     EXPECT_EQ(body, QStringLiteral(R"({"jsonrpc":"2.0","id":1,"method":"apply_wifi","params":{"wifi_setup":{)"
@@ -219,7 +208,7 @@ TEST_F(HvNetworkWire, ApplySendsTheWifiSetupWithItsEightMembersAndKeepsThePassph
     for (const char* line : {"SET SETUP.WIFI.DISABLE_AFTER 600", "SET SETUP.WIFI.MODE STA",
                              R"(SET SETUP.WIFI.STA_PASS "pa\"ss\\word")"})
         EXPECT_GE(received(QLatin1String(line), from), 0) << line << sim.printed();
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return child<QWidget>(wifi, "widgetSettingsChanged")->isHidden(); },
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return namedChild<QWidget>(wifi, "widgetSettingsChanged")->isHidden(); },
                                            hvWireWaitMs));
 
     // The passphrases reach no log line, shown network log line or project file.
@@ -243,18 +232,18 @@ TEST_F(HvNetworkWire, ANewPasswordGoesToTheAmplifierAsAFreshHashAfterTheSwitch)
     bindAmplifier();
     auto* panel = new HvSettingsPasswordWidget(amplifier.get(), &page);
     panel->show();
-    auto* enable = child<QPushButton>(panel, "pushButtonEnable");
-    auto* first = child<QLineEdit>(panel, "lineEditPass1");
-    auto* second = child<QLineEdit>(panel, "lineEditPass2");
-    auto* match = child<QLabel>(panel, "labelMatchText");
-    auto* apply = child<QPushButton>(panel, "pushButtonApply");
-    EXPECT_FALSE(child<QWidget>(panel, "widgetPassword")->isVisible());
+    auto* enable = namedChild<QPushButton>(panel, "pushButtonEnable");
+    auto* first = namedChild<QLineEdit>(panel, "lineEditPass1");
+    auto* second = namedChild<QLineEdit>(panel, "lineEditPass2");
+    auto* match = namedChild<QLabel>(panel, "labelMatchText");
+    auto* apply = namedChild<QPushButton>(panel, "pushButtonApply");
+    EXPECT_FALSE(namedChild<QWidget>(panel, "widgetPassword")->isVisible());
     EXPECT_EQ(first->echoMode(), QLineEdit::Password);
 
     QStringList hashes;
     for (int round = 0; round < 2; ++round) {
         QTest::mouseClick(enable, Qt::LeftButton);
-        ASSERT_TRUE(child<QWidget>(panel, "widgetPassword")->isVisible());
+        ASSERT_TRUE(namedChild<QWidget>(panel, "widgetPassword")->isVisible());
         EXPECT_EQ(match->text(), QStringLiteral("Empty"));
         EXPECT_FALSE(apply->isEnabled());
         QTest::keyClicks(first, QStringLiteral("Sesame 1"));
@@ -288,7 +277,7 @@ TEST_F(HvNetworkWire, ANewPasswordGoesToTheAmplifierAsAFreshHashAfterTheSwitch)
     EXPECT_NE(hashes.at(0), hashes.at(1)) << "each password gets a salt of its own";
 
     // Switched off while on: only the switch goes out, the hash stays.
-    QTest::mouseClick(child<QPushButton>(panel, "pushButtonDisable"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(panel, "pushButtonDisable"), Qt::LeftButton);
     ASSERT_TRUE(apply->isEnabled());
     const int from = sim.allLines().size();
     QTest::mouseClick(apply, Qt::LeftButton);
@@ -318,11 +307,11 @@ TEST_F(HvNetworkWire, OnlyAProgramLoggedInToAProtectedAmplifierMayChangeItsPassw
 
     auto* panel = new HvSettingsPasswordWidget(amplifier.get(), &page);
     panel->show();
-    auto* enable = child<QPushButton>(panel, "pushButtonEnable");
-    auto* disable = child<QPushButton>(panel, "pushButtonDisable");
-    auto* apply = child<QPushButton>(panel, "pushButtonApply");
-    auto* first = child<QLineEdit>(panel, "lineEditPass1");
-    auto* second = child<QLineEdit>(panel, "lineEditPass2");
+    auto* enable = namedChild<QPushButton>(panel, "pushButtonEnable");
+    auto* disable = namedChild<QPushButton>(panel, "pushButtonDisable");
+    auto* apply = namedChild<QPushButton>(panel, "pushButtonApply");
+    auto* first = namedChild<QLineEdit>(panel, "lineEditPass1");
+    auto* second = namedChild<QLineEdit>(panel, "lineEditPass2");
     EXPECT_TRUE(enable->isChecked());
     EXPECT_FALSE(enable->isEnabled());
     EXPECT_FALSE(disable->isEnabled());
@@ -342,7 +331,7 @@ TEST_F(HvNetworkWire, OnlyAProgramLoggedInToAProtectedAmplifierMayChangeItsPassw
     for (const QString& password : refused) {
         first->setText(password);
         second->setText(password);
-        EXPECT_EQ(child<QLabel>(panel, "labelMatchText")->text(), QStringLiteral("Matching"));
+        EXPECT_EQ(namedChild<QLabel>(panel, "labelMatchText")->text(), QStringLiteral("Matching"));
         EXPECT_FALSE(apply->isEnabled()) << password.size();
     }
     // Switched off, the amplifier is no longer protected: the login no longer matters.
@@ -414,13 +403,13 @@ TEST_F(HvNetworkWire, AnUnboundPanelSendsNothing)
     auto* lan = new HvSettingsNetLanWidget(amplifier.get(), &page);
     auto* wifi = new HvSettingsNetWIFIWidget(amplifier.get(), &page);
     auto* password = new HvSettingsPasswordWidget(amplifier.get(), &page);
-    QTest::mouseClick(child<QPushButton>(lan, "pushButtonDHCP"), Qt::LeftButton);
-    ASSERT_TRUE(child<QPushButton>(lan, "pushButtonApply")->isEnabled());
+    QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonDHCP"), Qt::LeftButton);
+    ASSERT_TRUE(namedChild<QPushButton>(lan, "pushButtonApply")->isEnabled());
     const int from = sim.allLines().size();
     amplifier->bindDevice(nullptr);
     for (QWidget* panel : {static_cast<QWidget*>(lan), static_cast<QWidget*>(wifi), static_cast<QWidget*>(password)}) {
-        EXPECT_FALSE(panel->isEnabled() && child<QPushButton>(panel, "pushButtonApply")->isEnabled());
-        QTest::mouseClick(child<QPushButton>(panel, "pushButtonApply"), Qt::LeftButton);
+        EXPECT_FALSE(panel->isEnabled() && namedChild<QPushButton>(panel, "pushButtonApply")->isEnabled());
+        QTest::mouseClick(namedChild<QPushButton>(panel, "pushButtonApply"), Qt::LeftButton);
     }
     testing::runEventLoopFor(500);
     EXPECT_EQ(count(QStringLiteral("http"), QStringLiteral("POST"), from), 0) << sim.printed();
