@@ -288,9 +288,16 @@ TEST_F(HvNetworkWire, ANewPasswordGoesToTheAmplifierAsAFreshHashAfterTheSwitch)
     EXPECT_EQ(count(QStringLiteral("rx"), QStringLiteral("SET SYSTEM.SECURITY."), from), 1) << sim.printed();
     EXPECT_FALSE(device->isPasswordEnabled());
 
-    for (const QString& line : messages.lines)
-        for (const QString& hash : hashes)
+    // The hashes reach no log line, and the amplifier's notices of them no project file.
+    ASSERT_TRUE(testing::runEventLoopUntil(
+        [&] { return parameter("SYSTEM.SECURITY.PASSWORD_HASH").value().toString() == hashes.at(1); }, hvWireWaitMs));
+    const QString project = QString::fromStdString(map().toXml()->toString().toStdString());
+    EXPECT_FALSE(project.contains(QLatin1String("SECURITY"))) << project.toStdString();
+    for (const QString& hash : hashes) {
+        EXPECT_FALSE(project.contains(hash));
+        for (const QString& line : messages.lines)
             EXPECT_FALSE(line.contains(hash)) << line.toStdString();
+    }
 }
 
 TEST_F(HvNetworkWire, OnlyAProgramLoggedInToAProtectedAmplifierMayChangeItsPassword)
