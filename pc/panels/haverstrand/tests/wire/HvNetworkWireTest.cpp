@@ -240,6 +240,9 @@ TEST_F(HvNetworkWire, ANewPasswordGoesToTheAmplifierAsAFreshHashAfterTheSwitch)
     EXPECT_FALSE(namedChild<QWidget>(panel, "widgetPassword")->isVisible());
     EXPECT_EQ(first->echoMode(), QLineEdit::Password);
 
+    // The manager holds another login for the amplifier: only the new hash handed to it
+    // unlocks the amplifier once it is protected.
+    HaverstrandDeviceManager::instance()->setPasswordHash(device.get(), QByteArray("another"));
     QStringList hashes;
     for (int round = 0; round < 2; ++round) {
         QTest::mouseClick(enable, Qt::LeftButton);
