@@ -8,7 +8,6 @@
 #include "panels/haverstrand/HvSettingsButtonLook.h"
 #include "panels/haverstrand/HvJsonObjectText.h"
 
-
 #include <algorithm>
 
 namespace zok::processor_ui {
@@ -28,7 +27,7 @@ const char* const hvLanAddressKeys[][2] = {{"SETUP.LAN.IP", "ip"},
 const char* const hvLanStaticWord = "STATIC";
 const char* const hvLanDhcpWord = "DHCP";
 const char* const hvLanValidLabelStyle = "color:red;font-weight:bold;";
-// A line edit with an input mask of dots and nothing typed shows just these.
+// An address field with nothing between its dots is empty.
 const char* const hvLanEmptyAddress = "...";
 
 } // namespace
