@@ -22,6 +22,8 @@ carries. Usage:
 """
 
 import argparse
+import gzip
+import json
 import math
 import os
 import sys
@@ -564,6 +566,33 @@ def haverstrand_zone_page_params():
             "<Param name='KNEE' type='float' min='0' max='12' def='6'/></Section>"]
 
 
+# The network modes of the LAN and the WIFI.
+def haverstrand_network_enums():
+    return (haverstrand_enum(60, "lan network mode", (("DHCP", "DHCP"), ("Static", "STATIC")), True)
+            + haverstrand_enum(61, "wifi mode", (("Access Point", "AP"), ("Client", "STA")), True))
+
+
+# The LAN addressing and the WIFI setup of the settings page's network panels.
+def haverstrand_network_sections():
+    text = "<Param name='%s' type='string' length='%d'/>"
+    lan = "<Param name='NETWORK_MODE' type='enum' enum='60'/>" + "".join(
+        text % (name, 15) for name in ("IP", "MASK", "GATEWAY", "DNS1", "DNS2"))
+    wifi = ("<Param name='ENABLE' type='boolean'/><Param name='DISABLE_LAN_CONNECTED' type='boolean'/>"
+            "<Param name='DISABLE_AFTER' type='integer' min='0' max='86400' def='0'/>"
+            "<Param name='MODE' type='enum' enum='61'/>"
+            + "".join(text % (name, 64) for name in ("AP_SSID", "AP_PASS", "STA_SSID", "STA_PASS")))
+    return ["<Section name='LAN'>%s</Section>" % lan, "<Section name='WIFI'>%s</Section>" % wifi]
+
+
+# The program's speaker library for the demo KVQ7113: gzip-compressed JSON, one family
+# the simulated amplifier does not hold.
+def haverstrand_presets():
+    presets = [{"name": name, "presetId": preset_id, "vendorId": 1, "version": 1, "preset": data}
+               for name, preset_id, data in (("Monitor 12 LOZ", "demo-monitor-12", "TU9O"),
+                                             ("Monitor 15 8R", "demo-monitor-15", "TU9P"))]
+    library = {"name": "Demo library", "version": "1.0", "children": [{"name": "Monitor", "children": presets}]}
+    return gzip.compress(json.dumps(library).encode("utf-8"), mtime=0)
+
 
 # The Haverstrand parameters of the demo KVQ7113: four analogue inputs and the generator
 # feeding four zones, and four outputs each playing a zone, in the amplifier's own
@@ -599,6 +628,7 @@ def haverstrand_parameters():
              + haverstrand_enum(34, "generator type", (("Sine", "SINE"), ("Pink noise", "PINK")), True)
              + haverstrand_settings_enums()
              + HAVERSTRAND_DUCK_MODES
+             + haverstrand_network_enums()
              + "</Table>\n")
     gain = "<Param name='GAIN' type='float' min='-80' max='12' def='0'/>"
     device = "".join(haverstrand_segment("IN-%d" % i, ["<Param name='NAME' type='string' length='16'/>", gain,
@@ -635,7 +665,7 @@ def haverstrand_parameters():
     device += haverstrand_settings_segments()
     device += haverstrand_segment("SETUP", [
         "<Section name='SYSTEM'><Param name='DEVICE_NAME' type='string' length='32'/>%s</Section>"
-        % haverstrand_setup_system(), *haverstrand_setup_sections()])
+        % haverstrand_setup_system(), *haverstrand_setup_sections(), *haverstrand_network_sections()])
     # The main page's status row, the identity and the Dante interface, which only the
     # amplifier sets.
     device += haverstrand_segment("SYSTEM", [
@@ -649,8 +679,10 @@ def haverstrand_parameters():
 
 def haverstrand_amplifier():
     return metered_amplifier("KVQ7113", "Demo Haverstrand Amplifier", "Demo Haverstrand amplifier of four zones",
+                             '<presets_file type="haverstrand">kvq7113-presets.json.gz</presets_file>'
                              '<param_file_v2 type="haverstrand">kvq7113-parameters.xml</param_file_v2>',
-                             {"kvq7113-parameters.xml": haverstrand_parameters().encode("utf-8")})
+                             {"kvq7113-parameters.xml": haverstrand_parameters().encode("utf-8"),
+                              "kvq7113-presets.json.gz": haverstrand_presets()})
 
 
 def write_package(path, xml, entries):

@@ -17,8 +17,10 @@ wide so that it stays sharp when scaled down. The Quembra amplifier's power indi
 ("power-off", "power-on") is the power symbol, grey while the amplifier is off and
 green while it is on, 32 pixels wide, in a dark and a light shade for the two themes. The
 Haverstrand status row's "input-box-arrow", "output-box-arrow", "network-LAN" and
-"network-WIFI" are 32 pixels wide, in black and in white. Shapes are sampled 4 x 4 times per
-pixel, so edges are smooth.
+"network-WIFI" are 32 pixels wide, in black and in white. The
+password panel's match marks ("circle-open-thick" in black and white, "check-thick-green"
+in colour) and its eye button ("eye-outline", "eye-off-outline" in black and white) are
+24 pixels wide. Shapes are sampled 4 x 4 times per pixel, so edges are smooth.
 Usage:
 
     make-shell-images.py [OUTPUT_FOLDER]
@@ -591,6 +593,31 @@ def status_row_images(folder):
                 out.write(render(32, [((grey, grey, grey), shape)]))
 
 
+def open_eye(u, v):
+    # The lids meet at the corners; the pupil sits in the middle.
+    x = (u - 0.5) / 0.4
+    pupil = math.hypot(u - 0.5, v - 0.5) <= 0.11
+    if abs(x) > 1.0:
+        return pupil
+    lid = 0.26 * (1.0 - x * x)
+    return pupil or abs(abs(v - 0.5) - lid) <= 0.05
+
+
+def closed_eye(u, v):
+    return open_eye(u, v) or capsule(0.16, 0.84, 0.84, 0.16, 0.05)(u, v)
+
+
+def password_panel_images(folder):
+    marks = {"circle-open-thick": lambda u, v: 0.24 <= math.hypot(u - 0.5, v - 0.5) <= 0.36,
+             "eye-outline": open_eye, "eye-off-outline": closed_eye}
+    for name, shape in marks.items():
+        for variant, grey in (("black", 0), ("white", 255)):
+            with open(os.path.join(folder, "%s-%s.png" % (name, variant)), "wb") as out:
+                out.write(render(24, [((grey, grey, grey), shape)]))
+    with open(os.path.join(folder, "check-thick-green.png"), "wb") as out:
+        out.write(render(24, [((52, 140, 68), polyline([(0.18, 0.52), (0.42, 0.76), (0.84, 0.28)], 0.09))]))
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[0] if argv else os.path.join(root, "pc", "resources", "images")
@@ -608,6 +635,7 @@ def main(argv):
     password_row_images(folder)
     power_images(folder)
     status_row_images(folder)
+    password_panel_images(folder)
     return 0
 
 

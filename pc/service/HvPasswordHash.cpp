@@ -2,7 +2,9 @@
 
 #include <crypt.h>
 
+#include <exception>
 #include <memory>
+#include <random>
 #include <string.h>
 
 namespace zok {
@@ -52,6 +54,34 @@ QByteArray HvPasswordHash::compute(const QByteArray& password, const QByteArray&
     if (length == 0 || length >= size_t(outputBytes) || hashed[0] == '*')
         return QByteArray();
     return QByteArray(hashed, int(length));
+}
+
+QByteArray HvPasswordHash::create(const QByteArray& password, int cost)
+{
+    unsigned char random[saltBytes];
+    try {
+        std::random_device source;
+        // The top byte of each draw: the best mixed one of any source.
+        for (unsigned char& byte : random)
+            byte = static_cast<unsigned char>(source() >> 24);
+    } catch (const std::exception&) {
+        return QByteArray();
+    }
+    char setting[outputBytes];
+    const char* salt = crypt_gensalt_rn(acceptedPrefix, static_cast<unsigned long>(cost),
+                                        reinterpret_cast<const char*>(random), saltBytes, setting, sizeof setting);
+    explicit_bzero(random, sizeof random);
+    if (!salt || salt[0] == '*')
+        return QByteArray();
+    auto work = std::make_unique<WipedCryptData>();
+    const char* hashed = crypt_rn(password.constData(), salt, &work->data, sizeof work->data);
+    if (!hashed || strnlen(hashed, outputBytes) != size_t(hashLength))
+        return QByteArray();
+    const QByteArray hash(hashed, hashLength);
+    // The same password must give the same hash before anyone relies on it.
+    if (compute(password, hash) != hash)
+        return QByteArray();
+    return hash;
 }
 
 void HvPasswordHash::wipe(QByteArray& bytes)

@@ -28,6 +28,13 @@ public:
     // hash has another form, a cost above maximumCost, or the hash call fails.
     // The hash call's working copies of the password are wiped before it returns.
     static QByteArray compute(const QByteArray& password, const QByteArray& stored);
+    // A new "$2a$" hash of the password at the cost, on a salt of saltBytes bytes from
+    // the system's non-deterministic source; checked against the password once.
+    // Empty when the source, the salt encoding, the hash or the check fails.
+    static constexpr int newHashCost = 12;
+    static constexpr int saltBytes = 16;
+    static constexpr int hashLength = 60;
+    static QByteArray create(const QByteArray& password, int cost = newHashCost);
     // Overwrites the bytes in place, in a way the compiler keeps.
     static void wipe(QByteArray& bytes);
 };

@@ -120,7 +120,14 @@ void SimHvHttpStub::serve(QTcpSocket* socket, QByteArray& pending)
 
     if (method == "GET" && target == libraryPath)
         respond(socket, "200 OK", "application/gzip", library_);
-    else if (method == "POST" && target == firmwarePath) {
+    else if (method == "POST" && target == libraryPath) {
+        // The library file as the program's package holds it, gzip-compressed: served
+        // as it came from now on.
+        simHvPrint("library", QStringLiteral("%1 %2").arg(body.size()).arg(QString::fromLatin1(
+                                  QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())));
+        library_ = body;
+        respond(socket, "200 OK", "text/plain", QByteArray());
+    } else if (method == "POST" && target == firmwarePath) {
         simHvPrint("firmware", QStringLiteral("%1 %2").arg(body.size()).arg(QString::fromLatin1(
                                    QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())));
         respond(socket, "200 OK", "text/plain", firmwareAnswer_);

@@ -10,9 +10,10 @@ class QTcpSocket;
 namespace sim {
 
 // The amplifier's web server as far as the program's tests need it: the preset
-// library file, JSON-RPC requests and firmware images. Every request is printed, head
-// and body size, so that a test sees what the program sent; a JSON-RPC request also
-// with its body, a firmware image with its SHA-256.
+// library file (fetched, and replaced by a posted one), JSON-RPC requests and firmware
+// images. Every request is printed, head and body size, so that a test sees what the
+// program sent; a JSON-RPC request also with its body, a posted library and a firmware
+// image with their SHA-256.
 class SimHvHttpStub : public QObject
 {
     Q_OBJECT

@@ -76,6 +76,7 @@ void SimHvLineServer::addStripChannels()
     table_.addInputPageParameters();
     table_.addSettingsPageParameters();
     table_.addZonePageParameters();
+    table_.addNetworkSettingsParameters();
 }
 
 void SimHvLineServer::closeClients()

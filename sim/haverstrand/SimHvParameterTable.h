@@ -45,6 +45,8 @@ public:
     // What the zone page binds for zones A to D: restrictions, sources, ducking,
     // compressor, and the GPIO pins that may control a volume.
     void addZonePageParameters();
+    // What the settings page's network panels bind: the LAN addressing and the WIFI setup.
+    void addNetworkSettingsParameters();
 
     // The names that match the pattern: "*" any run of characters, "?" one.
     QVector<const Parameter*> match(const QString& pattern) const;

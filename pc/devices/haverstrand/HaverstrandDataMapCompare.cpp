@@ -50,6 +50,12 @@ QString floatText(float value)
     return QString::number(double(value), 'g', QLocale::FloatingPointShortest);
 }
 
+// A secret's values stay out of the log.
+QString shownValue(const QString& name, const QString& value)
+{
+    return haverstrandSecretName(name) ? QString::fromLatin1(haverstrandRedacted) : value;
+}
+
 } // namespace
 
 QString HaverstrandDataMap::syncTag(const HvPDFParameter& definition, bool& getFlag, bool& setFlag)
@@ -73,7 +79,7 @@ bool HaverstrandDataMap::compare(const HaverstrandDeviceState& state, bool repor
         const HvParameter* parameter = getParameter(entry.name);
         if (!parameter) {
             if (report)
-                log(QStringLiteral("  Sync: UNKNOWN %1 = %2").arg(entry.name, entry.value.toString()));
+                log(QStringLiteral("  Sync: UNKNOWN %1 = %2").arg(entry.name, shownValue(entry.name, entry.value.toString())));
             qCDebug(haverstrandLog).noquote() << unknownParamDebug << entry.name;
             continue;
         }
@@ -86,40 +92,37 @@ bool HaverstrandDataMap::compare(const HaverstrandDeviceState& state, bool repor
             const bool amp = entry.value.toFloat() != 0.0f;
             if (!isNumber(entry) || local != amp)
                 lines << QStringLiteral("  Sync: B/%4 %1 %4[ local=%2  amp=%3 ]")
-                             .arg(entry.name)
-                             .arg(int(local))
-                             .arg(int(amp))
-                             .arg(syncTag(definition, getFlag, setFlag));
+                             .arg(entry.name, shownValue(entry.name, QString::number(int(local))),
+                                  shownValue(entry.name, QString::number(int(amp))), syncTag(definition, getFlag, setFlag));
         } else if (parameter->isString()) {
             const QString local = parameter->value().toString();
             const QString amp = entry.value.toString();
             if (isNumber(entry) || local != amp)
                 lines << QStringLiteral("  Sync: S/%2 %1").arg(entry.name, syncTag(definition, getFlag, setFlag))
-                      << QStringLiteral("    Local: ") + local << QStringLiteral("    Amp  : ") + amp;
+                      << QStringLiteral("    Local: ") + shownValue(entry.name, local)
+                      << QStringLiteral("    Amp  : ") + shownValue(entry.name, amp);
         } else if (parameter->isFloat()) {
             const float local = parameter->value().toFloat();
             const float amp = entry.value.toFloat();
             if (!isNumber(entry) || local != amp)
                 lines << QStringLiteral("  Sync: F/%4 %1 [ local=%2  amp=%3 ]")
-                             .arg(entry.name, floatText(local), floatText(amp), syncTag(definition, getFlag, setFlag));
+                             .arg(entry.name, shownValue(entry.name, floatText(local)),
+                                  shownValue(entry.name, floatText(amp)), syncTag(definition, getFlag, setFlag));
         } else if (parameter->isEnum()) {
             const int local = parameter->storedValue().toInt();
             const int amp = ampIndex(*parameter, entry);
             if (amp == unknownItem || local != amp)
                 lines << QStringLiteral("  Sync: E/%4 %1 [ local=%2  amp=%3 ]")
-                             .arg(entry.name)
-                             .arg(local)
-                             .arg(amp)
-                             .arg(syncTag(definition, getFlag, setFlag));
+                             .arg(entry.name, shownValue(entry.name, QString::number(local)),
+                                  shownValue(entry.name, QString::number(amp)), syncTag(definition, getFlag, setFlag));
         } else {
             const int local = parameter->value().toInt();
             const int amp = int(entry.value.toFloat());
             if (!isNumber(entry) || local != amp)
                 lines << QStringLiteral("  Sync: I/%4 %1 [ local=%2  amp=%3 ]")
-                             .arg(entry.name)
-                             .arg(local)
-                             .arg(amp)
-                             .arg(syncTag(definition, getFlag, setFlag), 2);
+                             .arg(entry.name, shownValue(entry.name, QString::number(local)),
+                                  shownValue(entry.name, QString::number(amp)),
+                                  syncTag(definition, getFlag, setFlag).rightJustified(2));
         }
         if (lines.isEmpty())
             continue;

@@ -1,5 +1,6 @@
 #include "devices/haverstrand/HaverstrandDataMap.h"
 
+#include "devices/haverstrand/HaverstrandLog.h"
 #include "devices/haverstrand/HvNameTree.h"
 #include "devices/haverstrand/services/HvPDFParameter.h"
 
@@ -23,7 +24,8 @@ std::unique_ptr<juce::XmlElement> HaverstrandDataMap::toXml() const
     auto element = elementWithNode("device");
     HvNameTree names;
     for (const auto& [id, parameter] : systemParameters_)
-        if (parameter->definition()->save && !parameter->eqBound)
+        // A secret stays out of the project file whatever its definition says.
+        if (parameter->definition()->save && !parameter->eqBound && !haverstrandSecretName(parameter->name()))
             names.insert(parameter->name(), parameter);
     names.writeInto(*element);
     return element;

@@ -12,7 +12,9 @@ Q_LOGGING_CATEGORY(haverstrandLog, "sonoplexis.haverstrand")
 
 namespace {
 
-const QLatin1String securityGroup("SYSTEM.SECURITY.");
+// The password switch and its hash, and the passphrases of the two WIFI modes.
+const QLatin1String secretNames[] = {QLatin1String("SYSTEM.SECURITY."), QLatin1String("SETUP.WIFI.AP_PASS"),
+                                     QLatin1String("SETUP.WIFI.STA_PASS")};
 
 // The value of a name runs from after the blanks that follow it to the line end, or to
 // the bar of an error line when the bar is not inside a quoted string.
@@ -38,13 +40,22 @@ std::vector<std::pair<int, int>> secretValues(const QString& text, int from, int
     std::vector<std::pair<int, int>> ranges;
     const int lineStart = from > 0 ? text.lastIndexOf(QLatin1Char('\n'), from - 1) + 1 : 0;
     const QStringRef window = text.midRef(lineStart, to - lineStart);
-    const auto next = [&](int after) {
-        const int found = window.indexOf(securityGroup, after - lineStart);
-        return found < 0 ? -1 : lineStart + found;
+    // The first secret name at or after the position, and its length.
+    const auto next = [&](int after, int& length) {
+        int first = -1;
+        for (const QLatin1String& name : secretNames) {
+            const int found = window.indexOf(name, after - lineStart);
+            if (found >= 0 && (first < 0 || found < first)) {
+                first = found;
+                length = name.size();
+            }
+        }
+        return first < 0 ? -1 : lineStart + first;
     };
-    int at = next(lineStart);
+    int length = 0;
+    int at = next(lineStart, length);
     while (at >= 0) {
-        int i = at + securityGroup.size();
+        int i = at + length;
         while (i < to && !text.at(i).isSpace() && text.at(i) != QLatin1Char('|'))
             ++i;
         while (i < to && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
@@ -52,12 +63,18 @@ std::vector<std::pair<int, int>> secretValues(const QString& text, int from, int
         const int end = valueEnd(text, i, to);
         if (end > i && end > from)
             ranges.emplace_back(i, end);
-        at = next(std::max(end, at + 1));
+        at = next(std::max(end, at + 1), length);
     }
     return ranges;
 }
 
 } // namespace
+
+bool haverstrandSecretName(const QString& name)
+{
+    return std::any_of(std::begin(secretNames), std::end(secretNames),
+                       [&name](const QLatin1String& secret) { return name.startsWith(secret); });
+}
 
 QString haverstrandLogText(const QString& text)
 {

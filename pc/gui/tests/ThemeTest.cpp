@@ -55,7 +55,7 @@ TEST(Theme, AnImageTheProgramDoesNotCarryGivesNoIcon)
 {
     initSonoplexisResources();
     EXPECT_FALSE(theme::icon("back").isNull());
-    EXPECT_TRUE(theme::icon("eye-off-outline").isNull());
+    EXPECT_TRUE(theme::icon("screenShot").isNull());
     EXPECT_TRUE(theme::icon("").isNull());
 }
 

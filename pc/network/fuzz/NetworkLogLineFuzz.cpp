@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     // Without a secret to blank, every character keeps its place.
-    if (!text.contains(QLatin1String("SYSTEM.SECURITY.")) && shown.size() != text.size())
+    const bool secret = text.contains(QLatin1String("SYSTEM.SECURITY.")) || text.contains(QLatin1String("SETUP.WIFI.AP_PASS"))
+                        || text.contains(QLatin1String("SETUP.WIFI.STA_PASS"));
+    if (!secret && shown.size() != text.size())
         std::abort();
     return 0;
 }

@@ -10,8 +10,12 @@
 #include "panels/haverstrand/HvOutputWidget.h"
 #include "panels/haverstrand/HvSettingsGpioWidget.h"
 #include "panels/haverstrand/HvSettingsInfoWidgets.h"
+#include "panels/haverstrand/HvSettingsNetLanWidget.h"
+#include "panels/haverstrand/HvSettingsNetWIFIWidget.h"
 #include "panels/haverstrand/HvSettingsOutputRouting.h"
+#include "panels/haverstrand/HvSettingsPasswordWidget.h"
 #include "panels/haverstrand/HvSettingsPowerWidget.h"
+#include "panels/haverstrand/HvSettingsPresetsWidget.h"
 #include "panels/haverstrand/HvTitleWidget.h"
 #include "panels/haverstrand/HvZoneCompressorWidget.h"
 #include "panels/haverstrand/HvZoneRestrictionsWidget.h"
@@ -170,24 +174,23 @@ HvSettingsPageWidget::HvSettingsPageWidget(HaverstrandProcessor* haverstrand) : 
     const int power = addTab(tr("Power"), TabMiddle);
     const int library = addTab(tr("Library"), TabLast);
     HaverstrandDataMap* map = hvPagesMap(haverstrand);
-    const auto panel = [&](const QString& heading) { return new HvSettingsPanel(haverstrand, heading, this); };
     const HvChannelInfo none;
     addWidgetToColumn(0, new HvSettingsDeviceInfoWidget(haverstrand, this), information, none, 1, true);
     if (map && map->findParameter(QLatin1String(hvDanteIdentity)))
         addWidgetToColumn(0, new HvSettingsDanteInfoWidget(haverstrand, this), information, none, 1, true);
     addWidgetToColumn(1, new HvSettingsSysInfoWidget(haverstrand, this), information, none, 1, true);
-    addWidgetToColumn(1, panel(tr("Password")), information, none, 1, true);
+    addWidgetToColumn(1, new HvSettingsPasswordWidget(haverstrand, this), information, none, 1, true);
     for (int i = 0; i < hvGpioCount; ++i)
         addWidgetToColumn(i, new HvSettingsGPIOWidget(haverstrand, this, i + 1), gpio, none, 1, true);
     addWidgetToColumn(0, new HvSettingsOutputRoutingWidget(haverstrand, HvChannelInfo::Spdif, this), routing, none, 1,
                       true);
     addWidgetToColumn(1, new HvSettingsOutputRoutingWidget(haverstrand, HvChannelInfo::Dante, this), routing, none, 1,
                       true);
-    addWidgetToColumn(0, panel(tr("WIFI")), network, none, 2, true);
-    addWidgetToColumn(1, panel(tr("LAN")), network, none, 2, true);
+    addWidgetToColumn(0, new HvSettingsNetWIFIWidget(haverstrand, this), network, none, 2, true);
+    addWidgetToColumn(1, new HvSettingsNetLanWidget(haverstrand, this), network, none, 2, true);
     addWidgetToColumn(0, new HvSettingsPowerWidget(haverstrand, this), power, none, 3, true);
     addWidgetToColumn(1, nullptr, power, none, 1, true);
-    HvWidget* presets = panel(tr("Preset Library"));
+    HvWidget* presets = new HvSettingsPresetsWidget(haverstrand, this);
     addWidgetToColumn(0, presets, library, none, 4, false);
     presets->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setCurrentTabId(currentTab());

@@ -25,6 +25,18 @@ QByteArray withPrefix(QByteArray hash, const char* prefix)
     return hash.replace(0, 4, prefix);
 }
 
+TEST(HvPasswordHash, ANewHashIsOfTheAcceptedFormOnAFreshSaltAndVerifiesItsPassword)
+{
+    const QByteArray first = HvPasswordHash::create("secret", 4);
+    ASSERT_EQ(first.size(), HvPasswordHash::hashLength);
+    EXPECT_TRUE(first.startsWith("$2a$04$"));
+    crypt_data data{};
+    EXPECT_STREQ(crypt_rn("secret", first.constData(), &data, sizeof data), first.constData());
+    const QByteArray second = HvPasswordHash::create("secret", 4);
+    EXPECT_NE(second.left(HvPasswordHash::settingLength), first.left(HvPasswordHash::settingLength));
+    EXPECT_TRUE(HvPasswordHash::create("secret").startsWith("$2a$12$")) << "new passwords cost 12";
+}
+
 TEST(HvPasswordHash, OnlyTheRightPasswordAgainstAHashOfTheAcceptedFormGivesTheStoredHash)
 {
     const QByteArray stored = bcrypt("secret", 4);

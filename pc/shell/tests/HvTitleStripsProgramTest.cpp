@@ -171,7 +171,9 @@ TEST_F(HvTitleStripsInTheProgram, TheInputAndOutputPanelsShowAndWriteTheAmplifie
     amplifier->dataMap()->device()->connection().setHttpPort(sim.httpPort());
     amplifier->dataMap()->getPresetLibraryFromDevice(0);
     QComboBox* presets = output->presetList();
-    ASSERT_TRUE(runEventLoopUntil([&] { return presets->count() > 1; }, hvStripWaitMs)) << sim.printed();
+    // The package's own family is listed at once; the amplifier's join it.
+    ASSERT_TRUE(runEventLoopUntil([&] { return presets->findText(QStringLiteral("Family: Line")) > 0; }, hvStripWaitMs))
+        << sim.printed();
     EXPECT_EQ(presets->itemText(1), QStringLiteral("Family: Line"));
     EXPECT_TRUE(presets->itemText(2).endsWith(QLatin1String(" **"))) << presets->itemText(2).toStdString();
     presets->setCurrentIndex(2);

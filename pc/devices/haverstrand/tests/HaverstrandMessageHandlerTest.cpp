@@ -294,6 +294,10 @@ TEST(HaverstrandLogText, RedactsTheValuesOfSecurityNamesOnly)
         {"+SYSTEM.SECURITY.PASSWORD_HASH \"a|b\"\n", "+SYSTEM.SECURITY.PASSWORD_HASH <redacted>\n"},
         {"GET SYSTEM.SECURITY.*", "GET SYSTEM.SECURITY.*"},
         {"SET SYSTEM.DEVICE.NAME x", "SET SYSTEM.DEVICE.NAME x"},
+        // The WIFI passphrases too, but not the network names beside them.
+        {"SET SETUP.WIFI.AP_PASS \"se cret\"\nSET SETUP.WIFI.AP_SSID \"Hall\"\n",
+         "SET SETUP.WIFI.AP_PASS <redacted>\nSET SETUP.WIFI.AP_SSID \"Hall\"\n"},
+        {"+SETUP.WIFI.STA_PASS \"x\"|E13 refused", "+SETUP.WIFI.STA_PASS <redacted>|E13 refused"},
     };
     for (const auto& [text, logged] : cases)
         EXPECT_EQ(haverstrandLogText(QString::fromLatin1(text)), QString::fromLatin1(logged)) << text;

@@ -20,7 +20,8 @@ TEST(HvJsonRpc, ParamsThatAreOneObjectBecomeTheRequestsParams)
         {R"("a":1)", R"({"a":1})"},
         {"", "{}"},
         {"{}", "{}"},
-        {R"("ssid":"Hall \"B\"","passphrase":"x\\y")", R"({"passphrase":"x\\y","ssid":"Hall \"B\""})"},
+        // The members keep their order.
+        {R"("ssid":"Hall \"B\"","passphrase":"x\\y")", R"({"ssid":"Hall \"B\"","passphrase":"x\\y"})"},
         {R"("dhcp":true,"mask":"255.255.255.0","port":80)", R"({"dhcp":true,"mask":"255.255.255.0","port":80})"},
         // A quote escaped in a value stays in the value: no member is added.
         {R"("a":"x\",\"method\":\"y")", R"({"a":"x\",\"method\":\"y"})"},
@@ -63,6 +64,13 @@ TEST(HvJsonRpc, TheRequestCarriesTheMethodAndTheConstantId)
               QByteArray(R"({"jsonrpc":"2.0","id":1,"method":"apply_lan","params":{"a":1}})"));
     EXPECT_EQ(hvJsonRpcRequest(QStringLiteral("odd\"name"), "{}"),
               QByteArray(R"({"jsonrpc":"2.0","id":1,"method":"odd\"name","params":{}})"));
+}
+
+TEST(HvJsonRpc, OneValueIsWrittenWithTheEscapesJsonRequires)
+{
+    EXPECT_EQ(hvJsonText(QStringLiteral("a\"b\\c\n")), QStringLiteral(R"("a\"b\\c\n")"));
+    EXPECT_EQ(hvJsonText(true), QStringLiteral("true"));
+    EXPECT_EQ(hvJsonText(1800), QStringLiteral("1800"));
 }
 
 } // namespace
