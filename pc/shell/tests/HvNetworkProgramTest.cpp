@@ -7,7 +7,7 @@
 #include "panels/haverstrand/HvSettingsNetWIFIWidget.h"
 #include "panels/haverstrand/HvSettingsPasswordWidget.h"
 #include "panels/haverstrand/HvSettingsPresetsWidget.h"
-#include "shell/tests/HvAmplifierProgramFixture.h"
+#include "shell/tests/HvProgramFixture.h"
 #include "panels/haverstrand/tests/HvPanelTestSupport.h"
 #include "testing/ModalWindows.h"
 #include "testing/ShotFolder.h"
@@ -25,7 +25,7 @@ using namespace zok::testing;
 
 constexpr int hvNetworkSettingsPage = 4;
 
-class HvNetworkInTheProgram : public HvAmplifierProgramTest
+class HvNetworkInTheProgram : public HvAmplifierInTheProgram
 {
 protected:
     QString value(const char* name) const
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifierAndReachIt)
 {
-    ASSERT_TRUE(runEventLoopUntil([&] { return networkArrived(); }, hvStripWaitMs)) << sim.printed();
+    ASSERT_TRUE(runEventLoopUntil([&] { return networkArrived(); }, hvProgramWaitMs)) << sim.printed();
     // The program asks amplifiers on the standard HTTP port; the simulated one listens on another.
     ASSERT_TRUE(amplifier->dataMap()->device());
     amplifier->dataMap()->device()->connection().setHttpPort(sim.httpPort());
@@ -83,13 +83,13 @@ TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifier
     typeInto(namedChild<QLineEdit>(lan, "lineEditDNS1"), QStringLiteral("127.0.0.9"));
     ASSERT_TRUE(namedChild<QPushButton>(lan, "pushButtonApply")->isEnabled());
     QTest::mouseClick(namedChild<QPushButton>(lan, "pushButtonApply"), Qt::LeftButton);
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.LAN.DNS1 \"127.0.0.9\""), hvStripWaitMs, from), 0)
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.LAN.DNS1 \"127.0.0.9\""), hvProgramWaitMs, from), 0)
         << sim.printed();
     EXPECT_GE(sim.waitFor(QStringLiteral("jrpc"),
                           QStringLiteral(R"({"jsonrpc":"2.0","id":1,"method":"apply_lan","params":{"lan_setup":{)"
                                          R"("netmode":"static","ip":"127.0.0.1","netmask":"255.0.0.0",)"
                                          R"("gateway":"127.0.0.1","dns1":"127.0.0.9","dns2":"127.0.0.54"}}})"),
-                          hvStripWaitMs, from),
+                          hvProgramWaitMs, from),
               0)
         << sim.printed();
 
@@ -99,9 +99,9 @@ TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifier
     ASSERT_FALSE(namedChild<QWidget>(wifi, "widgetSettingsChanged")->isHidden());
     saveShot(dialog, QStringLiteral("hv-settings-network-modified"));
     QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonApply"), Qt::LeftButton);
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.WIFI.MODE STA"), hvStripWaitMs, from), 0)
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SETUP.WIFI.MODE STA"), hvProgramWaitMs, from), 0)
         << sim.printed();
-    const int request = sim.waitFor(QStringLiteral("jrpc"), QString(), hvStripWaitMs, from);
+    const int request = sim.waitFor(QStringLiteral("jrpc"), QString(), hvProgramWaitMs, from);
     ASSERT_GE(request, 0) << sim.printed();
     EXPECT_TRUE(sim.allLines().at(request).text.contains(QLatin1String(R"("mode":"sta","ap_ssid":"Amplifier")")))
         << sim.allLines().at(request).text.toStdString();
@@ -120,9 +120,9 @@ TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifier
     from = sim.allLines().size();
     QTest::mouseClick(namedChild<QPushButton>(password, "pushButtonApply"), Qt::LeftButton);
     const int switched = sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET SYSTEM.SECURITY.PASSWORD_ENABLE 1"),
-                                     hvStripWaitMs, from);
+                                     hvProgramWaitMs, from);
     ASSERT_GE(switched, 0) << sim.printed();
-    const int hashed = sim.waitFor(QStringLiteral("rx"), QString(), hvStripWaitMs, switched + 1);
+    const int hashed = sim.waitFor(QStringLiteral("rx"), QString(), hvProgramWaitMs, switched + 1);
     ASSERT_GT(hashed, switched);
     EXPECT_TRUE(sim.allLines().at(hashed).text.startsWith(QLatin1String("SET SYSTEM.SECURITY.PASSWORD_HASH $2a$12$")))
         << sim.printed();
@@ -133,7 +133,7 @@ TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifier
     ASSERT_TRUE(presets && presets->isVisible());
     EXPECT_EQ(presets->programName()->text(), QStringLiteral("Demo library"));
     ASSERT_TRUE(runEventLoopUntil([&] { return presets->amplifierName()->text() == QLatin1String("Amplifier library"); },
-                                  hvStripWaitMs))
+                                  hvProgramWaitMs))
         << sim.printed();
     EXPECT_GT(presets->amplifierTree()->topLevelItemCount(), 0);
     saveShot(dialog, QStringLiteral("hv-settings-library"));
@@ -145,7 +145,7 @@ TEST_F(HvNetworkInTheProgram, TheNetworkPasswordAndLibraryPanelsShowTheAmplifier
         dialogs.start();
     });
     QTest::mouseClick(presets->sendButton(), Qt::LeftButton);
-    EXPECT_GE(sim.waitFor(QStringLiteral("library"), QString(), hvStripWaitMs, from), 0) << sim.printed();
+    EXPECT_GE(sim.waitFor(QStringLiteral("library"), QString(), hvProgramWaitMs, from), 0) << sim.printed();
     EXPECT_EQ(presets->statusLabel()->text(), QStringLiteral("Updating ..."));
 }
 
