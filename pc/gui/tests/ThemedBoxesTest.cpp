@@ -127,8 +127,9 @@ TEST(ThemedBoxes, ABoxTheCallerFillsInIsThemedAsTheShownOnesAre)
             EXPECT_EQ(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint), row.closes) << row.made;
             const std::vector<win::DwmAttributeCall> calls = win::dwmAttributeCalls();
             ASSERT_EQ(calls.size(), dark ? 1u : 0u) << row.made;
-            if (dark)
+            if (dark) {
                 EXPECT_EQ(calls[0].window, box->winId()) << row.made;
+            }
         }
     }
     const std::unique_ptr<QMessageBox> filled =

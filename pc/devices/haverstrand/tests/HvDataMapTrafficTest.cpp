@@ -166,7 +166,8 @@ TEST_F(HvDataMapTraffic, CommandsGoOnlyToABoundDeviceAndSubscribeSendsTheQueuedC
     map->subscribe();
     QStringList lines = readUntil(QStringLiteral("SUBSCRIBE"), from);
     ASSERT_EQ(lines.size(), 3) << sim.printed();
-    EXPECT_EQ(lines.mid(0, 2).toSet(), (QSet<QString>{"SET OUT-1.GAIN -4", "SET OUT-2.GAIN -5"}));
+    const QStringList sets = lines.mid(0, 2);
+    EXPECT_EQ(QSet<QString>(sets.begin(), sets.end()), (QSet<QString>{"SET OUT-1.GAIN -4", "SET OUT-2.GAIN -5"}));
     EXPECT_EQ(lines[2], QStringLiteral("SUBSCRIBE"));
     EXPECT_TRUE(map->sendQueue().empty());
 
