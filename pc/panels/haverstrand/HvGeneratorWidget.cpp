@@ -5,6 +5,7 @@
 #include "core/WorkspaceSettings.h"
 #include "devices/haverstrand/HaverstrandDataMap.h"
 #include "devices/haverstrand/HaverstrandProcessor.h"
+#include "devices/haverstrand/services/HvPDFTypes.h"
 
 #include <QMetaType>
 #include <QSignalBlocker>

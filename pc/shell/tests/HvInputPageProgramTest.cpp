@@ -27,8 +27,7 @@
 #include "panels/haverstrand/HvInputDanteWidget.h"
 #include "panels/haverstrand/HvInputMixerWidget.h"
 #include "panels/haverstrand/tests/HvDanteHubSupport.h"
-#include "shell/tests/RowMenu.h"
-#include "shell/tests/TarixProgramFixture.h"
+#include "shell/tests/HvProgramFixture.h"
 #include "sim/dante/SimDanteController.h"
 #include "testing/ShotFolder.h"
 
@@ -52,20 +51,13 @@ namespace {
 using namespace zok;
 using namespace zok::testing;
 
-constexpr int hvInputPageWaitMs = 15000;
 constexpr int hvInputPageTab = 1;
 const char* const hvInputPageModule = "Stage-Left";
 const char* const hvInputPageRack = "Stage-Rack";
 
-class HvInputPageInTheProgram : public TarixProgramTest
+class HvInputPageInTheProgram : public HvAmplifierInTheProgram
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TarixProgramTest::SetUpTestSuite();
-        registerHaverstrandProcessorClasses();
-    }
-
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(dantetest::startHubForManager(hub));
@@ -80,32 +72,8 @@ protected:
         // The amplifier reports its Dante module by the module's MAC address.
         moduleMac = managertest::listedMacText(hubCommand("devices"), hvInputPageModule);
         ASSERT_FALSE(moduleMac.isEmpty());
-
-        QSettings* settings = clearSettings();
-        ASSERT_TRUE(sim.started());
-        ASSERT_TRUE(sim.control(QStringLiteral("mdns txt device_name=Stage Left")));
-        ASSERT_TRUE(sim.control(QStringLiteral("value SYSTEM.DANTE.MAC \"%1\"").arg(moduleMac.toUpper())));
-        settings->setValue(QStringLiteral("haverstrand/targets"), sim.mdnsTarget());
-        settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
-        // The design takes the amplifier's values when they first meet.
-        closeDialogs([this](QWidget* modal) {
-            auto* synchro = qobject_cast<SynchroMessageBox*>(modal);
-            if (!synchro || !synchro->isVisible() || !synchro->pullButton())
-                return false;
-            pulled = true;
-            synchro->pullButton()->click();
-            return true;
-        });
-        openWindow();
-        window->resize(1400, 900);
-        Model* document = window->currentModel();
-        ASSERT_TRUE(document);
-        amplifier = dynamic_cast<HaverstrandProcessor*>(createProcessor(QStringLiteral("KVQ7113"), document));
-        ASSERT_TRUE(amplifier && amplifier->networkDevice() && amplifier->dataMap());
-        ASSERT_TRUE(amplifier->networkDevice()->setDeviceFromTexts(QStringLiteral("2226000001"),
-                                                                   QStringLiteral("Stage Left")));
-        document->addProcessor(amplifier);
-        trigger("actionConnect");
+        ASSERT_NO_FATAL_FAILURE(
+            bindAmplifier({QStringLiteral("value SYSTEM.DANTE.MAC \"%1\"").arg(moduleMac.toUpper())}));
         // Pulled: the mixes' gains come last of what the page binds.
         const HvParameter* firstGain = amplifier->dataMap()->getParameter(QStringLiteral("MIX-1.GAIN-100"));
         ASSERT_TRUE(firstGain);
@@ -114,7 +82,7 @@ protected:
                 return amplifier->dataMap()->hasDevice() && pulled && firstGain->value().toFloat() == 0.0f &&
                        amplifier->device() && amplifier->device()->danteMac() == moduleMac;
             },
-            hvInputPageWaitMs))
+            hvProgramWaitMs))
             << "bound " << amplifier->dataMap()->hasDevice() << " pulled " << pulled << " dialogs "
             << dialogTitles.join(", ").toStdString() << sim.printed();
         DanteManager* dante = DanteManager::instance();
@@ -124,13 +92,12 @@ protected:
                 const DanteDevice* rack = dante->getDevice(QLatin1String(hvInputPageRack));
                 return module && module->rxChannels().size() == 2 && rack && rack->txChannels().size() == 3;
             },
-            hvInputPageWaitMs));
+            hvProgramWaitMs));
     }
 
     void TearDown() override
     {
-        closeProgram();
-        HaverstrandDeviceManager::deleteInstance();
+        HvAmplifierInTheProgram::TearDown();
         peers.clear();
         hub.stop();
         unsetenv("SONOPLEXIS_DANTE_HUB");
@@ -143,17 +110,7 @@ protected:
     // The input page of the processor's window as the explorer's "Processing" opens it.
     processor_ui::HvInputPageWidget* openInputPage()
     {
-        QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
-        if (!row)
-            return nullptr;
-        QTreeWidget* tree = row->treeWidget();
-        tree->scrollToItem(row);
-        const QRect rect = tree->visualItemRect(row);
-        const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
-                                                  QStringLiteral("Processing"),
-                                                  QStringLiteral("context-menu-haverstrand-amplifier"));
-        EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
-        dialog = ProcessorDialog::openDialogFor(amplifier);
+        dialog = openFromExplorer();
         if (!dialog || !dialog->isVisible())
             return nullptr;
         dialog->resize(1300, 760);
@@ -184,10 +141,7 @@ protected:
     sim::SimDanteHub hub;
     std::vector<std::unique_ptr<sim::SimDanteController>> peers;
     QString moduleMac;
-    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
-    HaverstrandProcessor* amplifier = nullptr;
     ProcessorDialog* dialog = nullptr;
-    bool pulled = false;
 };
 
 TEST_F(HvInputPageInTheProgram, TheMixerAndGeneratorTabsShowTheAmplifierAndWriteTheEdits)
@@ -207,7 +161,7 @@ TEST_F(HvInputPageInTheProgram, TheMixerAndGeneratorTabsShowTheAmplifierAndWrite
     EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("IN-100"));
     EXPECT_DOUBLE_EQ(first->gainSlider()->readOut()->value(), 0.0);
     EXPECT_DOUBLE_EQ(mixer->strips().at(1)->gainSlider()->readOut()->value(), -80.0);
-    ASSERT_TRUE(runEventLoopUntil([&] { return first->meter()->level() > -60.0; }, hvInputPageWaitMs))
+    ASSERT_TRUE(runEventLoopUntil([&] { return first->meter()->level() > -60.0; }, hvProgramWaitMs))
         << "the amplifier's meter lines move the first input's bar";
     EXPECT_TRUE(page->columnAt(1)->findChild<processor_ui::HvInputMixerWidget*>()->isVisible()) << "the second mix";
     runEventLoopFor(200);
@@ -216,7 +170,7 @@ TEST_F(HvInputPageInTheProgram, TheMixerAndGeneratorTabsShowTheAmplifierAndWrite
     int from = sim.allLines().size();
     processor_ui::GainSlider* slider = first->gainSlider();
     slider->slider()->setValue(slider->positionForValue(-12.0));
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET MIX-1.GAIN-100 -12"), hvInputPageWaitMs, from), 0)
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET MIX-1.GAIN-100 -12"), hvProgramWaitMs, from), 0)
         << sim.printed();
 
     clickTab(*page, QStringLiteral("Generator"));
@@ -236,12 +190,12 @@ TEST_F(HvInputPageInTheProgram, TheMixerAndGeneratorTabsShowTheAmplifierAndWrite
 
     from = sim.allLines().size();
     QTest::mouseClick(noise, Qt::LeftButton);
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET GENERATOR.TYPE PINK"), hvInputPageWaitMs, from), 0)
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET GENERATOR.TYPE PINK"), hvProgramWaitMs, from), 0)
         << sim.printed();
     auto* lowPass = generator->findChild<QCheckBox*>(QStringLiteral("checkBoxPinkLPF"));
     ASSERT_TRUE(lowPass && lowPass->isVisible());
     QTest::mouseClick(lowPass, Qt::LeftButton);
-    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET GENERATOR.PINK.LPF_ENABLE 1"), hvInputPageWaitMs,
+    EXPECT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SET GENERATOR.PINK.LPF_ENABLE 1"), hvProgramWaitMs,
                           from),
               0)
         << sim.printed();
@@ -255,7 +209,7 @@ TEST_F(HvInputPageInTheProgram, TheDanteTabShowsTheModulesSubscriptionsAndRoutes
         ->getDevice(QLatin1String(hvInputPageModule))
         ->rxChannels()[1]
         ->subscribe(QLatin1String(hvInputPageRack), QStringLiteral("02"));
-    ASSERT_TRUE(runEventLoopUntil([&] { return subscriptionOf(2).startsWith("02@Stage-Rack "); }, hvInputPageWaitMs));
+    ASSERT_TRUE(runEventLoopUntil([&] { return subscriptionOf(2).startsWith("02@Stage-Rack "); }, hvProgramWaitMs));
     processor_ui::HvInputPageWidget* page = openInputPage();
     ASSERT_TRUE(page);
     clickTab(*page, QStringLiteral("Dante"));
@@ -266,28 +220,28 @@ TEST_F(HvInputPageInTheProgram, TheDanteTabShowsTheModulesSubscriptionsAndRoutes
     EXPECT_EQ(field->text(), QStringLiteral("---"));
     EXPECT_FALSE(first->selector()->clearButton()->icon().isNull());
     EXPECT_TRUE(runEventLoopUntil(
-        [&] { return second->selector()->firstRow()->text() == QLatin1String("Stage-Rack => 02"); }, hvInputPageWaitMs))
+        [&] { return second->selector()->firstRow()->text() == QLatin1String("Stage-Rack => 02"); }, hvProgramWaitMs))
         << second->selector()->firstRow()->text().toStdString();
     runEventLoopFor(200);
     saveShot(dialog, QStringLiteral("hv-input-page-dante"));
 
     QTest::mouseClick(field, Qt::LeftButton);
-    ASSERT_TRUE(runEventLoopUntil([&] { return field->selector() != nullptr; }, hvInputPageWaitMs));
+    ASSERT_TRUE(runEventLoopUntil([&] { return field->selector() != nullptr; }, hvProgramWaitMs));
     processor_ui::DanteSelector* picker = field->selector();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
     saveShot(picker, QStringLiteral("hv-input-page-dante-picker"));
     ASSERT_NO_FATAL_FAILURE(hvClickListRow(picker->sourceList(), QStringLiteral("Stage-Rack")));
     ASSERT_NO_FATAL_FAILURE(hvClickListRow(picker->channelList(), QStringLiteral("03")));
-    EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(1).startsWith("03@Stage-Rack "); }, hvInputPageWaitMs))
+    EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(1).startsWith("03@Stage-Rack "); }, hvProgramWaitMs))
         << subscriptionOf(1).toStdString();
     EXPECT_EQ(hvHubRoutingRequests(*peers.front(), QStringLiteral("subscribe Stage-Left 1 03@Stage-Rack")), 1);
-    EXPECT_TRUE(runEventLoopUntil([&] { return field->text() == QLatin1String("Stage-Rack => 03"); }, hvInputPageWaitMs))
+    EXPECT_TRUE(runEventLoopUntil([&] { return field->text() == QLatin1String("Stage-Rack => 03"); }, hvProgramWaitMs))
         << field->text().toStdString();
 
     QTest::mouseClick(first->selector()->clearButton(), Qt::LeftButton);
-    EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(1).startsWith("@ "); }, hvInputPageWaitMs))
+    EXPECT_TRUE(runEventLoopUntil([&] { return subscriptionOf(1).startsWith("@ "); }, hvProgramWaitMs))
         << subscriptionOf(1).toStdString();
-    EXPECT_TRUE(runEventLoopUntil([&] { return field->text() == QLatin1String("---"); }, hvInputPageWaitMs));
+    EXPECT_TRUE(runEventLoopUntil([&] { return field->text() == QLatin1String("---"); }, hvProgramWaitMs));
     EXPECT_TRUE(subscriptionOf(2).startsWith("02@Stage-Rack ")) << "the second input keeps its source";
 }
 

@@ -36,11 +36,17 @@ protected:
         registerHaverstrandProcessorClasses();
     }
 
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(bindAmplifier()); }
+
+    // The main window with the processor bound to the simulated amplifier, which takes
+    // the control lines first, once its values were pulled.
+    void bindAmplifier(const QStringList& simControls = {})
     {
         QSettings* settings = clearSettings();
         ASSERT_TRUE(sim.started());
         ASSERT_TRUE(sim.control(QStringLiteral("mdns txt device_name=Stage Left")));
+        for (const QString& line : simControls)
+            ASSERT_TRUE(sim.control(line)) << line.toStdString();
         settings->setValue(QStringLiteral("haverstrand/targets"), sim.mdnsTarget());
         settings->setValue(QStringLiteral("haverstrand/bindPort"), 0);
         // The design takes the amplifier's values when they first meet.
@@ -80,29 +86,14 @@ protected:
         return name ? name->value().toString() : QString();
     }
 
-    QTreeWidgetItem* explorerRow() const
-    {
-        auto* inspector = window->findChild<ObjectInspector*>();
-        if (!inspector)
-            return nullptr;
-        for (QTreeWidgetItemIterator it(inspector->tree()); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).value<node::BaseNode*>() == amplifier)
-                return *it;
-        return nullptr;
-    }
-
     // The processor's window as the explorer's "Processing" opens it.
     ProcessorDialog* openFromExplorer() const
     {
-        QTreeWidgetItem* row = explorerRow();
+        QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
         if (!row)
             return nullptr;
-        QTreeWidget* tree = row->treeWidget();
-        tree->scrollToItem(row);
-        const QRect rect = tree->visualItemRect(row);
-        const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
-                                                  QStringLiteral("Processing"),
-                                                  QStringLiteral("context-menu-haverstrand-amplifier"));
+        const QStringList entries =
+            chooseFromExplorerRow(*row, QStringLiteral("Processing"), QStringLiteral("context-menu-haverstrand-amplifier"));
         EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
         return ProcessorDialog::openDialogFor(amplifier);
     }

@@ -73,11 +73,8 @@ TEST_F(QuembraEqInTheProgram, ProcessingOpensTheEQPageOfChannelAWithTheAmplifier
 
     QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
     ASSERT_TRUE(row);
-    QTreeWidget* tree = row->treeWidget();
-    tree->scrollToItem(row);
-    const QRect rect = tree->visualItemRect(row);
-    const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
-                                              QStringLiteral("Processing"), QStringLiteral("context-menu-quembra-amplifier"));
+    const QStringList entries =
+        chooseFromExplorerRow(*row, QStringLiteral("Processing"), QStringLiteral("context-menu-quembra-amplifier"));
     EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
     ProcessorDialog* control = ProcessorDialog::openDialogFor(amplifier);
     ASSERT_TRUE(control && control->isVisible());

@@ -76,11 +76,7 @@ TEST_F(QuembraRoutingTabInTheProgram, TheTabShowsTheAmplifiersStripsAndWritesIts
 
     QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
     ASSERT_TRUE(row);
-    QTreeWidget* tree = row->treeWidget();
-    tree->scrollToItem(row);
-    const QRect rect = tree->visualItemRect(row);
-    const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
-                                              QStringLiteral("Processing"), QString());
+    const QStringList entries = chooseFromExplorerRow(*row, QStringLiteral("Processing"), QString());
     EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
     ProcessorDialog* control = ProcessorDialog::openDialogFor(amplifier);
     ASSERT_TRUE(control && control->isVisible());

@@ -122,12 +122,8 @@ protected:
         QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
         if (!row)
             return nullptr;
-        QTreeWidget* tree = row->treeWidget();
-        tree->scrollToItem(row);
-        const QRect rect = tree->visualItemRect(row);
-        const QStringList entries = answerRowMenu(*tree, QPoint(rect.left() + 20, rect.center().y()),
-                                                  QStringLiteral("Processing"),
-                                                  QStringLiteral("context-menu-quembra-amplifier"));
+        const QStringList entries =
+            chooseFromExplorerRow(*row, QStringLiteral("Processing"), QStringLiteral("context-menu-quembra-amplifier"));
         EXPECT_TRUE(entries.contains(QStringLiteral("Processing"))) << entries.join(", ").toStdString();
         ProcessorDialog* control = ProcessorDialog::openDialogFor(amplifier);
         return control && control->isVisible() ? control : nullptr;

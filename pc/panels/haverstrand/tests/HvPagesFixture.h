@@ -1,11 +1,9 @@
 #pragma once
 
-#include "devices/haverstrand/HaverstrandDataMap.h"
-#include "devices/haverstrand/HaverstrandProcessor.h"
 #include "devices/haverstrand/services/HaverstrandParameterDefinitionFile.h"
 #include "devices/haverstrand/services/HaverstrandPresetLibrary.h"
 #include "devices/haverstrand/tests/HvTestProduct.h"
-#include "model/Model.h"
+#include "panels/haverstrand/tests/HvDocumentAmplifierFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -39,28 +37,10 @@ inline bool installPagesProducts()
     return installed;
 }
 
-class HvPagesFixture : public ::testing::Test
+class HvPagesFixture : public HvDocumentAmplifierFixture
 {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(installPagesProducts()); }
-
-    void SetUp() override
-    {
-        amplifier = new AmplifierKVQ7217(&document);
-        document.addProcessor(amplifier);
-        ASSERT_NE(amplifier->dataMap(), nullptr);
-    }
-
-    HaverstrandDataMap& map() const { return *amplifier->dataMap(); }
-    HvParameter& parameter(const char* name) const
-    {
-        HvParameter* found = map().getParameter(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
-
-    Model document;
-    AmplifierKVQ7217* amplifier = nullptr;
 };
 
 } // namespace zok::testing

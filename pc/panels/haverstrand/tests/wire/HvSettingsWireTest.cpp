@@ -10,6 +10,7 @@
 #include "panels/haverstrand/HvSettingsOutputRouting.h"
 #include "panels/haverstrand/HvSettingsPowerWidget.h"
 #include "panels/haverstrand/tests/HvSettingsFixture.h"
+#include "panels/haverstrand/tests/wire/HvWireFixture.h"
 #include "testing/ModalWindows.h"
 #include "testing/TestSupport.h"
 
@@ -24,23 +25,13 @@
 namespace zok::processor_ui {
 namespace {
 
-using testing::SimAmplifierProcess;
-
-constexpr int hvSettingsWireWaitMs = 5000;
-
-class HvSettingsWire : public testing::HvSettingsFixture
+class HvSettingsWire : public testing::HvWireFixture<testing::HvSettingsFixture>
 {
 protected:
     void SetUp() override
     {
-        HvSettingsFixture::SetUp();
-        ASSERT_TRUE(sim.started());
-        device = std::make_unique<HaverstrandDevice>(QHostAddress(QHostAddress::LocalHost), sim.linePort(),
-                                                     QMap<QString, QString>{{"device_name", "Stage left"}});
-        device->connection().setHttpPort(sim.httpPort());
-        device->netConnect();
-        ASSERT_TRUE(testing::runEventLoopUntil([&] { return device->isConnected(); }, hvSettingsWireWaitMs))
-            << sim.printed();
+        HvWireFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(connectDevice());
         auto* row = new QHBoxLayout(&page);
         gpio = new HvSettingsGPIOWidget(amplifier.get(), &page, HvSettingsGPIOWidget::MiddlePins);
         power = new HvSettingsPowerWidget(amplifier.get(), &page);
@@ -51,34 +42,9 @@ protected:
         page.resize(1400, 700);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        map().attachDevice(device.get());
-        map().subscribe();
-        ASSERT_GE(sim.waitFor(QStringLiteral("rx"), QStringLiteral("SUBSCRIBE")), 0) << sim.printed();
+        ASSERT_NO_FATAL_FAILURE(attachDevice());
     }
 
-    void TearDown() override
-    {
-        map().attachDevice(nullptr);
-        device.reset();
-        HvSettingsFixture::TearDown();
-    }
-
-    bool received(const QString& line, int from)
-    {
-        return sim.waitFor(QStringLiteral("rx"), line, hvSettingsWireWaitMs, from) >= 0;
-    }
-    int count(const QString& start, int from) const
-    {
-        int found = 0;
-        for (const auto& line : sim.lines(QStringLiteral("rx"), from))
-            found += line.text.startsWith(start);
-        return found;
-    }
-    void announce(const QString& name, const QString& value)
-    {
-        ASSERT_TRUE(sim.control(QStringLiteral("value %1 %2").arg(name, value)));
-        ASSERT_TRUE(sim.control(QStringLiteral("announce ") + name));
-    }
     // A line the test sends last: what reached the amplifier before it is all there is.
     void sendMarker(int from)
     {
@@ -86,8 +52,6 @@ protected:
         ASSERT_TRUE(received(QStringLiteral("SET SETUP.SYSTEM.ASSET_TAG \"marker\""), from)) << sim.printed();
     }
 
-    SimAmplifierProcess sim{QStringLiteral("127.0.0.1"), {QStringLiteral("--strip-channels")}};
-    std::unique_ptr<HaverstrandDevice> device;
     QWidget page;
     HvSettingsGPIOWidget* gpio = nullptr;
     HvSettingsPowerWidget* power = nullptr;
@@ -114,7 +78,7 @@ TEST_F(HvSettingsWire, GpioBoxesAndTheLocatorWriteAndFollowTheAmplifier)
     announce(QStringLiteral("SETUP.SYSTEM.LOCATING"), QStringLiteral("1"));
     const QList<QAbstractButton*> six = gpio->pins().back()->group.buttons();
     ASSERT_TRUE(testing::runEventLoopUntil(
-        [&] { return six.at(2)->isChecked() && deviceInfo->findMeButton()->isChecked(); }, hvSettingsWireWaitMs))
+        [&] { return six.at(2)->isChecked() && deviceInfo->findMeButton()->isChecked(); }, testing::hvWireWaitMs))
         << sim.printed();
     sendMarker(from);
     EXPECT_EQ(count(QStringLiteral("SET SETUP.GPIO"), from), 0) << sim.printed();
@@ -137,7 +101,7 @@ TEST_F(HvSettingsWire, AnEcoModeIsSentOnlyOnceTheQuestionIsAnsweredApply)
     int from = sim.allLines().size();
     answer("Cancel");
     testing::clickSettingsBox(triggerEco);
-    ASSERT_TRUE(testing::runEventLoopUntil([&] { return audio->isChecked(); }, hvSettingsWireWaitMs));
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return audio->isChecked(); }, testing::hvWireWaitMs));
     sendMarker(from);
     EXPECT_EQ(count(QStringLiteral("SET SETUP.POWER"), from), 0) << sim.printed();
 
@@ -172,7 +136,7 @@ TEST_F(HvSettingsWire, TheRoutingStripsWriteTheirSourceChannelAndGain)
     ASSERT_TRUE(testing::runEventLoopUntil(
         [&] { return sources->currentText() == QLatin1String("Dante 1")
                      && strip->gainSlider()->readOut()->value() == -12.0; },
-        hvSettingsWireWaitMs))
+        testing::hvWireWaitMs))
         << sim.printed();
     sendMarker(from);
     EXPECT_EQ(count(QStringLiteral("SET ROUT-"), from), 0) << sim.printed();

@@ -43,6 +43,7 @@ protected:
     {
         this->map().attachDevice(nullptr);
         device.reset();
+        Fixture::TearDown();
     }
 
     // Waits for the line the amplifier read at or after `from`.
