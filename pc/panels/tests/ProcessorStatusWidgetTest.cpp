@@ -183,8 +183,10 @@ TEST_F(ProcessorStatusLight, ABurstRepaintsAtItsStartAndOnceAfterItsEnd)
     EXPECT_EQ(light.paints, before + 1) << "the burst's first message repaints, the others only restart the timer";
     EXPECT_TRUE(light.statusItem()->isActive());
     ASSERT_TRUE(zok::testing::runEventLoopUntil([&] { return !light.statusItem()->isActive(); }, 2000));
-    // Coarse timers may fire up to 5 % early.
-    EXPECT_GE(sinceLast.elapsed(), 95);
+    // Coarse timers may fire up to 5 % early, the flash's timer started just before this
+    // clock did, and the clock reads whole milliseconds; a flash timed from the burst's
+    // first message would end some 80 ms sooner.
+    EXPECT_GE(sinceLast.elapsed(), ProcessorStatusItem::activityMs * 9 / 10);
     QTest::qWait(20);
     EXPECT_EQ(light.paints, before + 2) << "one more repaint when the flash ends";
     EXPECT_EQ(grabbedFill(&light).rgb(), QColor(Qt::darkGreen).rgb());

@@ -198,9 +198,12 @@ TEST_F(StatusLamps, StreamingMessagesKeepOneFlashThatEndsAfterTheLast)
     QTest::qWait(20);
     EXPECT_EQ(lamp->paints, before + 2) << "the second only restarts the timer (one paint for the grab)";
     ASSERT_TRUE(runEventLoopUntil([&] { return !lamp->isFlashing(); }, 2000));
-    // Coarse timers may fire up to 5 % early.
+    // Coarse timers may fire up to 5 % early, the flash's timer started just before this
+    // clock did, and the clock reads whole milliseconds; the first message's timer would
+    // have ended the flash some 60 ms sooner.
     RecordProperty("flashAfterSecondMs", int(sinceSecond.elapsed()));
-    EXPECT_GE(sinceSecond.elapsed(), 95) << "the first message's timer did not end the flash";
+    EXPECT_GE(sinceSecond.elapsed(), NetworkStatusItem::flashMs * 9 / 10)
+        << "the first message's timer did not end the flash";
     QApplication::processEvents();
     EXPECT_EQ(fill(lamp).rgb(), QColor(Qt::darkGreen).rgb());
 }
