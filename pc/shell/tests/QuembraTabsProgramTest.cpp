@@ -21,12 +21,14 @@
 #include "panels/quembra/DanteRoutingWidget.h"
 #include "panels/quembra/DirectSource.h"
 #include "panels/quembra/InOutSetupWidget.h"
+#include "service/dialogs/DiagnosticViewDialog.h"
 #include "shell/ObjectInspector.h"
 #include "shell/tests/AmplifiersProgramFixture.h"
 #include "shell/tests/RowMenu.h"
 #include "sim/dante/SimDanteController.h"
 #include "testing/ShotFolder.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -37,6 +39,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +123,12 @@ protected:
                 tabsBindWaitMs))
             return nullptr;
         runEventLoopFor(300);
+        return chooseProcessing();
+    }
+
+    // The explorer's "Processing" of the amplifier's row: its window, shown.
+    ProcessorDialog* chooseProcessing()
+    {
         QTreeWidgetItem* row = explorerRowOf(*window, amplifier);
         if (!row)
             return nullptr;
@@ -226,6 +236,28 @@ TEST_F(QuembraTabsInTheProgram, InOutShowsTheAmplifiersNamesAndSourcesAndWritesA
     EXPECT_TRUE(runEventLoopUntil(
         [&] { return lastPutBytes(QStringLiteral("ampli/dev_labels")).mid(tabsNameOffset, 16) == QByteArray("Pulpit") + QByteArray(10, '\0'); },
         5000));
+}
+
+TEST_F(QuembraTabsInTheProgram, AReopenedWindowShowsItsFirstTabAndABusyAmplifierTradesItForItsDiagnostics)
+{
+    ProcessorDialog* control = openWindowOfBoundAmplifier();
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(showTab<processor_ui::InOutSetupWidget>(control, QStringLiteral("In/Out")));
+    control->close();
+    EXPECT_EQ(chooseProcessing(), control) << "one window per processor";
+    auto* bar = control->findChild<ProcessorTabBar*>(QStringLiteral("tabBar"));
+    ASSERT_TRUE(bar && bar->tabButton(0));
+    EXPECT_EQ(bar->tabButton(0)->text(), "Main/EQ");
+    EXPECT_TRUE(bar->tabButton(0)->isChecked());
+    EXPECT_FALSE(control->findChild<processor_ui::InOutSetupWidget*>()->isVisible());
+
+    // An amplifier that asks not to be disturbed (it reboots, say) closes its window;
+    // its diagnostics window tells the user what it is doing.
+    emit amplifier->deviceBusyForDuration(5000);
+    EXPECT_FALSE(control->isVisible());
+    const auto isDiagnostics = [](QWidget* w) { return w->isVisible() && qobject_cast<DiagnosticViewDialog*>(w); };
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), isDiagnostics), 1);
 }
 
 TEST_F(QuembraTabsInTheProgram, DanteShowsTheModulesSubscriptionsAndThePopUpRoutesOnTheHub)
