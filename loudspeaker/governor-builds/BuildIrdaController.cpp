@@ -4,6 +4,7 @@
 #include "governor/I2cInterface.h"
 #include "governor/Main.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -117,6 +118,19 @@ void irctlr_Pause(unsigned microseconds)
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
 }
 
+// Cancellation reaches a transmitter here too; the posts of several
+// messages wake it once.
+void irctlr_AwaitQueued(int port)
+{
+    sem_t* queued = &irctlr_ports[port].txQueued;
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    while (sem_wait(queued) != 0 && errno == EINTR) {
+    }
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    while (sem_trywait(queued) == 0) {
+    }
+}
+
 // The receiver goes on again only once the last byte has left. A chip that
 // no longer answers, or a thread asked to stop, ends the wait: the ring's
 // lock is held through it.
@@ -156,6 +170,7 @@ int IRCTLR_StartThreads(void)
         sc16is_port* record = &irctlr_ports[port];
         pthread_mutex_init(&record->txMutex, nullptr);
         pthread_mutex_init(&record->rxMutex, nullptr);
+        sem_init(&record->txQueued, 0, 0);
         irctlr_flushRxBuffer(port);
         pthread_attr_init(&record->txAttr);
         pthread_attr_init(&record->rxAttr);
@@ -231,6 +246,8 @@ int IRCTLR_sendMessage(int port, const uint8_t* bytes, int length)
         ring->write = (ring->write + 1) & (record->txsize - 1);
     }
     pthread_mutex_unlock(&record->txMutex);
+    if (count > 0)
+        sem_post(&record->txQueued);
     if (count > 0 && irctlr_board->printsSend)
         irctlr_PrintQueued(port, bytes, int(count));
     return int(count);
@@ -291,6 +308,8 @@ int IRCTLR_StopThreads(void)
     for (int port = 0; port < IRCTLR_PORTS_MAX; ++port) {
         irctlr_bRxThreadRun[port].store(0);
         irctlr_bTxThreadRun[port].store(0);
+        if (irctlr_txStarted[port])
+            sem_post(&irctlr_ports[port].txQueued);
     }
     for (int port = 0; port < IRCTLR_PORTS_MAX; ++port) {
         if (irctlr_txStarted[port])
@@ -326,7 +345,7 @@ int IRCTLR_CancelThreads(void)
     return 0;
 }
 
-unsigned irctlr_TxCycle(int port)
+unsigned irctlr_TxCycle(int port, uint32_t* sentBytes)
 {
     sc16is_port* record = &irctlr_ports[port];
     IrctlrChannel channel = irctlr_Bound(port);
@@ -357,6 +376,8 @@ unsigned irctlr_TxCycle(int port)
         irctlr_Write(channel, IRCTLR_REG_EFCR, IRCTLR_EFCR_RX_ON, "irctlr_TxConsumer_Run");
     }
     pthread_mutex_unlock(&record->txMutex);
+    if (sentBytes)
+        *sentBytes = sent;
     unsigned extra = ((sent + 4) / 5) * irctlr_board->txPerFiveBytesUs;
     if (!irctlr_board->txJitter)
         return irctlr_board->txPauseUs + extra;
@@ -393,8 +414,15 @@ void* irctrl_txBufConsumer(void* argument)
     int port = *static_cast<int*>(argument);
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     std::printf("Tx Consumer #%d started.\n", port);
-    while (irctlr_bTxThreadRun[port].load())
-        irctlr_Pause(irctlr_TxCycle(port));
+    while (irctlr_bTxThreadRun[port].load()) {
+        uint32_t sent = 0;
+        const unsigned pause = irctlr_TxCycle(port, &sent);
+        // A message queued now still waits out the pause, as it would have
+        // waited for the next cycle.
+        if (sent == 0)
+            irctlr_AwaitQueued(port);
+        irctlr_Pause(pause);
+    }
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <pthread.h>
+#include <semaphore.h>
 
 // The product builds' infra-red controller: one SC16IS7xx channel in IrDA
 // mode per port, a 512-byte ring each way per port, and per port a
@@ -121,6 +122,9 @@ struct sc16is_port {
     pthread_attr_t rxAttr;
     pthread_mutex_t txMutex;
     pthread_mutex_t rxMutex;
+    // Posted for each message queued and when the thread is to stop: a
+    // transmitter with nothing to send sleeps on it instead of polling.
+    sem_t txQueued;
     uint32_t txsize;
     uint32_t rxsize;
     sc16is_ring txBuf;
@@ -148,5 +152,6 @@ void* irctrl_txBufConsumer(void* port);
 void* irctrl_rxBufProducer(void* port);
 // One cycle of each, on the channel the port's threads bound: the transmit
 // cycle gives the pause that follows it in µs.
-unsigned irctlr_TxCycle(int port);
+// The pause before the next cycle; `sent` takes the bytes this one sent.
+unsigned irctlr_TxCycle(int port, uint32_t* sent = nullptr);
 void irctlr_RxCycle(int port);
