@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    P* bound = nullptr;
+    typename BoundParameter<P>::Type bound = nullptr;
     // The form owns the button; a button gone first is simply forgotten.
     QPointer<QAbstractButton> control;
 };

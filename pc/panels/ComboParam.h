@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    P* bound = nullptr;
+    typename BoundParameter<P>::Type bound = nullptr;
     QPointer<QComboBox> combo;
 };
 

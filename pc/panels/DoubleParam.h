@@ -160,7 +160,7 @@ private:
 
     float scaleFactor = 1.0f;
     float inverse = 1.0f;
-    P* bound = nullptr;
+    typename BoundParameter<P>::Type bound = nullptr;
     QPointer<C> widget;
 };
 

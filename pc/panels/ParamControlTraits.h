@@ -3,9 +3,11 @@
 #include "devices/processor/services/ParamChangeListener.h"
 
 #include <QDoubleSpinBox>
+#include <QPointer>
 #include <QString>
 
 namespace zok {
+class HvParameter;
 class QuembraParameter;
 }
 
@@ -31,10 +33,25 @@ struct ParamTraits<QuembraParameter>
     static bool isOn(const QuembraParameter& parameter);
 };
 
+// How a binding holds its parameter. A Haverstrand parameter is followed, as its
+// window may go after the document that held it (closing the program): the binding
+// then reads it as gone.
+template <class P>
+struct BoundParameter
+{
+    using Type = P*;
+};
+
+template <>
+struct BoundParameter<HvParameter>
+{
+    using Type = QPointer<HvParameter>;
+};
+
 // Moves a binding's listener from the bound parameter to the next one. Binding the
 // same parameter again keeps its single registration without ending the observation.
-template <class P>
-void rebindParameter(ParamChangeListener* listener, P*& bound, P* next)
+template <class P, class Bound>
+void rebindParameter(ParamChangeListener* listener, Bound& bound, P* next)
 {
     if (bound != next) {
         if (bound)

@@ -117,7 +117,7 @@ private:
         widget = nullptr;
     }
 
-    P* bound = nullptr;
+    typename BoundParameter<P>::Type bound = nullptr;
     // The form owns the control; one gone first is simply forgotten.
     QPointer<C> widget;
 };

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace zok::processor_ui {
 namespace {
@@ -239,6 +240,35 @@ TEST_F(HvParamControls, AGainSliderKeepsItsOwnPresentationAndWritesItsReadOut)
     slider.slider()->setValue(slider.positionForValue(-12.5));
     EXPECT_FLOAT_EQ(gain.value().toFloat(), float(slider.readOut()->value()));
     EXPECT_NEAR(gain.value().toFloat(), -12.5f, 0.05f);
+}
+
+// Closing the program takes the document, and with it the amplifier, before the
+// processor's window: its bindings outlive their parameters.
+TEST_F(HvParamControls, BindingsThatOutliveTheirAmplifierReadAsUnboundAndLetGoQuietly)
+{
+    QLineEdit line;
+    QCheckBox check;
+    QDoubleSpinBox box;
+    auto text = std::make_unique<HvLineEditParam>();
+    auto checked = std::make_unique<HvCheckedParam>();
+    auto spin = std::make_unique<HvSpinParam>();
+    text->setParameter(&parameter("ZONE-A.NAME"));
+    text->setWidget(&line);
+    checked->attach(&parameter("ZONE-A.MUTE"), &check);
+    spin->bind(&parameter("ZONE-A.GAIN_MIN"), &box, 1, QString(), 1.0f, 0.5);
+    ASSERT_TRUE(text->parameter() && checked->parameter() && spin->parameter());
+
+    amplifier.reset();
+    EXPECT_EQ(text->parameter(), nullptr);
+    EXPECT_EQ(checked->parameter(), nullptr);
+    EXPECT_EQ(spin->parameter(), nullptr);
+    line.setText(QStringLiteral("Bar"));
+    emit line.editingFinished();
+    check.click();
+    box.setValue(3.0);
+    text.reset();
+    checked.reset();
+    spin.reset();
 }
 
 } // namespace
