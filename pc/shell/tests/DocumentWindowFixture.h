@@ -9,6 +9,7 @@
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "shell/tests/EarlierStart.h"
+#include "shell/tests/LoopbackFamilies.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,20 +137,6 @@ inline QStringList entriesOf(const QString& folder)
 inline QString setting(const char* key)
 {
     return WorkspaceSettings::instance()->value(QLatin1String(key)).toString();
-}
-
-// The families other than Dante look for their devices on loopback, where nobody
-// answers, so a test that connects the window reaches no real interface.
-inline void keepOtherFamiliesOnLoopback()
-{
-    QSettings* settings = WorkspaceSettings::instance()->settings;
-    settings->setValue("wexa/group", "127.0.0.2");
-    settings->setValue("wexa/port", 9);
-    settings->setValue("wexa/interfaces", "127.0.0.1");
-    settings->setValue("vospa/targets", "127.0.0.1:9");
-    settings->setValue("vospa/bindPort", 0);
-    settings->setValue("haverstrand/targets", "127.0.0.1:9");
-    settings->setValue("haverstrand/bindPort", 0);
 }
 
 // The main window over settings emptied before each test, with a home folder of

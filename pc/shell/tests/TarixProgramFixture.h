@@ -13,6 +13,7 @@
 #include "devices/tarix/services/TovraParameterXML.h"
 #include "devices/tarix/tests/link/SimTarixProcess.h"
 #include "resources/Resources.h"
+#include "shell/tests/LoopbackFamilies.h"
 #include "shell/Sonoplexis.h"
 #include "shell/SonoplexisUpdater.h"
 #include "testing/TestSupport.h"
@@ -63,6 +64,7 @@ protected:
         WorkspaceSettings::instance()->keyMapping->clear();
         settings->setValue(QStringLiteral("inventory"), QStringList{demoTovraAmplifier});
         settings->setValue(QStringLiteral("designFactor"), 10);
+        keepOtherFamiliesOnLoopback();
         return settings;
     }
 
