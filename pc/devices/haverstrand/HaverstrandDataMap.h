@@ -186,7 +186,8 @@ public slots:
     // With a delay, asks again after that many milliseconds.
     void getPresetLibraryFromDevice(int delay = 0);
     void slotReceiveFile(int id, bool success, const QByteArray& data);
-    // Values the amplifier reports reach the listeners and are not sent back.
+    // Values the amplifier reports reach the listeners and are not sent back; one
+    // waiting to be sent keeps its own.
     void handleDeviceMessage(const zok::HaverstrandTrackedMessage& message);
 
 private slots:

@@ -54,8 +54,11 @@ void HaverstrandDataMap::removeMeterListener(HaverstrandMeterListener* listener)
 
 void HaverstrandDataMap::handleDeviceMessage(const HaverstrandTrackedMessage& message)
 {
+    // A value still waiting to be sent is the user's newer one: what the amplifier
+    // reports meanwhile (often the echo of an earlier write) would otherwise replace
+    // it before it leaves, and the amplifier would get the old value back.
     for (const HaverstrandValue& entry : message.values)
-        if (HvParameter* parameter = getParameter(entry.key))
+        if (HvParameter* parameter = getParameter(entry.key); parameter && !sendQueue_.count(parameter))
             parameter->applyFromDevice(entry.value);
     if (!internal_ || message.errors.isEmpty())
         return;

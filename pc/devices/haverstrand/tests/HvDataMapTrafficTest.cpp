@@ -208,6 +208,25 @@ TEST_F(HvDataMapTraffic, AValueFromTheDeviceIsHeardAndNotSentBackTheSameValueTyp
     parameter("OUT-1.GAIN").removeListener(&heard);
 }
 
+// A quick second click: the amplifier's echo of the first write arrives while the
+// second waits to be sent.
+TEST_F(HvDataMapTraffic, AnEchoOfAnEarlierWriteLeavesTheEditWaitingToBeSent)
+{
+    attach();
+    HvParameter& gain = parameter("OUT-1.GAIN");
+    const int from = sim.allLines().size();
+    gain.setFloat(-3.0f);
+    HaverstrandTrackedMessage echo;
+    echo.values.append(HaverstrandValue{QStringLiteral("OUT-1.GAIN"), QVariant(-6.0f)});
+    map->handleDeviceMessage(echo);
+    EXPECT_FLOAT_EQ(gain.value().toFloat(), -3.0f);
+    EXPECT_EQ(readUntil(QStringLiteral("SET OUT-1.GAIN -3"), from), QStringList{"SET OUT-1.GAIN -3"});
+
+    ASSERT_TRUE(map->sendQueue().empty());
+    map->handleDeviceMessage(echo);
+    EXPECT_FLOAT_EQ(gain.value().toFloat(), -6.0f) << "once sent, the amplifier's values are taken again";
+}
+
 TEST_F(HvDataMapTraffic, DeviceErrorsReachTheNetworkLogInInternalModeOnly)
 {
     NetworkLogWindow window;
