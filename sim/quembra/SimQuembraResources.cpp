@@ -104,8 +104,10 @@ bool SimQuembraAmp::handleResource(QUdpSocket& socket, const QHostAddress& from,
         const auto repeat = std::find_if(heldRequests_.begin(), heldRequests_.end(), [&](const HeldRequest& held) {
             return held.message.messageId == message.messageId && held.port == port && held.from == from;
         });
-        if (repeat == heldRequests_.end())
+        if (repeat == heldRequests_.end()) {
             heldRequests_.push_back({&socket, from, port, message});
+            print(QStringLiteral("held path=%1 mid=%2").arg(path).arg(message.messageId));
+        }
         return true;
     }
     if (missingPaths_.contains(path)) {

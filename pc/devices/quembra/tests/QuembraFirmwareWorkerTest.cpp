@@ -529,10 +529,11 @@ TEST_F(QuembraFirmwareWorkerTest, TwoUpgradesUnlockAndRebootTogether)
             {"b.VSU", Package::library({{2, 40 * 512}}).toStdString()}});
     FirmwareRun first(device_.get(), small, 1);
     FirmwareRun second(device_.get(), large, 1);
-    second.start();
-    ASSERT_TRUE(sim_.waitForLine(rx(QStringLiteral("^block path=.vospa/firmware/2 num=0 ")), 5000));
-    // The large transfer waits for the small one, however slowly each thread runs.
+    // The large transfer waits for the small one, however slowly each thread runs: its
+    // first request is held before it can reach the amplifier.
     ASSERT_TRUE(sim_.command(QStringLiteral("hold .vospa/firmware/2 on")));
+    second.start();
+    ASSERT_TRUE(sim_.waitForLine(rx(QStringLiteral("^held path=.vospa/firmware/2 ")), 5000));
     first.start();
     ASSERT_TRUE(sim_.waitForLine(rx(QStringLiteral("^transfer path=.vospa/firmware/1 bytes=100 match=1$")), 20000));
     ASSERT_TRUE(sim_.command(QStringLiteral("hold .vospa/firmware/2 off")));
