@@ -4,6 +4,7 @@
 #include "acoustics/calc/SplSampling.h"
 #include "acoustics/calc/tests/PreparationFixtures.h"
 #include "engine/Model.h"
+#include "engine/PointKernels.h"
 #include "model/Equalizer.h"
 #include "model/QuadSurface.h"
 #include "model/Venue.h"
@@ -37,7 +38,8 @@
 // The processor time of each, summed over its workers, is printed too: a busy
 // machine does not inflate it as it does the wall time, and its growth from 1 to
 // 8 threads is what the work itself loses by being shared out (waiting, locks,
-// memory), which gives the speed-up the threads reach with a core each.
+// memory), which gives the speed-up the threads reach with a core each. The last
+// two runs hold both sides to AVX2 with FMA: what a machine without AVX-512 does.
 //
 // Printed: seconds of each, nanoseconds per source-point-frequency term, their
 // ratio, the ratio to the same reference in single precision (the tight float
@@ -87,8 +89,8 @@ struct ReferenceScratch {
     std::vector<double> distance;
 };
 
-double ReferenceLevel(const Reference& reference, double x, double y, double z, bool broadband,
-    ReferenceScratch& scratch)
+double ReferenceLevel(const Reference& reference, const TightKernelSet& kernels, double x, double y, double z,
+    bool broadband, ReferenceScratch& scratch)
 {
     const int n = static_cast<int>(reference.w.size());
     std::fill(scratch.re.begin(), scratch.re.end(), 0.0);
@@ -105,11 +107,11 @@ double ReferenceLevel(const Reference& reference, double x, double y, double z, 
     for (std::size_t s = 0; s < reference.sources.size(); ++s) {
         const double r = scratch.distance[s];
         const ReferenceSource& source = reference.sources[s];
-        TightTerm(reference.w.data(), source.re.data(), source.im.data(), reference.air.data(), n,
+        kernels.term(reference.w.data(), source.re.data(), source.im.data(), reference.air.data(), n,
             (r - nearest) / reference.c, r, 1.0 / r, scratch.re.data(), scratch.im.data());
     }
     if (broadband)
-        return 10.0 * std::log10(TightPower(scratch.re.data(), scratch.im.data(), n) / reference.pointsPerBand);
+        return 10.0 * std::log10(kernels.power(scratch.re.data(), scratch.im.data(), n) / reference.pointsPerBand);
     const std::size_t k = static_cast<std::size_t>(reference.rawIndex);
     return 10.0 * std::log10(scratch.re[k] * scratch.re[k] + scratch.im[k] * scratch.im[k]);
 }
@@ -137,8 +139,9 @@ struct FloatReference {
     std::vector<float> air;
 };
 
-float FloatReferenceLevel(const Reference& reference, const FloatReference& single, float x, float y, float z,
-    bool broadband, std::vector<float>& re, std::vector<float>& im, std::vector<float>& distance)
+float FloatReferenceLevel(const Reference& reference, const FloatReference& single, const TightKernelSet& kernels,
+    float x, float y, float z, bool broadband, std::vector<float>& re, std::vector<float>& im,
+    std::vector<float>& distance)
 {
     const int n = static_cast<int>(single.w.size());
     std::fill(re.begin(), re.end(), 0.0f);
@@ -156,11 +159,11 @@ float FloatReferenceLevel(const Reference& reference, const FloatReference& sing
     for (std::size_t s = 0; s < single.sources.size(); ++s) {
         const float r = distance[s];
         const FloatReference::Source& source = single.sources[s];
-        TightTermFloat(single.w.data(), source.re.data(), source.im.data(), single.air.data(), n, (r - nearest) / c, r,
-            1.0f / r, re.data(), im.data());
+        kernels.termFloat(single.w.data(), source.re.data(), source.im.data(), single.air.data(), n,
+            (r - nearest) / c, r, 1.0f / r, re.data(), im.data());
     }
     if (broadband)
-        return 10.0f * std::log10(TightPowerFloat(re.data(), im.data(), n) / float(reference.pointsPerBand));
+        return 10.0f * std::log10(kernels.powerFloat(re.data(), im.data(), n) / float(reference.pointsPerBand));
     const std::size_t k = static_cast<std::size_t>(reference.rawIndex);
     return 10.0f * std::log10(re[k] * re[k] + im[k] * im[k]);
 }
@@ -234,7 +237,7 @@ struct Job {
         reference.pointsPerBand = sweep.m_PointsPerOctave * std::log2(sweep.m_StopF / sweep.m_StartF);
     }
 
-    void FloatReferenceMap(bool broadband, std::vector<float>& levels) const
+    void FloatReferenceMap(const TightKernelSet& kernels, bool broadband, std::vector<float>& levels) const
     {
         const FloatReference single(reference);
 #pragma omp parallel
@@ -245,14 +248,14 @@ struct Job {
 #pragma omp for schedule(static)
             for (int i = 0; i < pointCount; ++i) {
                 const std::size_t k = std::size_t(i);
-                levels[k] = FloatReferenceLevel(reference, single, xs[k] / 1000.0f, ys[k] / 1000.0f,
+                levels[k] = FloatReferenceLevel(reference, single, kernels, xs[k] / 1000.0f, ys[k] / 1000.0f,
                     (zs[k] + earHeight) / 1000.0f, broadband, re, im, distance);
             }
         }
     }
 
     // The points of the grid at ear height, in metres, as the loop put them.
-    void ReferenceMap(bool broadband, std::vector<float>& levels) const
+    void ReferenceMap(const TightKernelSet& kernels, bool broadband, std::vector<float>& levels) const
     {
 #pragma omp parallel
         {
@@ -260,8 +263,8 @@ struct Job {
 #pragma omp for schedule(static)
             for (int i = 0; i < pointCount; ++i) {
                 const std::size_t k = std::size_t(i);
-                levels[k] = float(ReferenceLevel(
-                    reference, xs[k] / 1000.0, ys[k] / 1000.0, (zs[k] + earHeight) / 1000.0, broadband, scratch));
+                levels[k] = float(ReferenceLevel(reference, kernels, xs[k] / 1000.0, ys[k] / 1000.0,
+                    (zs[k] + earHeight) / 1000.0, broadband, scratch));
             }
         }
     }
@@ -366,9 +369,21 @@ void BM_SplMapJob(benchmark::State& state)
     const int threads = static_cast<int>(state.range(0));
     const int bandType = static_cast<int>(state.range(1));
     const bool broadband = bandType == GLModelInterface::bandBroadband;
+    const bool avx2 = state.range(2) != 0;
     Job& job = TheJob();
     if (!job.built) {
         state.SkipWithError("the engine model was not built");
+        return;
+    }
+    // Both sides on AVX2 with FMA, as a machine without AVX-512 runs them.
+    const TightKernelSet* kernels = avx2 ? Avx2TightKernels() : &WidestTightKernels();
+    const PointKernelSet* engineKernels = nullptr;
+    for (const PointKernelSet* set : RunnablePointKernels()) {
+        if (!avx2 || std::string(set->name) == "avx2")
+            engineKernels = set;
+    }
+    if (!kernels || !engineKernels) {
+        state.SkipWithError("this machine has no AVX2 with FMA");
         return;
     }
     const int before = omp_get_max_threads();
@@ -379,6 +394,7 @@ void BM_SplMapJob(benchmark::State& state)
         job.firstMapRiseMegabytes = ResidentMegabytes("VmHWM") - resting;
     }
     omp_set_num_threads(threads);
+    PinPointKernels(engineKernels);
     std::vector<float> referenceLevels(pointCount);
     std::vector<float> floatLevels(pointCount);
     double floatSeconds = 0.0;
@@ -394,16 +410,17 @@ void BM_SplMapJob(benchmark::State& state)
         ResetPeak();
         jobSeconds = SecondsOf([&] { job.Map(bandType); }, &jobCpuSeconds);
         peakMegabytes = ResidentMegabytes("VmHWM");
-        referenceSeconds = SecondsOf([&] { job.ReferenceMap(broadband, referenceLevels); }, &referenceCpuSeconds);
-        floatSeconds = SecondsOf([&] { job.FloatReferenceMap(broadband, floatLevels); });
+        referenceSeconds = SecondsOf([&] { job.ReferenceMap(*kernels, broadband, referenceLevels); }, &referenceCpuSeconds);
+        floatSeconds = SecondsOf([&] { job.FloatReferenceMap(*kernels, broadband, floatLevels); });
         state.SetIterationTime(jobSeconds);
     }
     job.thread->modelInterface()->clearPointCache();
+    PinPointKernels(nullptr);
     double largest = 0.0;
     for (int i = 0; i < pointCount; ++i)
         largest = std::max(largest, std::fabs(double(job.values[std::size_t(i)]) - referenceLevels[std::size_t(i)]));
     const double terms = double(pointCount) * double(job.reference.sources.size()) * double(job.reference.w.size());
-    if (threads == 1) {
+    if (threads == 1 && !avx2) {
         oneThreadJob[bandType] = jobSeconds;
         oneThreadReference[bandType] = referenceSeconds;
         oneThreadJobCpu[bandType] = jobCpuSeconds;
@@ -438,16 +455,19 @@ void BM_SplMapJob(benchmark::State& state)
     state.counters["first_map_s"] = job.firstMapSeconds;
     state.counters["first_map_rise_MB"] = job.firstMapRiseMegabytes;
     state.counters["threads"] = threads;
+    state.counters["avx2_only"] = avx2;
     state.counters["sources"] = double(job.reference.sources.size());
     state.counters["sweep_points"] = double(job.reference.w.size());
     omp_set_num_threads(before);
 }
 BENCHMARK(BM_SplMapJob)
-    ->ArgNames({"threads", "band"})
-    ->Args({1, GLModelInterface::bandBroadband})
-    ->Args({8, GLModelInterface::bandBroadband})
-    ->Args({1, GLModelInterface::bandRaw})
-    ->Args({8, GLModelInterface::bandRaw})
+    ->ArgNames({"threads", "band", "avx2_only"})
+    ->Args({1, GLModelInterface::bandBroadband, 0})
+    ->Args({8, GLModelInterface::bandBroadband, 0})
+    ->Args({1, GLModelInterface::bandRaw, 0})
+    ->Args({8, GLModelInterface::bandRaw, 0})
+    ->Args({1, GLModelInterface::bandBroadband, 1})
+    ->Args({1, GLModelInterface::bandRaw, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

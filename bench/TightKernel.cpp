@@ -178,9 +178,11 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) vo
     }
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void TightTerm(const double* w,
-    const double* re, const double* im, const double* air, int n, double t, double r, double g, double* sumRe,
-    double* sumIm)
+namespace {
+
+// The bodies of the kernels below, built for the vector unit of their callers.
+__attribute__((always_inline)) inline void TermBody(const double* w, const double* re, const double* im,
+    const double* air, int n, double t, double r, double g, double* sumRe, double* sumIm)
 {
     if (!air) {
 #pragma omp simd
@@ -202,8 +204,7 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) vo
     }
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) double TightPower(
-    const double* re, const double* im, int n)
+__attribute__((always_inline)) inline double PowerBody(const double* re, const double* im, int n)
 {
     double power = 0.0;
 #pragma omp simd reduction(+ : power)
@@ -212,8 +213,8 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) do
     return power;
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void TightTermFloat(const float* w,
-    const float* re, const float* im, const float* air, int n, float t, float r, float g, float* sumRe, float* sumIm)
+__attribute__((always_inline)) inline void TermFloatBody(const float* w, const float* re, const float* im,
+    const float* air, int n, float t, float r, float g, float* sumRe, float* sumIm)
 {
 #pragma omp simd
     for (int i = 0; i < n; ++i) {
@@ -225,12 +226,72 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) vo
     }
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) float TightPowerFloat(
-    const float* re, const float* im, int n)
+__attribute__((always_inline)) inline float PowerFloatBody(const float* re, const float* im, int n)
 {
     float power = 0.0f;
 #pragma omp simd reduction(+ : power)
     for (int i = 0; i < n; ++i)
         power += re[i] * re[i] + im[i] * im[i];
     return power;
+}
+
+#define TIGHT_WIDEST __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#define TIGHT_AVX2 __attribute__((target("arch=x86-64-v3")))
+
+TIGHT_AVX2 void TightTermAvx2(const double* w, const double* re, const double* im, const double* air, int n,
+    double t, double r, double g, double* sumRe, double* sumIm)
+{
+    TermBody(w, re, im, air, n, t, r, g, sumRe, sumIm);
+}
+
+TIGHT_AVX2 double TightPowerAvx2(const double* re, const double* im, int n)
+{
+    return PowerBody(re, im, n);
+}
+
+TIGHT_AVX2 void TightTermFloatAvx2(const float* w, const float* re, const float* im, const float* air, int n,
+    float t, float r, float g, float* sumRe, float* sumIm)
+{
+    TermFloatBody(w, re, im, air, n, t, r, g, sumRe, sumIm);
+}
+
+TIGHT_AVX2 float TightPowerFloatAvx2(const float* re, const float* im, int n)
+{
+    return PowerFloatBody(re, im, n);
+}
+
+} // namespace
+
+TIGHT_WIDEST void TightTerm(const double* w, const double* re, const double* im, const double* air, int n, double t,
+    double r, double g, double* sumRe, double* sumIm)
+{
+    TermBody(w, re, im, air, n, t, r, g, sumRe, sumIm);
+}
+
+TIGHT_WIDEST double TightPower(const double* re, const double* im, int n)
+{
+    return PowerBody(re, im, n);
+}
+
+TIGHT_WIDEST void TightTermFloat(const float* w, const float* re, const float* im, const float* air, int n, float t,
+    float r, float g, float* sumRe, float* sumIm)
+{
+    TermFloatBody(w, re, im, air, n, t, r, g, sumRe, sumIm);
+}
+
+TIGHT_WIDEST float TightPowerFloat(const float* re, const float* im, int n)
+{
+    return PowerFloatBody(re, im, n);
+}
+
+const TightKernelSet& WidestTightKernels()
+{
+    static const TightKernelSet set{TightTerm, TightPower, TightTermFloat, TightPowerFloat};
+    return set;
+}
+
+const TightKernelSet* Avx2TightKernels()
+{
+    static const TightKernelSet set{TightTermAvx2, TightPowerAvx2, TightTermFloatAvx2, TightPowerFloatAvx2};
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? &set : nullptr;
 }

@@ -28,3 +28,18 @@ double TightPower(const double* re, const double* im, int n);
 void TightTermFloat(const float* w, const float* re, const float* im, const float* air, int n, float t, float r,
     float g, float* sumRe, float* sumIm);
 float TightPowerFloat(const float* re, const float* im, int n);
+
+// The four kernels above as one vector unit runs them.
+struct TightKernelSet {
+    void (*term)(const double* w, const double* re, const double* im, const double* air, int n, double t, double r,
+        double g, double* sumRe, double* sumIm);
+    double (*power)(const double* re, const double* im, int n);
+    void (*termFloat)(const float* w, const float* re, const float* im, const float* air, int n, float t, float r,
+        float g, float* sumRe, float* sumIm);
+    float (*powerFloat)(const float* re, const float* im, int n);
+};
+// The functions above, on the widest unit of this machine.
+const TightKernelSet& WidestTightKernels();
+// The same built for AVX2 with FMA and no wider, as a machine without AVX-512 runs
+// them; null when this machine lacks AVX2 or FMA.
+const TightKernelSet* Avx2TightKernels();

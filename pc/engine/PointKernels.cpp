@@ -2,6 +2,7 @@
 
 #include "engine/PointKernelVariants.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -279,6 +280,8 @@ const PointKernelSet portable{"portable", DelayFactorsPortable, AddSharePortable
 const PointKernelSet avx2{"avx2", DelayFactorsAvx2, AddShareAvx2, PistonAvx2, PowerSumAvx2};
 const PointKernelSet avx512{"avx512", DelayFactorsAvx512, AddShareAvx512, PistonAvx512, PowerSumAvx512};
 
+std::atomic<const PointKernelSet*> pinnedKernels{nullptr};
+
 bool RunsAvx2()
 {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -294,7 +297,13 @@ bool RunsAvx512()
 const PointKernelSet& PointKernels()
 {
     static const PointKernelSet& chosen = RunsAvx512() ? avx512 : RunsAvx2() ? avx2 : portable;
-    return chosen;
+    const PointKernelSet* pinned = pinnedKernels.load(std::memory_order_relaxed);
+    return pinned ? *pinned : chosen;
+}
+
+void PinPointKernels(const PointKernelSet* set)
+{
+    pinnedKernels.store(set, std::memory_order_relaxed);
 }
 
 std::vector<const PointKernelSet*> RunnablePointKernels()

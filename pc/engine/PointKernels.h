@@ -39,3 +39,7 @@ struct PointKernelSet {
 const PointKernelSet& PointKernels();
 // Every set this machine can run, the portable one first.
 std::vector<const PointKernelSet*> RunnablePointKernels();
+// From now on PointKernels() gives this set (one of RunnablePointKernels()), or
+// again the widest when null: how a narrower vector unit's speed is measured on a
+// machine with a wider one. Only while no prediction runs.
+void PinPointKernels(const PointKernelSet* set);

@@ -52,11 +52,17 @@ std::complex<long double> PlainShare(const SourceShare& s, double w, std::size_t
     return g * std::complex<long double>(s.re[i], s.im[i]) * std::polar(1.0L, phase);
 }
 
-TEST(PointKernels, TheChosenSetIsTheWidestTheMachineRunsAndThePortableOneIsAlwaysThere)
+TEST(PointKernels, TheChosenSetIsTheWidestTheMachineRunsUnlessANarrowerOneIsPinned)
 {
     const std::vector<const PointKernelSet*> sets = RunnablePointKernels();
     ASSERT_FALSE(sets.empty());
     EXPECT_EQ(std::string(sets.front()->name), "portable");
+    EXPECT_EQ(&PointKernels(), sets.back());
+    for (const PointKernelSet* set : sets) {
+        PinPointKernels(set);
+        EXPECT_EQ(&PointKernels(), set);
+    }
+    PinPointKernels(nullptr);
     EXPECT_EQ(&PointKernels(), sets.back());
 }
 
