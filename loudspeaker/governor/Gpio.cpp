@@ -60,22 +60,31 @@ uint32_t gpio_Input(int bank)
 struct GpioValueFile {
     char host[PLAT_PATH_MAX];
     int descriptor;
+    // Connected to a simulated line's attribute rather than opened.
+    bool simulated;
 };
 
 GpioValueFile gpio_valueFiles[gpio_valueFilesKept] = {};
 int gpio_valueFilesUsed = 0;
-GpioValueFile gpio_valueFileOnce = {{}, -1};
+GpioValueFile gpio_valueFileOnce = {{}, -1, false};
 
 void gpio_ValueFileClose(GpioValueFile* file)
 {
     if (file->descriptor >= 0)
-        close(file->descriptor);
+        PLAT_Close(file->descriptor);
     file->descriptor = -1;
 }
 
-// The open value file at the host path, or null when it is no plain file that
-// opens. A file removed since (a line unexported, another root's file of the
-// same name) is opened again by its path. Called under the file lock.
+ssize_t gpio_ValueFileRead(const GpioValueFile& file, char* text, size_t size)
+{
+    return file.simulated ? PLAT_SimFileReadAt(file.descriptor, text, size, 0) : pread(file.descriptor, text, size, 0);
+}
+
+// The open value file at the host path, or null when it is neither a plain
+// file that opens nor a simulated line that answers. A file removed since (a
+// line unexported, another root's file of the same name) is opened again by its
+// path; a simulated line that stopped answering is connected again at the next
+// reading. Called under the file lock.
 GpioValueFile* gpio_ValueFile(const char* host)
 {
     GpioValueFile* file = nullptr;
@@ -94,12 +103,17 @@ GpioValueFile* gpio_ValueFile(const char* host)
         std::snprintf(file->host, sizeof file->host, "%s", host);
     }
     struct stat info;
-    if (file->descriptor >= 0 && (fstat(file->descriptor, &info) != 0 || info.st_nlink == 0))
+    if (file->descriptor >= 0 && !file->simulated && (fstat(file->descriptor, &info) != 0 || info.st_nlink == 0))
         gpio_ValueFileClose(file);
     if (file->descriptor < 0) {
-        file->descriptor = open(host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (file->descriptor >= 0 && (fstat(file->descriptor, &info) != 0 || !S_ISREG(info.st_mode)))
-            gpio_ValueFileClose(file);
+        file->simulated = stat(host, &info) == 0 && S_ISSOCK(info.st_mode);
+        if (file->simulated) {
+            file->descriptor = PLAT_SimDeviceConnect(host);
+        } else {
+            file->descriptor = open(host, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (file->descriptor >= 0 && (fstat(file->descriptor, &info) != 0 || !S_ISREG(info.st_mode)))
+                gpio_ValueFileClose(file);
+        }
     }
     return file->descriptor >= 0 ? file : nullptr;
 }
@@ -170,11 +184,11 @@ int GPIO_ReadSysfsValue(int gpio, int* value)
     MAIN_FileLock();
     GpioValueFile* kept = PLAT_Path(path, host, sizeof host) ? gpio_ValueFile(host) : nullptr;
     if (kept) {
-        count = pread(kept->descriptor, text, 4, 0);
+        count = gpio_ValueFileRead(*kept, text, 4);
         if (count < 0)
             gpio_ValueFileClose(kept);
     } else if (FILE* file = PLAT_Fopen(path, "r")) {
-        // A simulated line's attribute, or a file that cannot be opened in place.
+        // A file that cannot be opened in place.
         count = ssize_t(std::fread(text, 1, 4, file));
         std::fclose(file);
     }

@@ -183,27 +183,10 @@ struct PlatSimFile {
 ssize_t plat_SimFileRead(void* cookie, char* buffer, size_t size)
 {
     PlatSimFile* file = static_cast<PlatSimFile*>(cookie);
-    const size_t room = PLAT_SIM_MESSAGE_MAX - sizeof(PlatSimFileAnswer);
-    const uint32_t length = uint32_t(size < room ? size : room);
-    std::vector<uint8_t> request;
-    plat_Append(&request, PlatSimFileRequest{PLAT_SIM_FILE_READ, file->offset, length});
-    std::vector<uint8_t> answer(sizeof(PlatSimFileAnswer) + length);
-    ssize_t received = plat_SimExchange(file->descriptor, request, answer.data(), answer.size());
-    if (received < ssize_t(sizeof(PlatSimFileAnswer)))
-        return -1;
-    PlatSimFileAnswer result;
-    std::memcpy(&result, answer.data(), sizeof result);
-    if (result.result < 0) {
-        errno = -result.result;
-        return -1;
-    }
-    if (uint32_t(result.result) > length || size_t(received) != sizeof result + size_t(result.result)) {
-        errno = EIO;
-        return -1;
-    }
-    std::memcpy(buffer, answer.data() + sizeof result, size_t(result.result));
-    file->offset += uint32_t(result.result);
-    return result.result;
+    const ssize_t read = PLAT_SimFileReadAt(file->descriptor, buffer, size, file->offset);
+    if (read > 0)
+        file->offset += uint32_t(read);
+    return read;
 }
 
 // The bytes the model took; 0 tells stdio that the write failed.
@@ -301,6 +284,30 @@ int PLAT_SimDeviceConnect(const char* hostPath)
     std::lock_guard<std::mutex> lock(plat_devicesMutex);
     plat_devices.push_back(PlatSimDevice{descriptor, 0, 8, 0});
     return descriptor;
+}
+
+ssize_t PLAT_SimFileReadAt(int descriptor, void* buffer, size_t size, uint32_t offset)
+{
+    const size_t room = PLAT_SIM_MESSAGE_MAX - sizeof(PlatSimFileAnswer);
+    const uint32_t length = uint32_t(size < room ? size : room);
+    std::vector<uint8_t> request;
+    plat_Append(&request, PlatSimFileRequest{PLAT_SIM_FILE_READ, offset, length});
+    std::vector<uint8_t> answer(sizeof(PlatSimFileAnswer) + length);
+    ssize_t received = plat_SimExchange(descriptor, request, answer.data(), answer.size());
+    if (received < ssize_t(sizeof(PlatSimFileAnswer)))
+        return -1;
+    PlatSimFileAnswer result;
+    std::memcpy(&result, answer.data(), sizeof result);
+    if (result.result < 0) {
+        errno = -result.result;
+        return -1;
+    }
+    if (uint32_t(result.result) > length || size_t(received) != sizeof result + size_t(result.result)) {
+        errno = EIO;
+        return -1;
+    }
+    std::memcpy(buffer, answer.data() + sizeof result, size_t(result.result));
+    return result.result;
 }
 
 FILE* PLAT_SimFileOpen(const char* hostPath, const char* mode)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <sys/types.h>
 
 // The daemons reach their SPI and I2C devices with open and ioctl, as on the
 // loudspeaker, and their sysfs attributes with stdio. A device node under
@@ -17,6 +19,10 @@
 // Connects to the simulated device listening at a host path. Returns the
 // descriptor, or -1.
 int PLAT_SimDeviceConnect(const char* hostPath);
+// Reads up to size bytes from offset on of the simulated attribute connected
+// at the descriptor, as pread does on a file: the count, or -1 with errno set.
+// An attribute read again and again stays connected this way.
+ssize_t PLAT_SimFileReadAt(int descriptor, void* buffer, size_t size, uint32_t offset);
 // Opens the simulated attribute at a host path as a stream in the stdio
 // mode given. Returns null with errno set when no model listens there.
 FILE* PLAT_SimFileOpen(const char* hostPath, const char* mode);

@@ -2,6 +2,7 @@
 
 #include "platform/PlatSimWire.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -50,37 +51,43 @@ SimDeviceServer::~SimDeviceServer()
 
 void SimDeviceServer::run()
 {
-    for (;;) {
-        pollfd ready[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(ready, 2, -1) < 0)
-            continue;
-        if (ready[1].revents)
-            return;
-        int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        ++connections_;
-        serve(connection);
-        close(connection);
-    }
-}
-
-void SimDeviceServer::serve(int connection)
-{
+    std::vector<int> open;
     std::vector<uint8_t> request(PLAT_SIM_MESSAGE_MAX);
     for (;;) {
-        pollfd ready[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(ready, 2, -1) < 0)
+        std::vector<pollfd> ready{{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        for (int connection : open)
+            ready.push_back({connection, POLLIN, 0});
+        if (poll(ready.data(), nfds_t(ready.size()), -1) < 0)
             continue;
         if (ready[1].revents)
-            return;
-        ssize_t received = recv(connection, request.data(), request.size(), 0);
-        if (received <= 0)
-            return;
-        std::vector<uint8_t> answer = handler_(std::vector<uint8_t>(request.begin(), request.begin() + received));
-        if (send(connection, answer.data(), answer.size(), MSG_NOSIGNAL) < 0)
-            return;
+            break;
+        for (std::size_t i = ready.size(); i-- > 2;) {
+            if (ready[i].revents && !answer(ready[i].fd, request)) {
+                close(ready[i].fd);
+                open.erase(open.begin() + long(i - 2));
+            }
+        }
+        if (ready[0].revents) {
+            int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0) {
+                ++connections_;
+                open.push_back(connection);
+            }
+        }
     }
+    for (int connection : open)
+        close(connection);
+}
+
+bool SimDeviceServer::answer(int connection, std::vector<uint8_t>& request)
+{
+    ssize_t received = recv(connection, request.data(), request.size(), MSG_DONTWAIT);
+    if (received < 0 && (errno == EAGAIN || errno == EINTR))
+        return true;
+    if (received <= 0)
+        return false;
+    std::vector<uint8_t> reply = handler_(std::vector<uint8_t>(request.begin(), request.begin() + received));
+    return send(connection, reply.data(), reply.size(), MSG_NOSIGNAL) >= 0;
 }
 
 SimDeviceServer::Handler SimSpiHandler(SimSpiPeer& peer)

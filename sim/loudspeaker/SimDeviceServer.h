@@ -12,8 +12,9 @@ namespace sim {
 // One simulated device node: a Unix sequenced-packet socket at a host path
 // (a device path under a daemon's root) that the daemon opens as its device.
 // Each request packet is handed to the handler on the server's own thread
-// and its answer sent back; one daemon is served at a time, and when it goes
-// away the next one that opens the node is served.
+// and its answer sent back, one request at a time over every connection: a
+// daemon may keep the node open (a line it reads again and again) while it or
+// another one opens it to write.
 class SimDeviceServer {
 public:
     using Handler = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& request)>;
@@ -29,7 +30,8 @@ public:
 
 private:
     void run();
-    void serve(int connection);
+    // Answers one request waiting on a connection: false once it has gone.
+    bool answer(int connection, std::vector<uint8_t>& request);
 
     std::string path_;
     Handler handler_;

@@ -3,8 +3,12 @@
 #include "governor/Gpio.h"
 #include "governor/ParamSnapshots.h"
 #include "governor/tests/ParameterHarness.h"
+#include "platform/PlatSimWire.h"
+#include "sim/loudspeaker/SimDeviceServer.h"
 #include "sim/loudspeaker/SimSysfs.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -207,6 +211,39 @@ TEST_F(ButtonLedTest, ValueFilesKeptOpenFollowTheLine)
         ASSERT_EQ(GPIO_ReadSysfsValue(gpio, &value), 0) << gpio;
         EXPECT_EQ(value, gpio % 2 == 0 ? 1 : 0) << gpio;
     }
+}
+
+// A simulated line stays connected between readings; when its model goes the
+// reading fails, and once a model listens there again the line is read anew.
+TEST_F(ButtonLedTest, SimulatedValueLinesStayConnectedAndReconnectToANewModel)
+{
+    const std::string path = root_.at("/sys/class/gpio/gpio61/value");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    auto lineAt = [](const char* level) {
+        return [level](const std::vector<uint8_t>& request) {
+            PlatSimFileRequest asked;
+            std::memcpy(&asked, request.data(), sizeof asked);
+            const std::string part = std::string(level).substr(std::min<size_t>(asked.offset, 2), asked.length);
+            PlatSimFileAnswer result{int32_t(part.size())};
+            std::vector<uint8_t> answer(sizeof result + part.size());
+            std::memcpy(answer.data(), &result, sizeof result);
+            std::memcpy(answer.data() + sizeof result, part.data(), part.size());
+            return answer;
+        };
+    };
+    int value = -1;
+    {
+        sim::SimDeviceServer model(path, lineAt("1\n"));
+        for (int reading = 0; reading < 3; ++reading) {
+            ASSERT_EQ(GPIO_ReadSysfsValue(61, &value), 0);
+            EXPECT_EQ(value, 1);
+        }
+        EXPECT_EQ(model.connections(), 1);
+    }
+    EXPECT_EQ(GPIO_ReadSysfsValue(61, &value), -1);
+    sim::SimDeviceServer model(path, lineAt("0\n"));
+    ASSERT_EQ(GPIO_ReadSysfsValue(61, &value), 0);
+    EXPECT_EQ(value, 0);
 }
 
 TEST_F(ButtonLedTest, ShortPressStepsWrapAndLandOnOne)

@@ -174,6 +174,45 @@ TEST_F(SimDeviceTest, AttributeFileServedByAModelIsReadAndWrittenThroughIt)
     EXPECT_EQ(server.connections(), 3);
 }
 
+// A daemon keeps a line it reads over and over connected: the node still
+// serves another opening meanwhile, and each read from the start gives what
+// the model holds then.
+TEST_F(SimDeviceTest, AnAttributeKeptConnectedIsReadAgainFromItsStartWhileOthersOpenIt)
+{
+    root_.makeFolder("/sys/class/gpio/gpio104");
+    std::string text = "0\n";
+    sim::SimDeviceServer server(root_.at("/sys/class/gpio/gpio104/value"), [&text](const std::vector<uint8_t>& request) {
+        PlatSimFileRequest asked;
+        std::memcpy(&asked, request.data(), sizeof asked);
+        std::string part;
+        if (asked.kind == PLAT_SIM_FILE_WRITE)
+            text.assign(request.begin() + sizeof asked, request.end());
+        else if (asked.offset < text.size())
+            part = text.substr(asked.offset, asked.length);
+        PlatSimFileAnswer result{asked.kind == PLAT_SIM_FILE_WRITE ? int32_t(asked.length) : int32_t(part.size())};
+        std::vector<uint8_t> answer(sizeof result + part.size());
+        std::memcpy(answer.data(), &result, sizeof result);
+        std::memcpy(answer.data() + sizeof result, part.data(), part.size());
+        return answer;
+    });
+    const int kept = PLAT_SimDeviceConnect(root_.at("/sys/class/gpio/gpio104/value").c_str());
+    ASSERT_GE(kept, 0);
+    char line[8] = {};
+    EXPECT_EQ(PLAT_SimFileReadAt(kept, line, 4, 0), 2);
+    EXPECT_STREQ(line, "0\n");
+
+    FILE* file = PLAT_Fopen("/sys/class/gpio/gpio104/value", "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("1\n", file);
+    EXPECT_EQ(std::fclose(file), 0) << "served while the line stays connected";
+    std::memset(line, 0, sizeof line);
+    EXPECT_EQ(PLAT_SimFileReadAt(kept, line, 4, 0), 2);
+    EXPECT_STREQ(line, "1\n");
+    EXPECT_EQ(PLAT_SimFileReadAt(kept, line, 4, 2), 0) << "past the end";
+    EXPECT_EQ(server.connections(), 2);
+    PLAT_Close(kept);
+}
+
 TEST_F(SimDeviceTest, PlainFilesStillOpenAsFiles)
 {
     root_.write("/dev/rtc0", "");
