@@ -67,7 +67,8 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
             {pins_, DSP_READY_BANK, DSP_READY_PINS[2], 3}},
       dspNodes_{{root + "/dev/spidev2.1", SimSpiHandler(dsps_[0])},
                 {root + "/dev/spidev3.0", SimSpiHandler(dsps_[1])},
-                {root + "/dev/spidev2.2", SimSpiHandler(dsps_[2])}}
+                {root + "/dev/spidev2.2", SimSpiHandler(dsps_[2])}},
+      rtcNode_(root + "/dev/rtc0", SimRtcHandler(rtc_))
 {
     lcd_.attach(pins_);
     bus_.attach(UART_ADDRESS, uart_);
@@ -94,7 +95,7 @@ SimDisplayLoudspeaker::SimDisplayLoudspeaker(const std::string& root, Sensor sen
 bool SimDisplayLoudspeaker::ready() const
 {
     return files_ && panel_.ready() && pins_.ready() && busNode_.listening() && moduleNode_.listening() && dspNodes_[0].listening()
-           && dspNodes_[1].listening() && dspNodes_[2].listening();
+           && dspNodes_[1].listening() && dspNodes_[2].listening() && rtcNode_.listening();
 }
 
 SimSharcDsp& SimDisplayLoudspeaker::dsp(int number)

@@ -9,6 +9,7 @@
 #include "sim/loudspeaker/SimInfraRed.h"
 #include "sim/loudspeaker/SimLcdPanel.h"
 #include "sim/loudspeaker/SimPinController.h"
+#include "sim/loudspeaker/SimRtc.h"
 #include "sim/loudspeaker/SimSharcDsp.h"
 
 #include <cstdint>
@@ -27,8 +28,8 @@ namespace sim {
 // the sysfs files of the DSP reset lines, written by the daemon's shell
 // commands and read back here, and the three DSPs on "/dev/spidev2.1",
 // "/dev/spidev3.0" and "/dev/spidev2.2" (nodes 3 to 5), their ready lines on
-// bank 1, pins 8, 9 and 15; and the flash partitions with the stand-ins of
-// their tools (SimMtdFlash.h).
+// bank 1, pins 8, 9 and 15; the real-time clock on "/dev/rtc0"; and the
+// flash partitions with the stand-ins of their tools (SimMtdFlash.h).
 class SimDisplayLoudspeaker {
 public:
     // The reset line every DSP's hard reboot drives high, then each DSP's own.
@@ -70,6 +71,7 @@ public:
     SimFrontPanel& frontPanel() { return panel_; }
     SimI2cBus& bus() { return bus_; }
     SimDualUart& uart() { return uart_; }
+    SimRtc& rtc() { return rtc_; }
     // The infra-red window at a position: 0, the top, on the UART's channel
     // A, 1, the bottom, on channel B; no UART for any other.
     SimInfraRedEnd window(int position);
@@ -104,6 +106,8 @@ private:
     SimDeviceServer moduleNode_;
     SimSharcDsp dsps_[3];
     SimDeviceServer dspNodes_[3];
+    SimRtc rtc_;
+    SimDeviceServer rtcNode_;
 };
 
 } // namespace sim

@@ -4,6 +4,7 @@
 #include "governor/MandolinCustom.h"
 #include "governor/tests/PayloadWords.h"
 #include "platform/PlatShell.h"
+#include "sim/loudspeaker/SimDisplayLoudspeaker.h"
 
 #include <filesystem>
 
@@ -93,14 +94,20 @@ TEST_F(DornetCustom, SubIdsWithoutACommandAndTheFlashCommandsAreAcknowledgedAndE
     }
 }
 
-TEST_F(DornetCustom, TimeIsTheClocksInUtcAndASettingGoesToTheClock)
+TEST_F(DornetCustom, TimeIsTheClocksInUtcAndASettingGoesToTheClockAndTheBoardsClockChip)
 {
+    sim::SimDisplayLoudspeaker hardware(root_.path());
+    ASSERT_TRUE(hardware.ready());
     setManualClockUtc(2026, 12, 29, 11, 58, 7);
     EXPECT_EQ(custom({MANDOLIN_CUSTOM_TIME, 2}).words,
               (Words{12, 2, (2026u << 16) | (12u << 8) | 29, (11u << 16) | (58u << 8) | 7}));
     EXPECT_EQ(custom({MANDOLIN_CUSTOM_TIME, 1, (2027u << 16) | (1u << 8) | 2, (3u << 16) | (4u << 8) | 5}).words,
               (Words{12, 1, 1}));
     EXPECT_TRUE(contains(root_.read("/.platform/recorded-commands.txt"), "date -u -s 2027.01.02-03:04:05\n"));
+    const sim::SimRtc::Time kept = hardware.rtc().time();
+    EXPECT_EQ((std::vector<int>{kept.year, kept.month, kept.day, kept.hour, kept.minute, kept.second}),
+              (std::vector<int>{2027, 1, 2, 3, 4, 5}))
+        << printed_;
     EXPECT_EQ(custom({MANDOLIN_CUSTOM_TIME, 2}).words,
               (Words{12, 2, (2027u << 16) | (1u << 8) | 2, (3u << 16) | (4u << 8) | 5}));
 }
