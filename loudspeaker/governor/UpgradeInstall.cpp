@@ -230,7 +230,7 @@ bool upm_Chmod(const char* path)
 // Prints the command as it stands for the step that ran, and whether it failed.
 bool upm_Command(bool done, const std::string& command)
 {
-    std::printf("System Command: %s/n", command.c_str());
+    std::printf("System Command: %s\n", command.c_str());
     if (!done)
         std::printf("Command Failed");
     return done;

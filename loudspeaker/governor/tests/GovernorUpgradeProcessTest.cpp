@@ -71,9 +71,9 @@ TEST_F(GovernorUpgradeProcessTest, FilesAreInstalledWhereTheirNamesSay)
     EXPECT_EQ(root_.read("/etc/init.d/S59exportgpio"), "gpio script");
     EXPECT_EQ(root_.read("/home/user/LoskGovernorApp/MicSweep/MicSweep03.txt"), "sweep result");
     std::string printed = printedUpTo("Upgrade done success=true");
-    for (const char* command : {"System Command: chmod 755 /var/tmp/LoskGovernorApp/n",
-                                "System Command: cp /var/tmp/LoskGovernorApp /home/user/LoskGovernorApp/LoskGovernorApp/n",
-                                "System Command: sync/n"})
+    for (const char* command : {"System Command: chmod 755 /var/tmp/LoskGovernorApp\n",
+                                "System Command: cp /var/tmp/LoskGovernorApp /home/user/LoskGovernorApp/LoskGovernorApp\n",
+                                "System Command: sync\n"})
         EXPECT_TRUE(contains(printed, command)) << command << printed;
 
     // Done: asking again reports it without running again, until a file is added.

@@ -117,7 +117,10 @@ TEST_F(DornetUpgrade, FilesAreInstalledByTheBuildsTableOutsideTheRecoveryMode)
         struct stat info;
         ASSERT_EQ(stat(root_.at(row.destination).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0755u) << row.name;
-        EXPECT_TRUE(contains(printed, "System Command: cp " + path + " " + row.destination)) << printed;
+        // Each command its own line of the log.
+        for (const std::string& command :
+             {"chmod 755 " + path, "cp " + path + " " + row.destination, std::string("sync")})
+            EXPECT_TRUE(contains(printed, "System Command: " + command + "\n")) << printed;
     }
 }
 
