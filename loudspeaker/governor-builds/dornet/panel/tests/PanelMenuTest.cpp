@@ -3,6 +3,7 @@
 #include "governor-builds/dornet/DornetParams.h"
 #include "governor-builds/dornet/panel/MenuOptions.h"
 #include "governor-builds/dornet/panel/PanelPage.h"
+#include "mandolin/MandolinIds.h"
 
 #include <filesystem>
 
@@ -197,8 +198,22 @@ TEST_F(PanelMenuTest, TheHighlightSkipsBlanksAndTheWindowScrollsUnderItsMarks)
 TEST_F(PanelMenuTest, InputAndOnOffChoicesStoreTheirValueAndReturnToTheParent)
 {
     choose("Input");
+    // The DSPs have answered their links' pings and taken what came before.
+    for (PortDesc* port : {&g_PortSharc1, &g_PortSharc2, &g_PortSharc3}) {
+        port->awaitingReply = false;
+        sentOn(port);
+    }
     choose("AES R");
     EXPECT_EQ(snapshot(DORNET_INPUT_SELECTION), 3u);
+    // Announced: each DSP is sent the snapshot parameter with its new value.
+    for (PortDesc* port : {&g_PortSharc1, &g_PortSharc2, &g_PortSharc3}) {
+        std::vector<std::vector<uint32_t>> sets;
+        for (const Sent& sent : sentOn(port))
+            if (sent.id == MANDOLIN_MSG_SET_APPLICATION_PARAMETER && sent.words.size() == 3)
+                sets.push_back({sent.words[0], (sent.words[1] >> 8) & 0xFF, sent.words[2]});
+        EXPECT_EQ(sets, (std::vector<std::vector<uint32_t>>{{DORNET_INPUT_SELECTION, PRM_TARGET_SNAPSHOT, 3}}))
+            << port->portIndex;
+    }
     EXPECT_EQ(menu().MenuId(), 0);
     EXPECT_EQ(highlighted(), "Input");
     choose("Input");

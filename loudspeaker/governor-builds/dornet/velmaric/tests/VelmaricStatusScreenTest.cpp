@@ -1,4 +1,5 @@
 #include "governor-builds/dornet/velmaric/tests/IrdaDisplayHarness.h"
+#include "governor-builds/dornet/velmaric/tests/VelmaricPanelText.h"
 
 #include "governor-builds/dornet/gui/GuiDraw.h"
 #include "governor-builds/dornet/panel/DisplayManager.h"
@@ -58,6 +59,8 @@ TEST_F(VelmaricStatusScreenTest, AReadyLoneCabinetShowsItsPlaceInGreenUnderTheTi
     EXPECT_GT(title.count(velmaricScreenTest_white) ? title.at(velmaricScreenTest_white) : 0, 126 * 22 / 2);
     EXPECT_GT(title.count(velmaricScreenTest_black) ? title.at(velmaricScreenTest_black) : 0, 0);
     EXPECT_EQ(title.size(), 2u);
+    const VelmaricPanelText titleFont(6);
+    EXPECT_EQ(titleFont.read(lcd(), 1, 25, 126, 22, velmaricScreenTest_black), "Velmaric Status");
     const std::map<uint16_t, size_t> line = colours(4, 50, 120, 12);
     EXPECT_GT(line.count(velmaricScreenTest_green) ? line.at(velmaricScreenTest_green) : 0, 0);
     EXPECT_EQ(line.size(), 2u);
