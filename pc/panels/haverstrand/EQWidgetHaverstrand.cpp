@@ -10,6 +10,7 @@
 
 #include <QLabel>
 
+#include <map>
 #include <vector>
 
 namespace zok::processor_ui {
@@ -97,14 +98,19 @@ void EQWidgetHaverstrand::buildChannels(bool outputs)
                                                 : new EQInputHaverstrand(channelMap);
         channels.append(channel);
         if (const HvEqualizerData* equalizer = channelMap->equalizer())
-            addBands(channel, *equalizer, outputs);
+            addBands(channel, equalizer->bands(), outputs);
     }
 }
 
-void EQWidgetHaverstrand::addBands(EQChannelHaverstrand* channel, const HvEqualizerData& equalizer, bool outputs)
+void EQWidgetHaverstrand::addBands(EQChannelHaverstrand* channel, const std::vector<HvEqualizerData::Band>& records,
+                                   bool outputs)
 {
     std::vector<EQFilterWHaverstrand*> made;
-    for (const HvEqualizerData::Band& band : equalizer.bands()) {
+    // A band's state, by its filter: that of the enable flag of whichever record has
+    // one, so that a record without a flag neither enables the band nor leaves its own
+    // rows out of the state.
+    std::map<EQFilterWHaverstrand*, bool> enabledBands;
+    for (const HvEqualizerData::Band& band : records) {
         const eq_data::FilterT key(eq_data::PEQ, 0, uint32_t(band.band & hvBandIndexMask));
         EQFilterWHaverstrand* filter = nullptr;
         for (EQFilterWHaverstrand* earlier : made) {
@@ -132,7 +138,7 @@ void EQWidgetHaverstrand::addBands(EQChannelHaverstrand* channel, const HvEquali
             addFloatRows(filter, tr("Gain"), gain, DecibelUnit, 2, filterPool, widgetFilters);
         if (HvParameter* q = band.paramForKind(Role::WidthRole))
             addFloatRows(filter, tr("Q"), q, NoConversionUnit, 2, filterPool, widgetFilters);
-        bool enabled = true;
+        bool& enabled = enabledBands.emplace(filter, true).first->second;
         if (HvParameter* enable = band.paramForKind(Role::EnableRole)) {
             addBoolRows(filter, tr("Enable"), enable, false, 0, filterPool, widgetFilters);
             // Both directions start as later notices show it: the flag as it acts.

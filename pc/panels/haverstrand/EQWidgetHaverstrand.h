@@ -1,12 +1,14 @@
 #pragma once
 
+#include "devices/haverstrand/HvEqualizerData.h"
 #include "panels/EQWidget.h"
+
+#include <vector>
 
 namespace zok {
 
 class HaverstrandProcessor;
 class HvChannelMap;
-class HvEqualizerData;
 
 namespace processor_ui {
 
@@ -28,10 +30,10 @@ protected:
     EQWidgetHaverstrand(HaverstrandProcessor* processor, QWidget* parent, const QString& controlsTitle);
     // The channels of the maps of that kind; outputs narrow their type lists.
     void buildChannels(bool outputs);
+    // One band per band number: records of one number share the band and its rows.
+    void addBands(EQChannelHaverstrand* channel, const std::vector<HvEqualizerData::Band>& records, bool outputs);
 
 private:
-    void addBands(EQChannelHaverstrand* channel, const HvEqualizerData& equalizer, bool outputs);
-
     HaverstrandProcessor* processor_;
 };
 

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace zok::processor_ui {
 namespace {
@@ -224,6 +225,64 @@ TEST_F(HvEqPanels, BandsAreNamedByTheirNumberAndChannelsByTheirLetter)
     ASSERT_EQ(input.channelList().size(), 2) << "the analogue inputs";
     EXPECT_EQ(input.channelList().at(0)->filterList().size(), 5u);
     EXPECT_EQ(input.lblCtrl->text(), QStringLiteral("Input"));
+}
+
+// An output editor of one channel, built from the band records the test hands it.
+class HvEqRecordsEditor : public EQWidgetHaverstrand
+{
+public:
+    HvEqRecordsEditor(HaverstrandProcessor* processor, HvChannelMap* channelMap,
+                      const std::vector<HvEqualizerData::Band>& records)
+        : EQWidgetHaverstrand(processor, nullptr, QStringLiteral("Output"))
+    {
+        auto* channel = new EQOutputHaverstrand(channelMap);
+        channels.append(channel);
+        addBands(channel, records, true);
+        connectControls();
+    }
+};
+
+TEST_F(HvEqPanels, RecordsOfOneBandNumberShareOneBandWithTheRowsOfBoth)
+{
+    // The band's switch and type in one record, its values in a later one; the band
+    // is bypassed, and the record without a switch must not enable it again.
+    HvParameter& bypass = parameter(bandName("OUT-1", 3, "BYPASS"));
+    bypass.setBool(true);
+    const std::vector<HvEqualizerData::Band> records{
+        {2, {&bypass, &parameter(bandName("OUT-1", 3, "TYPE")), nullptr, nullptr, nullptr}},
+        {3, {nullptr, nullptr, &parameter(bandName("OUT-1", 4, "GAIN")), nullptr, nullptr}},
+        {2,
+         {nullptr, nullptr, &parameter(bandName("OUT-1", 3, "GAIN")), &parameter(bandName("OUT-1", 3, "FREQ")),
+          &parameter(bandName("OUT-1", 3, "Q"))}}};
+    HvEqRecordsEditor editor(amplifier.get(), map().findChannelMap(HvChannelInfo::output(0)), records);
+    ASSERT_EQ(editor.channelList().size(), 1);
+    const auto& filters = editor.channelList().at(0)->filterList();
+    ASSERT_EQ(filters.size(), 2u) << "one band per band number";
+    EQFilterW* shared = filters[0];
+    EXPECT_EQ(shared->key.index(), 2u);
+    EXPECT_EQ(shared->name, QStringLiteral("EQ 3"));
+    QList<int> kinds;
+    for (const EQRow& each : shared->rows) {
+        kinds << each.attributeCode;
+        EXPECT_FALSE(each.filterEnabled) << "row of kind " << each.attributeCode;
+    }
+    EXPECT_EQ(kinds, (QList<int>{Role::BandTypeRole, Role::EnableRole, Role::FrequencyRole, Role::GainRole,
+                                 Role::WidthRole}));
+    EXPECT_EQ(filters[1]->key.index(), 3u);
+    EXPECT_EQ(filters[1]->name, QStringLiteral("PEQ 4"));
+
+    // The later record's rows are the band's own: shown with it and writing its values.
+    open(editor, AudioChannelInfo::output(0));
+    EQFilterWHaverstrand* band3 = band(editor, 0);
+    ASSERT_EQ(band3, shared);
+    OffThresholdDoubleSpinBox* gain = spin(band3, Role::GainRole);
+    ASSERT_TRUE(gain);
+    EXPECT_FALSE(gain->isEnabled()) << "the band is bypassed";
+    gain->setValue(-3.5);
+    EXPECT_FLOAT_EQ(parameter(bandName("OUT-1", 3, "GAIN")).value().toFloat(), -3.5f);
+    EXPECT_FLOAT_EQ(parameter(bandName("OUT-1", 4, "GAIN")).value().toFloat(), 0.0f);
+    qobject_cast<QCheckBox*>(row(band3, Role::EnableRole)->control->control)->setChecked(true);
+    EXPECT_FALSE(bypass.storedValue().toBool());
 }
 
 TEST_F(HvEqPanels, AnInvertedEnableStartsBothPanelsTheWayItActs)
