@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace zok::processor_ui {
 namespace {
 
@@ -41,6 +43,19 @@ protected:
     {
         QLayoutItem* item = grid.itemAtPosition(row, column);
         return item ? item->widget() : nullptr;
+    }
+
+    // The white pixels of a grabbed button: its letter, if it has one.
+    static QRegion letterOf(const QImage& image)
+    {
+        QRegion letter;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel(image.pixel(x, y));
+                if (std::min({pixel.red(), pixel.green(), pixel.blue()}) > 200)
+                    letter += QRect(x, y, 1, 1);
+            }
+        return letter;
     }
 
     static QStringList texts(const QComboBox& list)
@@ -121,13 +136,33 @@ TEST_F(HvZoneRestrictions, ThePrimaryInputIsMarkedAndCannotBeForbidden)
     const QImage marked = second->grab().toImage();
     EXPECT_EQ(QColor(marked.pixel(2, 2)), QColor(166, 25, 46));
     EXPECT_EQ(QColor(marked.pixel(17, 17)), QColor(166, 25, 46));
+    // A white "P" in the middle: a stem down the whole letter, a bowl on its upper
+    // half, and nothing right of the stem below the bowl.
+    const QRegion letter = letterOf(marked);
+    const QRect box = letter.boundingRect();
+    ASSERT_FALSE(letter.isEmpty()) << "no letter on the primary input";
+    EXPECT_NEAR(box.center().x(), marked.width() / 2, 2);
+    EXPECT_NEAR(box.center().y(), marked.height() / 2, 3);
+    EXPECT_GT(box.height(), box.width());
+    EXPECT_GE(box.height(), 6);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        EXPECT_TRUE(letter.intersects(QRect(box.left(), y, 2, 1))) << "the stem at row " << y;
+    for (int y = box.top() + 2; y < box.top() + box.height() / 2; ++y)
+        EXPECT_TRUE(letter.intersects(QRect(box.right() - 1, y, 2, 1))) << "the bowl at row " << y;
+    EXPECT_FALSE(letter.intersects(QRect(box.left() + box.width() / 2, box.bottom() - box.height() / 3,
+                                         box.width(), box.height())))
+        << "a leg or a lower bowl: not a P";
+    EXPECT_TRUE(letterOf(first->grab().toImage()).isEmpty()) << "only the primary input has a letter";
 
     parameter("ZONE-A.PRIMARY_SRC").applyFromDevice(100);
     EXPECT_FALSE(second->isPrimary());
     EXPECT_TRUE(second->isEnabled());
     EXPECT_TRUE(first->isPrimary());
     EXPECT_FALSE(first->isEnabled());
-    EXPECT_EQ(QColor(second->grab().toImage().pixel(2, 2)), QColor(192, 224, 192));
+    const QImage released = second->grab().toImage();
+    EXPECT_EQ(QColor(released.pixel(2, 2)), QColor(192, 224, 192));
+    EXPECT_TRUE(letterOf(released).isEmpty());
+    EXPECT_FALSE(letterOf(first->grab().toImage()).isEmpty());
 }
 
 TEST_F(HvZoneRestrictions, AllowedCellsShowATickAndForbiddenOnesACross)
