@@ -30,6 +30,8 @@
 
 #include <crypt.h>
 
+#include <ostream>
+
 namespace zok::processor_ui {
 namespace {
 
@@ -168,22 +170,49 @@ TEST_F(HvNetworkWire, TheAmplifiersOwnTextsReachTheRequestInsideTheirStrings)
     EXPECT_GE(received(QStringLiteral("SET SETUP.LAN.NETWORK_MODE DHCP"), from), 0) << sim.printed();
 }
 
-TEST_F(HvNetworkWire, ApplySendsTheWifiSetupWithItsEightMembersAndKeepsThePassphrasesSecret)
+// One mode's Apply: the amplifier starts in the other mode, and the user switches to
+// this one, types a passphrase holding a quote and a backslash and picks "10 min".
+struct HvWifiApplyCase
 {
+    const char* name;
+    const char* startMode;
+    const char* startSsid;
+    const char* modeButton;
+    const char* ssid;
+    const char* passphrase;
+    const char* modeLine;
+    const char* passphraseLine;
+    const char* passphraseMember;
+    const char* setup;
+};
+
+// The row's name, not its bytes, in the listed test names.
+void PrintTo(const HvWifiApplyCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HvNetworkWifiApply : public HvNetworkWire, public ::testing::WithParamInterface<HvWifiApplyCase>
+{};
+
+TEST_P(HvNetworkWifiApply, SendsTheWifiSetupWithItsEightMembersAndKeepsThePassphrasesSecret)
+{
+    const HvWifiApplyCase& row = GetParam();
     testing::MessageCapture messages;
     ::NetworkLogWindow networkLog;
+    ASSERT_TRUE(sim.control(QStringLiteral("value SETUP.WIFI.MODE ") + QLatin1String(row.startMode)));
     bindAmplifier();
     auto* wifi = new HvSettingsNetWIFIWidget(amplifier.get(), &page);
     wifi->show();
     QApplication::setActiveWindow(&page);
     auto* ssid = namedChild<QLineEdit>(wifi, "lineEditSSID");
     auto* passphrase = namedChild<QLineEdit>(wifi, "lineEditPassword");
-    EXPECT_EQ(ssid->text(), QStringLiteral("Amplifier"));
+    EXPECT_EQ(ssid->text(), QLatin1String(row.startSsid));
     EXPECT_TRUE(namedChild<QPushButton>(wifi, "pushButtonDisable30")->isChecked());
 
-    QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonAccessModeClient"), Qt::LeftButton);
-    EXPECT_EQ(ssid->text(), QStringLiteral("Venue"));
-    EXPECT_EQ(passphrase->text(), QStringLiteral("house"));
+    QTest::mouseClick(namedChild<QPushButton>(wifi, row.modeButton), Qt::LeftButton);
+    EXPECT_EQ(ssid->text(), QLatin1String(row.ssid));
+    EXPECT_EQ(passphrase->text(), QLatin1String(row.passphrase));
     const QString secret = QStringLiteral(R"(pa"ss\word)");
     typeInto(passphrase, secret);
     QTest::keyClick(passphrase, Qt::Key_Return);
@@ -193,10 +222,8 @@ TEST_F(HvNetworkWire, ApplySendsTheWifiSetupWithItsEightMembersAndKeepsThePassph
     QTest::mouseClick(namedChild<QPushButton>(wifi, "pushButtonApply"), Qt::LeftButton);
 
     const QString body = jrpcBody(from);
-    EXPECT_EQ(body, QStringLiteral(R"({"jsonrpc":"2.0","id":1,"method":"apply_wifi","params":{"wifi_setup":{)"
-                                   R"("enable":false,"disable_lan_connected":false,"disable_after":600,"mode":"sta",)"
-                                   R"("ap_ssid":"Amplifier","ap_password":"stage-left","sta_ssid":"Venue",)"
-                                   R"("sta_password":"pa\"ss\\word"}}})"))
+    EXPECT_EQ(body, QStringLiteral(R"({"jsonrpc":"2.0","id":1,"method":"apply_wifi","params":{"wifi_setup":{)")
+                        + QLatin1String(row.setup) + QStringLiteral("}}}"))
         << sim.printed();
     const QJsonObject setup = QJsonDocument::fromJson(body.toUtf8())
                                   .object()
@@ -204,9 +231,8 @@ TEST_F(HvNetworkWire, ApplySendsTheWifiSetupWithItsEightMembersAndKeepsThePassph
                                   .toObject()
                                   .value("wifi_setup")
                                   .toObject();
-    EXPECT_EQ(setup.value("sta_password").toString(), secret);
-    for (const char* line : {"SET SETUP.WIFI.DISABLE_AFTER 600", "SET SETUP.WIFI.MODE STA",
-                             R"(SET SETUP.WIFI.STA_PASS "pa\"ss\\word")"})
+    EXPECT_EQ(setup.value(QLatin1String(row.passphraseMember)).toString(), secret);
+    for (const char* line : {"SET SETUP.WIFI.DISABLE_AFTER 600", row.modeLine, row.passphraseLine})
         EXPECT_GE(received(QLatin1String(line), from), 0) << line << sim.printed();
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return namedChild<QWidget>(wifi, "widgetSettingsChanged")->isHidden(); },
                                            hvWireWaitMs));
@@ -225,6 +251,21 @@ TEST_F(HvNetworkWire, ApplySendsTheWifiSetupWithItsEightMembersAndKeepsThePassph
     EXPECT_FALSE(project.contains(QLatin1String("AP_PASS")));
     EXPECT_TRUE(project.contains(QLatin1String("Venue"))) << "the rest of the setup is saved";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HvNetworkWifiApply,
+    ::testing::Values(
+        HvWifiApplyCase{"Client", "AP", "Amplifier", "pushButtonAccessModeClient", "Venue", "house",
+                        "SET SETUP.WIFI.MODE STA", R"(SET SETUP.WIFI.STA_PASS "pa\"ss\\word")", "sta_password",
+                        R"("enable":false,"disable_lan_connected":false,"disable_after":600,"mode":"sta",)"
+                        R"("ap_ssid":"Amplifier","ap_password":"stage-left","sta_ssid":"Venue",)"
+                        R"("sta_password":"pa\"ss\\word")"},
+        HvWifiApplyCase{"AccessPoint", "STA", "Venue", "pushButtonModeAccessPoint", "Amplifier", "stage-left",
+                        "SET SETUP.WIFI.MODE AP", R"(SET SETUP.WIFI.AP_PASS "pa\"ss\\word")", "ap_password",
+                        R"("enable":false,"disable_lan_connected":false,"disable_after":600,"mode":"ap",)"
+                        R"("ap_ssid":"Amplifier","ap_password":"pa\"ss\\word","sta_ssid":"Venue",)"
+                        R"("sta_password":"house")"}),
+    [](const ::testing::TestParamInfo<HvWifiApplyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HvNetworkWire, ANewPasswordGoesToTheAmplifierAsAFreshHashAfterTheSwitch)
 {
