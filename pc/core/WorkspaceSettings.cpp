@@ -106,6 +106,10 @@ const QHash<QString, QVariant>& defaults()
         // prefixes of the pole connectors.
         t.insert("qk5GroundStackSubwoofer", QStringLiteral("QK5-SUB"));
         t.insert("poleProductPrefixes", QStringList{QStringLiteral("ZPL-"), QStringLiteral("ZMP-")});
+        // The Kestor models without a tilt sensor, whose diagnostics show no angle.
+        t.insert("kestorModelsWithoutAngle",
+                 QStringList{QStringLiteral("SILLO12"), QStringLiteral("SILLO15"), QStringLiteral("SILLO18"),
+                             QStringLiteral("SILLO21"), QStringLiteral("SILLO24")});
         t.insert("currentFile", QString());
         t.insert("recentFilesList", none);
         t.insert("importDir", none);

@@ -88,7 +88,7 @@ void SimKestorDevice::request(uint8_t id, std::vector<uint32_t> payload, uint8_t
 std::vector<uint32_t> SimKestorDevice::hardwareInfo() const
 {
     return {HardwareType << 28 | uint32_t(script.hardwareModelCode & 0xFFF) << 16 | uint32_t(script.mac >> 32 & 0xFFFF),
-            uint32_t(script.mac), script.hardwareVariant};
+            uint32_t(script.mac), script.hardwareVariant, script.secondHardwareVariant};
 }
 
 std::vector<uint32_t> SimKestorDevice::softwareInfo() const

@@ -20,7 +20,10 @@ public:
     {
         uint64_t mac = 0x001DC10A0B0Cull;
         uint16_t hardwareModelCode = 38;
+        // The two hardware variant words, the third and fourth of its
+        // hardware information.
         uint32_t hardwareVariant = 0;
+        uint32_t secondHardwareVariant = 0;
         // The word of the device's own GET_SYSTEM_STATUS request; the
         // device does not ask at all when sendsStatusRequest is false.
         uint32_t statusRequestWord = 2;

@@ -1,6 +1,7 @@
 // A simulated Kestor loudspeaker on one loopback address:
 //   SimKestorLoudspeaker --address=127.0.0.N [--query-port=P] [--host-port=P]
 //                        [--model-code=N] [--mac=HEX] [--variant=N]
+//                        [--second-variant=N]
 // A port of 0 (the default) takes any free one. Prints
 // "ready <us> query=ADDRESS:PORT host=ADDRESS:PORT", then a line for every
 // query, connection and message it hears. Reads commands from standard
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
             script.hardwareModelCode = quint16(value.toUInt(&ok));
         else if (key == QLatin1String("--variant"))
             script.hardwareVariant = value.toUInt(&ok);
+        else if (key == QLatin1String("--second-variant"))
+            script.secondHardwareVariant = value.toUInt(&ok);
         else if (key == QLatin1String("--mac"))
             script.mac = value.toULongLong(&ok, 16);
         else

@@ -87,7 +87,7 @@ public:
                                     const char* const* texts, uint32_t count);
     void handleFileOpenReply(const MandolinMsg* reply, uint32_t value);
     void handleHardwareInfo(const MandolinMsg* reply, uint32_t modelCode, uint32_t macHigh, uint32_t macLow,
-                            uint32_t word2);
+                            uint32_t word2, uint32_t word3);
     void handleSoftwareInfo(const MandolinMsg* reply, const int32_t* first, const uint32_t* second,
                             uint32_t count);
     void handleSystemEventReply(const MandolinMsg* reply, uint32_t event);
@@ -147,6 +147,9 @@ public:
     quint16 hardwareModelCode = 0;
     // Written as the device reports them, read by the upgrade's worker.
     std::atomic<int> hardwareVariant{-1};
+    // The fourth word of the first hardware report as it came; -1 when the
+    // report had none.
+    qint64 secondHardwareVariant = -1;
     std::atomic<int> softwareImageKind{0};
     std::atomic<int> runState{0};
     int applicationVersion = 0;

@@ -75,7 +75,8 @@ DanteDevice* deviceNamed(const QString& name)
 } // namespace
 
 void DanteDeviceSpecificsKestor::Priv::handleHardwareInfo(const MandolinMsg* reply, uint32_t modelCode,
-                                                          uint32_t macHigh, uint32_t macLow, uint32_t word2)
+                                                          uint32_t macHigh, uint32_t macLow, uint32_t word2,
+                                                          uint32_t word3)
 {
     const int words = reply->payload ? reply->length : 0;
     // A short reply is still the reply its waiter waits for.
@@ -89,6 +90,7 @@ void DanteDeviceSpecificsKestor::Priv::handleHardwareInfo(const MandolinMsg* rep
         refreshKestorNeighbours();
         hardwareModelCode = quint16(modelCode);
         hardwareVariant = words > 2 && (word2 & 1) ? 1 : 0;
+        secondHardwareVariant = words > 3 ? qint64(word3) : -1;
     }
     handleReply(reply);
 }

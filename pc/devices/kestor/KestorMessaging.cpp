@@ -74,7 +74,7 @@ void onAnyReply(const MandolinMsg* message, void* user)
     // Hardware information too short for the decoder still reaches its
     // handler, which reports it.
     if (message->id == MANDOLIN_ID_GET_HARDWARE_INFO)
-        privOf(user)->handleHardwareInfo(message, 0, 0, 0, 0);
+        privOf(user)->handleHardwareInfo(message, 0, 0, 0, 0, 0);
     else if (message->id == MANDOLIN_ID_GET_SYSTEM_STATUS)
         privOf(user)->handleSystemStatusReply(message);
     else
@@ -102,10 +102,10 @@ void onFileOpen(const MandolinMsg* message, uint32_t word0, void* user)
 }
 
 void onHardwareInfo(const MandolinMsg* message, uint32_t, uint32_t modelCode, uint32_t macHigh, uint32_t macLow,
-                    uint32_t word2, uint32_t, void* user)
+                    uint32_t word2, uint32_t word3, void* user)
 {
     privOf(user)->heardDevice();
-    privOf(user)->handleHardwareInfo(message, modelCode, macHigh, macLow, word2);
+    privOf(user)->handleHardwareInfo(message, modelCode, macHigh, macLow, word2, word3);
 }
 
 void onSoftwareInfo(const MandolinMsg* message, const int32_t* first, const uint32_t* second, uint32_t count,

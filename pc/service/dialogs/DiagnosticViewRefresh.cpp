@@ -3,6 +3,8 @@
 #include "service/dialogs/DiagnosticViewDialog.h"
 
 #include "core/TextFunctions.h"
+#include "core/WorkspaceSettings.h"
+#include "definitions/ZokDefinitionFile.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteDeviceSpecificsDornetHP.h"
 #include "devices/dante/DanteDeviceSpecificsYub.h"
@@ -31,6 +33,7 @@ namespace {
 enum : int { UnansweredLimit = 1, UnresponsiveFrom = 2, SupportedFeatureLow = 18, SupportedFeatureHigh = 19 };
 
 const char* const diagnosticWarningIcon = ":/images/warningSymbol.png";
+const char* const kestorModelsWithoutAngleKey = "kestorModelsWithoutAngle";
 
 // Bits of the idle LED flags, in the order of the check boxes.
 const std::pair<const char*, int> diagnosticLedBits[] = {{"checkBoxLEDGlobal", 1},   {"checkBoxLEDPowerOn", 2},
@@ -55,6 +58,18 @@ QString diagnosticMacText(const std::array<quint8, 6>& mac)
     for (quint8 byte : mac)
         parts << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
     return parts.join(QLatin1Char(':'));
+}
+
+// The board a Kestor loudspeaker reported: "p5" or "p4" by its first variant
+// word, then "B" or "R" by its second; no letter for any other second word.
+QString diagnosticKestorHardwareSuffix(const DanteDeviceSpecificsKestor::Priv& state)
+{
+    QString suffix = state.hardwareVariant == 1 ? QStringLiteral("p5") : QStringLiteral("p4");
+    if (state.secondHardwareVariant == 0)
+        suffix += QLatin1Char('B');
+    else if (state.secondHardwareVariant == 1)
+        suffix += QLatin1Char('R');
+    return suffix;
 }
 
 // Octets as they lie in memory, first first.
@@ -109,9 +124,9 @@ void DiagnosticViewDialog::refreshDante()
              versions ? danteVersionText(versions->softwareVersion, versions->softwareBuild) : QString());
     setLabel("labelProductVal", product ? product->model : QString());
     QString productVersion = product ? danteVersionText(product->softwareVersion) : QString();
-    if (auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(device->specifics())) {
-        productVersion += kestor->privateState()->hardwareVariant == 1 ? QStringLiteral("p5") : QStringLiteral("p4");
-    }
+    auto* kestor = dynamic_cast<DanteDeviceSpecificsKestor*>(device->specifics());
+    if (kestor && product)
+        productVersion += diagnosticKestorHardwareSuffix(*kestor->privateState());
     setLabel("labelProductVersionVal", productVersion);
     setLabel("labelSoftwareVersionVal",
              product ? danteVersionText(product->softwareVersion, product->softwareBuild) : QString());
@@ -226,9 +241,20 @@ void DiagnosticViewDialog::refreshKestor()
     const QString version = diagnosticByteVersion(quint32(kestor->privateState()->applicationVersion));
     setLabel("labelSoftwareVersionVal", version);
     setLabel("labelFirmwareVersionVal", version);
-    if (auto* label = formChild<QLabel>("labelTiltX"))
-        label->setText(tr("Angle"));
-    setLabel("labelTiltXVal", QString::number(kestor->statusAngle()));
+    // Models without a tilt sensor report no angle worth showing.
+    const ZokDefinitionFile* definition = productDefinition();
+    const bool angleShown = !definition || !WorkspaceSettings::instance()
+                                                 ->value(QLatin1String(kestorModelsWithoutAngleKey))
+                                                 .toStringList()
+                                                 .contains(definition->ident);
+    for (const char* name : {"labelTiltX", "labelTiltXVal"})
+        if (auto* label = formChild<QLabel>(name))
+            label->setVisible(angleShown);
+    if (angleShown) {
+        if (auto* label = formChild<QLabel>("labelTiltX"))
+            label->setText(tr("Angle"));
+        setLabel("labelTiltXVal", QString::number(kestor->statusAngle()));
+    }
     showLogoMode();
     showMuteState();
 }

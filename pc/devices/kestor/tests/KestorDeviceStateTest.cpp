@@ -66,15 +66,17 @@ TEST_F(KestorDeviceState, HardwareInformationIsTakenFromTheFirstReportOnly)
     EXPECT_TRUE(state.macText.isEmpty());
 
     // Hardware code 35 is the line's second model, this device's.
-    deliver(reply(wire::GetHardwareInfo, {0x2023001D, 0xC10A0B0C, 1}));
+    deliver(reply(wire::GetHardwareInfo, {0x2023001D, 0xC10A0B0C, 1, 0xFFFFFFFE}));
     EXPECT_EQ(state.macText, QStringLiteral("00:1d:c1:0a:0b:0c"));
     EXPECT_EQ(state.hardwareModelCode, 35);
     EXPECT_EQ(state.hardwareVariant, 1);
+    EXPECT_EQ(state.secondHardwareVariant, 0xFFFFFFFE);
     EXPECT_TRUE(kestor->hardwareMatchesModel());
-    deliver(reply(wire::GetHardwareInfo, {0x20260011, 0x22334455}));
+    deliver(reply(wire::GetHardwareInfo, {0x20260011, 0x22334455, 0, 1}));
     EXPECT_EQ(state.macText, QStringLiteral("00:1d:c1:0a:0b:0c"));
     EXPECT_EQ(state.hardwareModelCode, 35);
     EXPECT_EQ(state.hardwareVariant, 1);
+    EXPECT_EQ(state.secondHardwareVariant, 0xFFFFFFFE);
 
     // Every code of the table names a model of the line.
     for (auto entry = kestorHardwareModels().cbegin(); entry != kestorHardwareModels().cend(); ++entry)

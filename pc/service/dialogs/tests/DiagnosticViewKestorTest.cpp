@@ -3,6 +3,7 @@
 // links it; what the loudspeaker heard is read from its log.
 #include "service/dialogs/DiagnosticViewDialog.h"
 
+#include "devices/dante/DanteVersions.h"
 #include "devices/kestor/KestorConnectionManager.h"
 #include "devices/kestor/tests/link/KestorLinkFixture.h"
 #include "resources/Resources.h"
@@ -55,6 +56,10 @@ protected:
         sim = &startSim(QStringLiteral("127.0.0.2"));
         device = settledDevice(*sim);
         ASSERT_TRUE(kestorOf(device)->parameterDictionary());
+        // The product record the Dante layer would hold.
+        DanteManfVersions product;
+        product.softwareVersion = 0x01020003;
+        device->setManfVersions(product);
         window = qobject_cast<DiagnosticViewDialog*>(DiagnosticViewDialog::openForDanteDevice(device, nullptr, nullptr));
         ASSERT_TRUE(window);
         window->show();
@@ -120,8 +125,8 @@ TEST_F(KestorDiagnostics, ShowsItsOwnAreaAndTheLogoModesWithoutNotesOrPages)
         modes << logo->itemText(i);
     EXPECT_EQ(modes, (QStringList{"Off", "On", "On - Limiting", "Fault Only"}));
     EXPECT_EQ(logo->itemData(3).toInt(), 3);
-    const QString version = child<QLabel>("labelProductVersionVal")->text();
-    EXPECT_TRUE(version.endsWith("p4") || version.endsWith("p5")) << version.toStdString();
+    // The simulated loudspeaker reports both hardware variant words 0.
+    EXPECT_EQ(child<QLabel>("labelProductVersionVal")->text(), "1.2.3p4B");
     EXPECT_EQ(child<QLabel>("labelTiltX")->text(), "Angle");
     QTest::qWait(200);
     saveShot(window, QStringLiteral("diagnostics-kestor"));
