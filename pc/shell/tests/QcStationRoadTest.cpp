@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTcpServer>
 #include <QThread>
 #include <QPushButton>
@@ -83,9 +84,10 @@ protected:
         programs.displayLine = true;
         network = std::make_unique<sim::SimNetwork>(programs, base.path().toStdString(), qcSpeaker, 0);
         ASSERT_TRUE(network->ready());
-        // The module reports the line's model, so that the program takes its specifics.
-        ASSERT_EQ(simtest::hubCommand(network->hubPort(), std::string("module ") + qcSpeaker + " model QK5 QK5"),
-                  "ok model QK5 QK5");
+        // The module reports the line's model id, so that the program takes its
+        // specifics, and the line's older product text.
+        ASSERT_EQ(simtest::hubCommand(network->hubPort(), std::string("module ") + qcSpeaker + " model QK5 DT-HP"),
+                  "ok model QK5 DT-HP");
         setenv("SONOPLEXIS_DANTE_HUB", ("127.0.0.1:" + std::to_string(network->hubPort())).c_str(), 1);
         setenv("SONOPLEXIS_DANTE_NAME", "SonoplexisPC", 1);
         DocumentWindow::SetUp();
@@ -151,6 +153,9 @@ TEST_F(QcStationRoad, TheQcTabOfAQk5ModuleShowsTheGovernorsVersions)
 {
     QCWidgetQK5* station = openStation();
     ASSERT_TRUE(station);
+    auto* product = service->findChild<QLabel*>(QStringLiteral("labelProductVal"));
+    ASSERT_TRUE(product);
+    EXPECT_EQ(product->text(), QStringLiteral("DT-HP"));
 
     auto* versions = station->findChild<QTextEdit*>(QStringLiteral("versionsText"));
     ASSERT_TRUE(versions);
