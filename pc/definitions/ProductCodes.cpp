@@ -4,9 +4,11 @@ namespace zok {
 
 namespace {
 
-const char* const productNames[] = {"KV72",    "KVQ7111", "KVQ7111D", "KVQ7113", "KVQ7113D",
-                                    "KVQ7116", "KVQ7217", "KVQ7217D", "KVQ7120", "KVQ7126",
-                                    "KVQ7220", "MIRT",    "MIRT2",    "LOSK",    "DRUP"};
+// ZPT72 processors have a parameter map and a Sablink widget of their own, which need
+// the name to survive the trip through the code.
+const char* const productNames[] = {"KV72",    "KVQ7111", "KVQ7111D", "KVQ7113", "KVQ7113D", "KVQ7116",
+                                    "KVQ7217", "KVQ7217D", "KVQ7120", "KVQ7126",  "KVQ7220",  "MIRT",
+                                    "MIRT2",   "LOSK",     "DRUP",    "ZPT72"};
 
 } // namespace
 

@@ -57,9 +57,12 @@ TEST_F(SablinkWidgetTest, OnlyTheSablinkModelsGetOneWhateverTheCaseOfTheirName)
         const char* model;
         bool made;
     };
-    for (const Case& c : {Case{"KVQ7116", true}, Case{"kv72", true}, Case{"KVQ7120", true}, Case{"kvq7220", true},
-                          Case{"KVQ7113", false}, Case{"KVQ7217", false}}) {
+    for (const Case& c : {Case{"ZPT72", true}, Case{"KVQ7116", true}, Case{"kv72", true}, Case{"KVQ7120", true},
+                          Case{"kvq7220", true}, Case{"KVQ7113", false}, Case{"KVQ7217", false}}) {
         TovraProcessor tovra(nullptr, QLatin1String(c.model));
+        // A model the program cannot name becomes the library's first processor, which
+        // would get its widget for it.
+        ASSERT_EQ(tovra.productName().compare(QLatin1String(c.model), Qt::CaseInsensitive), 0) << c.model;
         std::unique_ptr<SablinkWidget> widget(createSablinkWidget(&tovra, nullptr));
         EXPECT_EQ(widget != nullptr, c.made) << c.model;
         EXPECT_TRUE(!widget || dynamic_cast<SablinkWidgetTovra*>(widget.get())) << c.model;

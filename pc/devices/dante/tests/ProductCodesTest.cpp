@@ -16,6 +16,7 @@ TEST(ProductCodes, NamesAndCodesOfTheTableConvertBothWays)
         {"MIRT2", 0x4D49525432000000ull},
         {"KVQ7111D", 0x4B56513731313144ull},
         {"DRUP", 0x4452555000000000ull},
+        {"ZPT72", 0x5A50543732000000ull},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
