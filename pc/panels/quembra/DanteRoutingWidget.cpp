@@ -123,8 +123,10 @@ DanteRoutingWidget::~DanteRoutingWidget()
 
 QString DanteRoutingWidget::boundDanteName() const
 {
+    // An amplifier that reports no module may still carry the MAC address of one that
+    // is on the network: that module's routing is not this amplifier's to show.
     const QuembraDevice* device = danteTabBoundDevice(processor);
-    return device ? device->danteDeviceName() : QString();
+    return device && routingAvailable() ? device->danteDeviceName() : QString();
 }
 
 bool DanteRoutingWidget::routingAvailable() const

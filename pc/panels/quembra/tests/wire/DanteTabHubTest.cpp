@@ -1,7 +1,8 @@
 // The "Dante" tab of an amplifier bound to the simulated one, whose Dante module
 // (named otherwise than by its MAC address) and a mixing desk are peers on a
 // simulated Dante hub in the test process: what the tab shows of the module's
-// subscriptions and the routing requests its pop-up sends.
+// subscriptions and the routing requests its pop-up sends, and the module's inputs
+// the "Routing" tab offers.
 #include "conmon/ConMonClientInternal.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
@@ -11,14 +12,19 @@
 #include "devices/dante/tests/HubFixture.h"
 #include "devices/dante/tests/manager/ManagerFixture.h"
 #include "devices/quembra/QuembraDataMap.h"
+#include "devices/quembra/QuembraParameter.h"
 #include "devices/quembra/QuembraProcessor.h"
 #include "model/Model.h"
 #include "panels/DanteSelector.h"
+#include "panels/quembra/ChannelRoutingWidget.h"
 #include "panels/quembra/DanteRoutingWidget.h"
+#include "panels/quembra/SingleChannelWidget.h"
 #include "sim/dante/SimDanteController.h"
+#include "testing/QtTextPrinters.h"
 
 #include "QuembraDeviceFixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,7 +76,7 @@ protected:
         moduleMac_ = managertest::listedMacText(hubCommand("devices"), danteTabModule);
         ASSERT_FALSE(moduleMac_.isEmpty());
         const QString macHex = QString(moduleMac_).remove(QLatin1Char(':'));
-        ASSERT_TRUE(sim_.command(QStringLiteral("store system/dante_mod 01%1").arg(macHex)));
+        ASSERT_TRUE(sim_.command(QStringLiteral("store system/dante_mod %1%2").arg(modulePresence(), macHex)));
         ASSERT_NE(makeDevice(sim_), nullptr);
         ASSERT_TRUE(handshake());
         ASSERT_TRUE(waitUntil([this] { return device_->isConnected(); }, 5000));
@@ -97,6 +103,9 @@ protected:
         unsetenv("SONOPLEXIS_DANTE_NAME");
         QuembraDeviceFixture::TearDown();
     }
+
+    // The first byte of the amplifier's module record: 01 when the module is fitted.
+    virtual QString modulePresence() const { return QStringLiteral("01"); }
 
     std::string hubCommand(const std::string& line) { return peers_.front()->command(line); }
 
@@ -135,6 +144,15 @@ protected:
         ASSERT_EQ(found.size(), 1) << text.toStdString();
         list->scrollToItem(found.front());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    }
+
+    QStringList mainInputTexts(const ChannelRoutingWidget& routing) const
+    {
+        QStringList texts;
+        const QComboBox* box = routing.strip(0)->mainInputBox();
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
     }
 
     sim::SimDanteHub hub_;
@@ -250,6 +268,54 @@ TEST_F(QuembraDanteTabOnTheHub, WithoutABoundDeviceTheRoutingColumnIsNotAvailabl
     tab_->showRowRouting(5, QStringLiteral("Gone"), QStringLiteral("01"), true, true);
     EXPECT_TRUE(routingEdit(5)->styleSheet().endsWith(QLatin1String("color:rgb(255,0,0);")));
     EXPECT_EQ(routingEdit(5)->text(), "Gone => 01");
+}
+
+TEST_F(QuembraDanteTabOnTheHub, TheRoutingTabOffersTheModulesInputsUnderTheirLabels)
+{
+    QuembraDataMap* map = amplifier_->dataMap();
+    map->findParameter(QStringLiteral("ampli/dev_labels/dante_input#3_name"))->setValue(QStringLiteral("Stage Box"));
+    map->findParameter(QStringLiteral("ampli/dev_labels/analog_input#1_name"))->setValue(QStringLiteral("Desk L"));
+    ChannelRoutingWidget routing(amplifier_, AudioChannelInfo::input(0));
+    const QStringList texts = mainInputTexts(routing);
+    ASSERT_EQ(texts.size(), 12) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("A1: Desk L"));
+    const QStringList dante = texts.mid(4);
+    EXPECT_EQ(dante, (QStringList{"N1", "N2", "N3: Stage Box", "N4", "N5", "N6", "N7", "N8"}))
+        << "the amplifier's Dnt entries, under the module's letter";
+    // The entry keeps the enumeration's value, which is what a choice writes.
+    EXPECT_EQ(routing.strip(0)->mainInputBox()->itemData(6).toInt(), 10);
+}
+
+// The amplifier reports its module absent, yet keeps its MAC address, which a device
+// on the network still has.
+class QuembraDanteTabWithoutModule : public QuembraDanteTabOnTheHub
+{
+protected:
+    QString modulePresence() const override { return QStringLiteral("00"); }
+};
+
+TEST_F(QuembraDanteTabWithoutModule, ABoundAmplifierWithoutModuleHasNoDanteRoutingOrInputs)
+{
+    ASSERT_TRUE(dante_->findDeviceByName(moduleMac_));
+    openTab();
+    auto expectNotAvailable = [this] {
+        EXPECT_EQ(tab_->findChild<QLabel*>(QStringLiteral("labelDanteChannel"))->text(),
+                  "Dante Channel Routing -- Not Available");
+        for (int i = 0; i < DanteRoutingWidget::danteRows; ++i) {
+            EXPECT_FALSE(routingEdit(i)->isEnabled()) << i;
+            EXPECT_FALSE(tab_->row(i).editButton->isEnabled()) << i;
+            EXPECT_TRUE(routingEdit(i)->text().isEmpty()) << routingEdit(i)->text().toStdString();
+        }
+    };
+    expectNotAvailable();
+    // The processor's notice of a new binding asks again.
+    amplifier_->setDevice(nullptr);
+    amplifier_->setDevice(device_.get());
+    expectNotAvailable();
+
+    ChannelRoutingWidget routing(amplifier_, AudioChannelInfo::input(0));
+    for (const QString& text : mainInputTexts(routing))
+        EXPECT_FALSE(text.startsWith(QLatin1Char('N'))) << text.toStdString();
 }
 
 } // namespace
