@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,35 @@ protected:
 TEST_F(QuembraDialogMeters, OutputsAreNamedByLetterAndSpanByTheOutputMode)
 {
     ProcessorDialog dialog(nullptr, amplifier);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     AudioMeterBank* bank = dialog.meterBank();
     ASSERT_EQ(bank->meterCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        // The product names no levels: every meter takes the window's own scale.
+        const AudioMeterSettings& scale = bank->meter(i)->meter()->settings();
+        const std::vector<float> numbers{scale.top,  scale.redThreshold, scale.yellowThreshold,  scale.bottom,
+                                         scale.rest, scale.offset,       scale.reductionMinimum, scale.reductionMaximum};
+        EXPECT_EQ(numbers, (std::vector<float>{0, -2, -4, -40, -40, 0, 0, 40})) << i;
+    }
     for (int i = 4; i < 8; ++i) {
         EXPECT_EQ(bank->meter(i)->nameLabel()->text(), QStringLiteral("%1 Out").arg(QChar('A' + i - 4))) << i;
         EXPECT_EQ(bank->meter(i)->status(), 0);
     }
+
+    // An output meter does not take a click, on its bar or beside it; an input does.
+    EXPECT_EQ(dialog.currentChannel(), AudioChannelInfo::input(0));
+    AudioLabelledMeter* outputB = bank->meter(5);
+    QTest::mouseClick(outputB->meter(), Qt::LeftButton, Qt::NoModifier,
+                      outputB->meter()->barRect().center().toPoint());
+    QTest::mouseClick(outputB, Qt::LeftButton, Qt::NoModifier, QPoint(1, outputB->height() - 2));
+    EXPECT_FALSE(outputB->meter()->isSelected());
+    EXPECT_TRUE(bank->meter(0)->meter()->isSelected());
+    EXPECT_EQ(dialog.currentChannel(), AudioChannelInfo::input(0));
+    AudioMeterWidget* inputC = bank->meter(2)->meter();
+    QTest::mouseClick(inputC, Qt::LeftButton, Qt::NoModifier, inputC->barRect().center().toPoint());
+    EXPECT_TRUE(inputC->isSelected());
+    EXPECT_EQ(dialog.currentChannel(), AudioChannelInfo::input(2));
     EXPECT_EQ(bank->outputModeParameterId(), parameterId("spkr/devices/output_mode"));
 
     dialog.paramValueChanged(bank->outputModeParameterId(), 3);

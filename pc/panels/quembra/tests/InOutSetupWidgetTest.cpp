@@ -158,11 +158,35 @@ TEST_F(QuembraInOutTab, TheHatchingCoversExactlyTheAnchoredRows)
     EXPECT_LE(darkest, 0x90);
 }
 
+// The button's picture under a palette that fills and writes as an enabled button
+// does, so that only what it paints tells two pictures apart.
+QImage sourcePicture(DirectBtn& button, const QColor& fill)
+{
+    QPalette plain = button.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+            plain.setColor(group, role, fill);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+            plain.setColor(group, role, Qt::black);
+    }
+    button.setPalette(plain);
+    return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 TEST_F(QuembraInOutTab, DirectModeDisablesTheSourcesAndHighlightsTheLinkLabels)
 {
     open();
     digitalEnable().setValue(1);
     AESLinkOutputWidget* links = tab->linkOutputs();
+    // Each link output's source, as the pop-up chooses it: A1, A2, D4, D1.
+    const struct
+    {
+        unsigned value;
+        char kind;
+        int number;
+    } sources[] = {{0, 'A', 0}, {1, 'A', 1}, {7, 'D', 3}, {4, 'D', 0}};
+    for (int n = 1; n <= 4; ++n)
+        link(n).setValue(sources[n - 1].value);
     QTest::mouseClick(links->directModeButton(), Qt::LeftButton);
     EXPECT_EQ(directMode().value().toUInt(), 1u);
     EXPECT_EQ(links->directModeButton()->text(), "On");
@@ -174,8 +198,24 @@ TEST_F(QuembraInOutTab, DirectModeDisablesTheSourcesAndHighlightsTheLinkLabels)
         EXPECT_EQ(links->outputLabel(i)->text(), QStringLiteral("D%1").arg(i + 1));
     }
     saveShot(tab.get(), QStringLiteral("quembra-inout-direct"));
-    const QImage drawn = links->sourceButton(2)->grab().toImage();
-    EXPECT_FALSE(drawn.isNull());
+
+    // Disabled, a source button shows its link output's name in place of its source:
+    // its picture is that of an enabled button choosing that name, and not that of one
+    // choosing its source.
+    for (int i = 0; i < AESLinkOutputWidget::linkOutputs; ++i) {
+        DirectBtn* button = links->sourceButton(i);
+        DirectBtn named(nullptr, i, button->size());
+        DirectBtn sourced(nullptr, i, button->size());
+        for (DirectBtn* reference : {&named, &sourced})
+            reference->setFont(button->font());
+        named.onDirectClicked(i, 'D', i);
+        sourced.onDirectClicked(i, sources[i].kind, sources[i].number);
+        ASSERT_EQ(named.sourceText(), QStringLiteral("D%1").arg(i + 1));
+        const QColor fill = named.grab().toImage().pixelColor(named.width() / 2, 2);
+        const QImage shown = sourcePicture(*button, fill);
+        EXPECT_TRUE(shown == sourcePicture(named, fill)) << "D" << i + 1;
+        EXPECT_FALSE(shown == sourcePicture(sourced, fill)) << "D" << i + 1 << " paints its source";
+    }
 
     // The amplifier switching it off.
     directMode().setValue(0);
