@@ -232,7 +232,8 @@ void DirectBtn::mousePressEvent(QMouseEvent*)
 void DirectBtn::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect textRect = rect().translated(textOffsetX, textOffsetY);
+    // Inset on both sides, so that the bold source stays clear of the outline.
+    const QRect textRect = rect().adjusted(textOffsetX, textOffsetY, -textOffsetX, 0);
     if (isEnabled()) {
         painter.setPen(Qt::black);
         painter.fillRect(rect(), buttonFill);
