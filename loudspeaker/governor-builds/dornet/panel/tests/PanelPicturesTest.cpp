@@ -6,10 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
 const uint16_t picWhite = 0xFFFF, picBlack = 0x0000, picOrange = 0xFB62, picRed = 0xF800;
+const uint16_t picGreen = 0x07E0, picGrey = 0x8410;
+
+// The array function once discovery has finished, holding no settings.
+const UIVelmaricMenuLink picDiscovered = {[] { return uint8_t(4); }, nullptr, nullptr, nullptr, nullptr};
 
 // The screens as the panel model shows them once the step has drawn them,
 // each also written as a PNG for a person (into SONOPLEXIS_SCREENSHOTS when
@@ -21,6 +27,30 @@ protected:
         manager().SwitchTo(SCREEN_MENU);
         manager().SwitchTo(screen);
         run(5);
+    }
+    void TearDown() override
+    {
+        UI_SetVelmaricMenuLink(nullptr);
+        PanelHarness::TearDown();
+    }
+    // The list dialog's four separators, one pixel high from x 1 to 113,
+    // nothing beside or below them.
+    void expectSeparators(const char* when)
+    {
+        for (int y : {63, 79, 95, 111}) {
+            EXPECT_EQ(colours(1, y, 113, 1), (std::map<uint16_t, size_t>{{picGrey, 113}})) << when << ", y " << y;
+            EXPECT_NE(pixel(114, y), picGrey) << when << ", y " << y;
+            EXPECT_EQ(colours(1, y + 1, 113, 1).count(picGrey), 0u) << when << ", y " << y;
+        }
+    }
+    // The texts of the dialog's five rows, names and values.
+    std::vector<std::string> rowTexts(bool values)
+    {
+        std::vector<std::string> texts;
+        const InputDialogScreen& dialog = manager().inputDialog;
+        for (int row = 0; row < InputDialogScreen::ROWS; ++row)
+            texts.push_back(UI_LabelText(values ? dialog.Value(row) : dialog.Name(row)));
+        return texts;
     }
 };
 
@@ -61,12 +91,11 @@ TEST_F(PanelPicturesTest, LevelDelayAndStatusShowTheirLabels)
 
 TEST_F(PanelPicturesTest, TheMenuDrawsItsRowsHighlightAndScrollMarks)
 {
-    const uint16_t green = 0x07E0;
     show(SCREEN_MENU);
     EXPECT_TRUE(inked(1, 25, 99, 22, picRed)) << "Input, highlighted";
     for (int row = 2; row <= 6; ++row)
         EXPECT_TRUE(inked(1, uint16_t(25 + 22 * (row - 1)), 99, 22, picWhite)) << "row " << row;
-    EXPECT_TRUE(inked(113, 135, 10, 22, green)) << "the down mark";
+    EXPECT_TRUE(inked(113, 135, 10, 22, picGreen)) << "the down mark";
     EXPECT_EQ(colours(113, 25, 10, 44), (std::map<uint16_t, size_t>{{picBlack, size_t(10 * 44)}}));
     savePicture("menu-main");
 
@@ -74,7 +103,7 @@ TEST_F(PanelPicturesTest, TheMenuDrawsItsRowsHighlightAndScrollMarks)
         manager().EncoderInc();
     run(5);
     EXPECT_TRUE(inked(1, 135, 99, 22, picRed)) << "Back, highlighted";
-    EXPECT_TRUE(inked(113, 25, 10, 22, green)) << "the up mark at row 1";
+    EXPECT_TRUE(inked(113, 25, 10, 22, picGreen)) << "the up mark at row 1";
     EXPECT_EQ(colours(113, 135, 10, 22), (std::map<uint16_t, size_t>{{picBlack, size_t(10 * 22)}}));
     savePicture("menu-main-at-back");
 
@@ -84,12 +113,12 @@ TEST_F(PanelPicturesTest, TheMenuDrawsItsRowsHighlightAndScrollMarks)
     run(5);
     EXPECT_TRUE(inked(1, 25, 126, 22, picBlack, picWhite)) << "the title bar";
     EXPECT_TRUE(inked(1, 47, 99, 22, picRed)) << "None, highlighted";
-    EXPECT_TRUE(inked(113, 135, 10, 22, green));
+    EXPECT_TRUE(inked(113, 135, 10, 22, picGreen));
     EXPECT_EQ(colours(113, 47, 10, 22), (std::map<uint16_t, size_t>{{picBlack, size_t(10 * 22)}}));
     savePicture("menu-input");
 }
 
-TEST_F(PanelPicturesTest, TheDialogsDrawTheirValuesButtonsAndSeparators)
+TEST_F(PanelPicturesTest, TheDialogsDrawTheirValuesAndButtons)
 {
     ASSERT_EQ(PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 15, 75, 0), 1);
     show(SCREEN_MENU);
@@ -105,33 +134,6 @@ TEST_F(PanelPicturesTest, TheDialogsDrawTheirValuesButtonsAndSeparators)
     EXPECT_NE(pixel(70, 146), picBlack) << "inside the bar's 66 %";
     EXPECT_EQ(pixel(90, 146), picBlack) << "past it";
     savePicture("dialog-brightness");
-
-    InputDialogScreen& list = manager().inputDialog;
-    list.Clear();
-    list.SetTitle("Set Params");
-    for (const char* name : {"Input", "Voicing", "Start", "End"}) {
-        InputDialogField field;
-        field.name = name;
-        field.kind = InputDialogField::FloatKind();
-        field.precision = 1;
-        field.unit = "m";
-        field.value = InputDialogField::FromFloat(5.0f);
-        list.fields.push_back(field);
-    }
-    manager().SwitchTo(SCREEN_INPUT_DIALOG);
-    run(5);
-    EXPECT_TRUE(inked(4, 25, 120, 22, picBlack, picWhite)) << "the title";
-    EXPECT_TRUE(inked(1, 48, 56, 14, picOrange)) << "a name";
-    EXPECT_TRUE(inked(57, 48, 56, 14, picRed)) << "the selected value";
-    EXPECT_TRUE(inked(71, 64, 42, 14, picWhite)) << "another value";
-    // One pixel high from x 1 to 113, nothing beside or below.
-    for (int y : {63, 79, 95, 111}) {
-        EXPECT_EQ(colours(1, y, 113, 1), (std::map<uint16_t, size_t>{{0x8410, 113}})) << y;
-        EXPECT_NE(pixel(114, y), 0x8410) << y;
-        EXPECT_EQ(colours(1, y + 1, 113, 1).count(0x8410), 0u) << y;
-    }
-    EXPECT_TRUE(inked(4, 135, 48, 22, picWhite)) << "OK";
-    savePicture("dialog-set-params");
 
     ConfirmDialogScreen& confirm = manager().confirmDialog;
     const bool okOnly[] = {false, true};
@@ -166,6 +168,69 @@ TEST_F(PanelPicturesTest, TheDialogsDrawTheirValuesButtonsAndSeparators)
         EXPECT_TRUE(inked(4, 69, 120, 22, picWhite, 0x8000)) << "PROTECT or ERROR";
         savePicture(alert == SCREEN_ALERT ? "alert" : "hw-error");
     }
+}
+
+// "Set Params" as the user reaches it, through "Velmaric" and "Set
+// Coverage": the eight fields, five rows at a time.
+TEST_F(PanelPicturesTest, SetParamsDrawsItsEightFieldsFiveRowsAtATime)
+{
+    UI_SetVelmaricMenuLink(&picDiscovered);
+    show(SCREEN_MENU);
+    for (int i = 0; i < 4; ++i)
+        manager().EncoderInc();
+    manager().EncoderSW();
+    manager().EncoderSW();
+    run(5);
+    InputDialogScreen& dialog = manager().inputDialog;
+    ASSERT_EQ(manager().GetCurrentId(), SCREEN_INPUT_DIALOG);
+    ASSERT_EQ(dialog.fields.size(), 8u);
+    EXPECT_STREQ(UI_LabelText(dialog.Title()), "Set Params");
+    EXPECT_EQ(rowTexts(false), (std::vector<std::string>{"Input", "Voicing", "Array", "Btm Height", "Venue"}));
+    const std::vector<std::string> values = rowTexts(true);
+    EXPECT_EQ(std::vector<std::string>(values.begin() + 1, values.end()),
+              (std::vector<std::string>{"None", "", "3.0 m", ""}));
+    EXPECT_TRUE(inked(4, 25, 120, 22, picBlack, picWhite)) << "the title";
+    for (int row = 0; row < InputDialogScreen::ROWS; ++row)
+        EXPECT_TRUE(inked(1, 48 + 16 * row, 56, 14, picOrange)) << "name " << row;
+    EXPECT_TRUE(inked(57, 48, 56, 14, picRed)) << "the input, selected";
+    EXPECT_TRUE(inked(71, 64, 42, 14, picWhite)) << "None";
+    EXPECT_TRUE(inked(71, 96, 42, 14, picWhite)) << "3.0 m";
+    for (int heading : {2, 4})
+        EXPECT_EQ(colours(57, 48 + 16 * heading, 56, 14), (std::map<uint16_t, size_t>{{picBlack, size_t(56 * 14)}}))
+            << "a heading has no value, row " << heading;
+    EXPECT_EQ(colours(115, 48, 10, 10), (std::map<uint16_t, size_t>{{picBlack, 100}})) << "nothing above";
+    EXPECT_TRUE(inked(115, 112, 10, 10, picGreen)) << "more below";
+    EXPECT_TRUE(inked(4, 135, 48, 22, picWhite)) << "OK";
+    EXPECT_TRUE(inked(52, 135, 72, 22, picWhite)) << "CANCEL";
+    expectSeparators("opened");
+    savePicture("dialog-set-params");
+
+    // Down past both headings to the last field: the window follows it.
+    for (int i = 0; i < 5; ++i)
+        manager().EncoderInc();
+    run(5);
+    ASSERT_EQ(dialog.selected, 7);
+    EXPECT_EQ(dialog.top, 3);
+    EXPECT_EQ(rowTexts(false), (std::vector<std::string>{"Btm Height", "Venue", "Start", "End", "Ear Height"}));
+    EXPECT_EQ(rowTexts(true), (std::vector<std::string>{"3.0 m", "", "5.0 m", "15.0 m", "Seated"}));
+    for (int row = 0; row < InputDialogScreen::ROWS; ++row)
+        EXPECT_TRUE(inked(1, 48 + 16 * row, 56, 14, picOrange)) << "name " << row;
+    EXPECT_TRUE(inked(57, 112, 56, 14, picRed)) << "Seated, selected";
+    EXPECT_TRUE(inked(71, 48, 42, 14, picWhite)) << "3.0 m, no longer selected";
+    EXPECT_TRUE(inked(115, 48, 10, 10, picGreen)) << "more above";
+    EXPECT_EQ(colours(115, 112, 10, 10), (std::map<uint16_t, size_t>{{picBlack, 100}})) << "nothing below";
+    expectSeparators("scrolled");
+    savePicture("dialog-set-params-at-ear-height");
+
+    // Editing lights the row's name and steps its value.
+    manager().EncoderSW();
+    manager().EncoderInc();
+    run(5);
+    EXPECT_EQ(dialog.fields[7].Text(true), "Standing");
+    EXPECT_TRUE(inked(1, 112, 56, 14, picWhite)) << "Ear Height, edited";
+    EXPECT_TRUE(inked(57, 112, 56, 14, picRed)) << "Standing";
+    expectSeparators("edited");
+    savePicture("dialog-set-params-editing");
 }
 
 TEST_F(PanelPicturesTest, DebugAboutAndSelfPagesDrawWhereTheirObjectsLie)
