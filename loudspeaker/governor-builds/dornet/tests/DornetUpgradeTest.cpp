@@ -1,22 +1,72 @@
 #include "governor-builds/dornet/DornetUpgrade.h"
 #include "governor-builds/dornet/tests/DornetUpgradeHarness.h"
+#include "governor/MainWake.h"
 #include "governor/tests/PayloadWords.h"
 #include "governor/tests/UpgradePackages.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 const char dspFile[] = "/var/tmp/DSP_1234.ldr";
 const char dspInstalled[] = "/home/user/DornetGovernorApp/DSP_1234.ldr";
 const uint32_t flashStart = 0x00020000;
+
+// The main loop's wake event traded for a full pipe: the next thread that
+// signals the loop waits in its signal until released, so that a test can
+// act between two steps of a thread that wakes the loop on its way.
+class WakeHeld {
+public:
+    WakeHeld()
+    {
+        opened_ = MAIN_WakeDescriptor() < 0;
+        MAIN_WakeOpen();
+        wake_ = MAIN_WakeDescriptor();
+        saved_ = dup(wake_);
+        EXPECT_EQ(pipe(ends_), 0);
+        // Filled without blocking, then left blocking for the signal.
+        fcntl(ends_[1], F_SETFL, O_NONBLOCK);
+        const char filler[4096] = {};
+        while (write(ends_[1], filler, sizeof filler) > 0) {
+        }
+        while (write(ends_[1], filler, 1) > 0) {
+        }
+        fcntl(ends_[1], F_SETFL, 0);
+        fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+        dup2(ends_[1], wake_);
+    }
+    ~WakeHeld()
+    {
+        release();
+        dup2(saved_, wake_);
+        close(saved_);
+        close(ends_[0]);
+        close(ends_[1]);
+        if (opened_)
+            MAIN_WakeClose();
+    }
+    // Room for the held signal and many more.
+    void release()
+    {
+        char taken[4096];
+        (void)!read(ends_[0], taken, sizeof taken);
+    }
+
+private:
+    bool opened_ = false;
+    int wake_ = -1;
+    int saved_ = -1;
+    int ends_[2] = {-1, -1};
+};
 
 class DornetUpgrade : public DornetUpgradeHarness {
 protected:
@@ -260,7 +310,8 @@ TEST_F(DornetUpgrade, ADspImageIsCopiedAndStartedOnAllThreeLinks)
     }
 }
 
-// A link whose start fails leaves the links after it unstarted.
+// A link whose start fails leaves the links after it unstarted: one busy
+// with an image of its own, or one that finds the image gone.
 TEST_F(DornetUpgrade, WhenTheSecondLinkCannotStartTheThirdIsNotStarted)
 {
     root_.write("/var/tmp/Other.ldr", image(flashStart, 10));
@@ -272,6 +323,33 @@ TEST_F(DornetUpgrade, WhenTheSecondLinkCannotStartTheThirdIsNotStarted)
     std::string printed;
     EXPECT_EQ(processFile(dspFile, &printed), 0) << printed;
     EXPECT_TRUE(UPSM_Running(&g_PortSharc1));
+    EXPECT_FALSE(UPSM_Running(&g_PortSharc3));
+    EXPECT_FALSE(contains(printed, "Sharc Upgrade Started on Port 1:2")) << printed;
+
+    // The installed image removed between the first start and the second:
+    // the first link's start wakes the loop and is held there meanwhile.
+    for (uint32_t dsp = 0; dsp < 3; ++dsp)
+        UPSM_Init(PORTDESC_DspPort(dsp));
+    {
+        WakeHeld held;
+        std::thread remover([&] {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!UPSM_Running(&g_PortSharc1) && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::filesystem::remove(root_.at(dspInstalled));
+            held.release();
+        });
+        EXPECT_EQ(processFile(dspFile, &printed), 0) << printed;
+        remover.join();
+    }
+    EXPECT_TRUE(contains(printed, "Sharc Upgrade Started on Port 1:0 with filename=")) << printed;
+    // The second start is the last one tried: the third is not even asked.
+    const std::string cannotOpen = std::string("Upgrade Start: Cannot open the file ") + dspInstalled + "\n";
+    const size_t first = printed.find(cannotOpen);
+    ASSERT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(cannotOpen, first + 1), std::string::npos) << printed;
+    EXPECT_TRUE(UPSM_Running(&g_PortSharc1));
+    EXPECT_FALSE(UPSM_Running(&g_PortSharc2));
     EXPECT_FALSE(UPSM_Running(&g_PortSharc3));
     EXPECT_FALSE(contains(printed, "Sharc Upgrade Started on Port 1:2")) << printed;
 }
