@@ -432,8 +432,11 @@ void PresetsWidgetQuembra::assignRows(const QuembraSablinkRecord* record)
     static const std::array<const char*, 5> slotNames = {"Model", "HPF", "Voicing", "Size", "Air Loss"};
     std::array<const SpeakerSection*, 5> named{};
     std::vector<const SpeakerSection*> others;
+    // The amplifier stores a value for the first four options only: an option past
+    // them would offer a choice that Apply drops, and could push the speaker count out
+    // of its row.
     const int optionCount = record && record->source ? int(record->source->sections.size()) : 0;
-    for (int id = 0; id < optionCount; ++id) {
+    for (int id = 0; id < std::min(optionCount, ChannelPresetParams::sectionCount); ++id) {
         const SpeakerSection* option = optionOf(record, id);
         if (!option)
             continue;

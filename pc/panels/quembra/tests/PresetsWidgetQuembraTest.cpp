@@ -8,6 +8,7 @@
 #include "model/LinkGroupManager.h"
 #include "model/ProcessorEqualizer.h"
 #include "model/ProcessorLinkGroup.h"
+#include "testing/QtTextPrinters.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -195,6 +196,79 @@ TEST_F(PresetsWidget, RowsTakeTheOptionsByNameThenByIdAndTheRestReadUnused)
     settings->setValue(QStringLiteral("metric"), true);
     WorkspaceSettings::instance()->sendSynchronousChangeMessage();
     EXPECT_EQ(rows[2].combo->itemText(1), QStringLiteral("3 m"));
+}
+
+TEST_F(PresetsWidget, OptionsTheAmplifierStoresNoValueForGetNoRow)
+{
+    // A presets file numbers a speaker's options in order, so a fifth and a sixth take
+    // ids 4 and 5; the amplifier stores four sections and the count (99) only.
+    struct Option
+    {
+        const char* name;
+        int id;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Option> options;
+        std::vector<int> sections;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"ids 4 and 5 past the four sections",
+         {{"HPF", 0}, {"Size", 1}, {"Air Loss", 2}, {"Voicing", 3}, {"Tilt", 4}, {"Model", 5}, {"Parallel", 99}},
+         {1, 1, 1, 1},
+         {"HPF", "Voicing", "Array Size", "Air Loss", "In Parallel"}},
+        {"ids below and above the stored ones",
+         {{"HPF", 0}, {"Model", -1}, {"Voicing", 7}, {"Parallel", 99}},
+         {1, 0, 0, 0},
+         {"HPF", "Unused", "Unused", "Unused", "In Parallel"}},
+    };
+    std::vector<std::unique_ptr<SpeakerPreset>> speakers;
+    int id = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto speaker = std::make_unique<SpeakerPreset>();
+        speaker->name = QStringLiteral("Wide");
+        speaker->id = ++id;
+        for (const Option& o : c.options) {
+            SpeakerSection option;
+            option.name = QLatin1String(o.name);
+            option.index = o.id;
+            for (const char* entry : {"e0", "e1", "e2"})
+                option.items.push_back({QLatin1String(entry), int(option.items.size())});
+            speaker->sections.push_back(option);
+        }
+        map().sablinkLibrary().addFromSpeaker(speaker.get(), 0, QuembraSablinkRecord::DeviceAndPresets);
+        speakers.push_back(std::move(speaker));
+        assign(0, id, 1, c.sections);
+        makePanel().show();
+
+        auto titles = [this] {
+            QStringList shown;
+            for (const auto& row : panel->optionRows())
+                shown << row.title->text();
+            return shown;
+        };
+        const auto& rows = panel->optionRows();
+        EXPECT_EQ(titles(), c.titles);
+        for (const auto& row : rows)
+            EXPECT_EQ(row.value->text().isEmpty(), row.title->text() == QLatin1String("Unused"));
+        EXPECT_EQ(rows[4].value->text(), QStringLiteral("e1")) << "the count keeps its row";
+
+        clickEdit();
+        ASSERT_TRUE(panel->isEditing());
+        EXPECT_EQ(titles(), c.titles);
+        for (const auto& row : rows)
+            EXPECT_EQ(row.combo->isVisible(), row.title->text() != QLatin1String("Unused"));
+        EXPECT_EQ(rows[4].combo->currentIndex(), 1);
+        clickEdit();
+        EXPECT_FALSE(panel->isEditing());
+        EXPECT_EQ(speakerCount(0)->value().toInt(), 1) << "an unchanged Apply keeps the count";
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ(section(0, s)->value().toInt(), c.sections[std::size_t(s)]) << s;
+        panel.reset();
+    }
 }
 
 TEST_F(PresetsWidget, ViewAndEditModesShowWhatTheChannelHolds)
