@@ -153,8 +153,12 @@ void DanteRoutingWidget::refreshRouting()
         showDeviceRouting(device);
         return;
     }
-    for (DanteChannelRow& entry : rows)
+    // Nothing is known of the module's subscriptions any more.
+    for (DanteChannelRow& entry : rows) {
+        entry.txDevice.clear();
+        entry.txChannel.clear();
         entry.routingEdit->clear();
+    }
 }
 
 void DanteRoutingWidget::showDeviceRouting(DanteDevice* device)
@@ -186,7 +190,8 @@ void DanteRoutingWidget::showRowRouting(int row, const QString& txDevice, const 
         entry.routingEdit->setText(danteNoRouting);
         return;
     }
-    const QPalette& colours = entry.routingEdit->palette();
+    // The tab's palette: the edit's own takes the colours of the style sheet set here.
+    const QPalette& colours = palette();
     const QPalette::ColorGroup group = layerRunning ? QPalette::Active : QPalette::Disabled;
     const QColor background = colours.color(group, QPalette::Base);
     const QColor text = layerRunning && deviceMissing ? QColor(Qt::red) : colours.color(group, QPalette::Text);
@@ -223,6 +228,17 @@ void DanteRoutingWidget::processorChanged(const node::BaseNode::Notice& notice)
 
 void DanteRoutingWidget::danteStopped()
 {
+    // The worker forgets every device as it ends, before its listeners hear of the
+    // stop: the routing last seen stays in view, in the colours of a layer that is down.
+    DanteManager* manager = DanteManager::instance();
+    if (manager && !manager->findDeviceByName(danteDeviceName())) {
+        for (int i = 0; i < danteRows; ++i) {
+            const DanteChannelRow& entry = rows[size_t(i)];
+            if (!entry.txDevice.isEmpty())
+                showRowRouting(i, entry.txDevice, entry.txChannel, false, false);
+        }
+        return;
+    }
     refreshRouting();
 }
 

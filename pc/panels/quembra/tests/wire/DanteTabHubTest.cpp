@@ -1,9 +1,10 @@
 // The "Dante" tab of an amplifier bound to the simulated one, whose Dante module
 // (named otherwise than by its MAC address) and a mixing desk are peers on a
 // simulated Dante hub in the test process: what the tab shows of the module's
-// subscriptions and the routing requests its pop-up sends, and the module's inputs
-// the "Routing" tab offers.
+// subscriptions, also while the network is disconnected, and the routing requests
+// its pop-up sends, and the module's inputs the "Routing" tab offers.
 #include "conmon/ConMonClientInternal.h"
+#include "core/TextFunctions.h"
 #include "devices/dante/DanteDevice.h"
 #include "devices/dante/DanteManager.h"
 #include "devices/dante/DanteManagerPrivate.h"
@@ -24,6 +25,7 @@
 
 #include "QuembraDeviceFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +203,53 @@ TEST_F(QuembraDanteTabOnTheHub, TheModuleIsFoundByItsMacAndShowsItsSubscriptions
     ASSERT_EQ(hubCommand("module Desk tx-channels 48000 01 02").rfind("ok", 0), 0u);
     EXPECT_TRUE(waitUntil([this] { return routingEdit(2)->palette().color(QPalette::Text) == Qt::black; },
                           danteTabHubWaitMs));
+}
+
+TEST_F(QuembraDanteTabOnTheHub, WhileTheNetworkIsDisconnectedTheRoutingTakesTheDisabledColours)
+{
+    subscribeOnTheHub(3, "01");
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            return dante_->getDevice(QLatin1String(danteTabModule))->rxChannels()[2]->subscribedDevice == "Desk";
+        },
+        danteTabHubWaitMs));
+    openTab();
+    // The palette an edit has without the style sheet the tab gives it.
+    const QPalette colours = QApplication::palette(routingEdit(2));
+    auto sheet = [&colours](QPalette::ColorGroup group) {
+        return QStringLiteral("background-color:%1;color:%2;")
+            .arg(colorToRgbString(colours.color(group, QPalette::Base)),
+                 colorToRgbString(colours.color(group, QPalette::Text)));
+    };
+    ASSERT_NE(sheet(QPalette::Active), sheet(QPalette::Disabled)) << "the palette tells the two apart";
+    EXPECT_EQ(routingEdit(2)->styleSheet(), sheet(QPalette::Active));
+    const QColor activeBase = colours.color(QPalette::Active, QPalette::Base);
+    const QColor disabledBase = colours.color(QPalette::Disabled, QPalette::Base);
+    auto filledWith = [this](const QColor& colour) {
+        const QImage frame = routingEdit(2)->grab().toImage();
+        return frame.pixelColor(frame.width() - 4, frame.height() / 2) == colour;
+    };
+    EXPECT_TRUE(filledWith(activeBase));
+
+    // What the network menu's disconnect does: the worker ends and every device it
+    // reported is forgotten.
+    dante_->disconnectNetwork();
+    ASSERT_FALSE(dante_->isWorkerRunning());
+    EXPECT_EQ(routingEdit(2)->styleSheet(), sheet(QPalette::Disabled));
+    EXPECT_EQ(routingEdit(2)->text(), "Desk => 01") << "the last routing known stays in view";
+    EXPECT_EQ(routingEdit(0)->text(), "---");
+    EXPECT_TRUE(filledWith(disabledBase)) << "the disabled Base is what the edit paints";
+    // Nothing the stop left behind turns them back.
+    QTest::qWait(300);
+    EXPECT_EQ(routingEdit(2)->styleSheet(), sheet(QPalette::Disabled));
+
+    // Connected again, the module's routing comes back in the active colours.
+    dante_->connectNetwork();
+    EXPECT_TRUE(waitUntil(
+        [&] { return routingEdit(2)->text() == "Desk => 01" && routingEdit(2)->styleSheet() == sheet(QPalette::Active); },
+        danteTabHubWaitMs))
+        << routingEdit(2)->text().toStdString() << " " << routingEdit(2)->styleSheet().toStdString();
+    EXPECT_TRUE(filledWith(activeBase));
 }
 
 TEST_F(QuembraDanteTabOnTheHub, ThePencilsPopUpSubscribesAndDisconnects)
