@@ -195,8 +195,8 @@ void DanteRoutingWidget::showRowRouting(int row, const QString& txDevice, const 
     const QPalette::ColorGroup group = layerRunning ? QPalette::Active : QPalette::Disabled;
     const QColor background = colours.color(group, QPalette::Base);
     const QColor text = layerRunning && deviceMissing ? QColor(Qt::red) : colours.color(group, QPalette::Text);
-    entry.routingEdit->setStyleSheet(
-        QStringLiteral("background-color:%1;color:%2;").arg(colorToRgbString(background), colorToRgbString(text)));
+    entry.background = background;
+    setRowStyle(entry, text);
     entry.txChannel = txChannel;
     entry.routingEdit->setText(QStringLiteral("%1 => %2").arg(txDevice, txChannel));
 }
@@ -257,7 +257,15 @@ void DanteRoutingWidget::setRowTextColour(const DanteDevice* device, const QColo
         QPalette colours = entry.routingEdit->palette();
         colours.setColor(QPalette::Text, colour);
         entry.routingEdit->setPalette(colours);
+        // The row's style sheet names its text colour, which a palette alone cannot override.
+        setRowStyle(entry, colour);
     }
+}
+
+void DanteRoutingWidget::setRowStyle(DanteChannelRow& entry, const QColor& text)
+{
+    entry.routingEdit->setStyleSheet(QStringLiteral("background-color:%1;color:%2;")
+                                         .arg(colorToRgbString(entry.background), colorToRgbString(text)));
 }
 
 void DanteRoutingWidget::deviceAdded(DanteDevice* device)

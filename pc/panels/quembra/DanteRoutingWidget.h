@@ -42,6 +42,8 @@ struct DanteChannelRow
     // What feeds the channel; empty when nothing does.
     QString txDevice;
     QString txChannel;
+    // The ground the routing is shown on, kept for a later change of its text's colour.
+    QColor background;
 };
 
 // The "Dante" tab of a Quembra amplifier: the names of its eight Dante receive
@@ -92,6 +94,7 @@ private:
     bool routingAvailable() const;
     QString boundDanteName() const;
     void setRowTextColour(const DanteDevice* device, const QColor& colour);
+    void setRowStyle(DanteChannelRow& entry, const QColor& text);
     QuembraDataMap* liveMap() const { return dataMap; }
 
     QPointer<QuembraProcessor> processor;

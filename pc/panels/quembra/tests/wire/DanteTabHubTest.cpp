@@ -198,6 +198,8 @@ TEST_F(QuembraDanteTabOnTheHub, TheModuleIsFoundByItsMacAndShowsItsSubscriptions
     ASSERT_EQ(hubCommand("remove Desk").rfind("ok", 0), 0u);
     ASSERT_TRUE(waitUntil([this] { return routingEdit(2)->palette().color(QPalette::Text) == Qt::red; },
                           danteTabHubWaitMs));
+    EXPECT_TRUE(routingEdit(2)->styleSheet().contains(QStringLiteral("color:rgb(255,0,0);")))
+        << "the row's style sheet would paint over the palette's red: " << routingEdit(2)->styleSheet().toStdString();
     peers_.push_back(std::make_unique<sim::SimDanteController>(hub_.port(), danteTabDesk));
     ASSERT_TRUE(peers_.back()->connected());
     ASSERT_EQ(hubCommand("module Desk tx-channels 48000 01 02").rfind("ok", 0), 0u);
