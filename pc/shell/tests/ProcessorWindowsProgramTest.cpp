@@ -1,7 +1,12 @@
-// The control windows of the running program's Quembra and Haverstrand amplifiers,
-// each bound to the simulated amplifier of its family: opened from the explorer,
-// the connection light follows the link and its traffic, the Quembra meters follow
-// the amplifier's status, and the light turns red once the amplifier is gone.
+// The control windows of the running program's Tovra, Quembra and Haverstrand
+// amplifiers, each bound to the simulated amplifier of its family: opened from the
+// explorer, the connection light follows the link and its traffic, the Quembra
+// meters and power button follow the amplifier's status, and the light turns red
+// once the amplifier is gone.
+#include "devices/haverstrand/HaverstrandDevice.h"
+#include "devices/tarix/OnlineDevice.h"
+#include "devices/tarix/OnlineDeviceManager.h"
+#include "devices/tarix/TarixClock.h"
 #include "panels/AudioLabelledMeter.h"
 #include "panels/AudioMeterBank.h"
 #include "panels/AudioMeterWidget.h"
@@ -18,6 +23,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -27,6 +33,12 @@ using namespace zok::testing;
 // Time for a link the amplifier no longer answers to be given up: the Quembra one
 // after its heartbeats have gone for 8.5 s, the Haverstrand one when its socket closes.
 constexpr int windowsLostLinkMs = 40000;
+// Past the 6 s without a reply after which the Tarix link is given up; the link's
+// clock is moved on by that much rather than waited for.
+constexpr double tarixSilentSeconds = 7.0;
+// The power button's disc: green while the amplifier is on, red while it is off.
+const QColor powerOnDisc(145, 210, 145);
+const QColor powerOffDisc(210, 145, 145);
 // A Quembra speaker status group: fourteen floats and bytes, of which entries 12 and
 // 13 are the two limiters' reductions.
 constexpr int speakerEntries = 14;
@@ -48,6 +60,17 @@ QString quembraSpeakerStatusHex(float firstReduction, float secondReduction)
                                                          : 0.0f);
     }
     return QString::fromLatin1(bytes.toHex());
+}
+
+// The pixels of a grab that have the colour, ignoring alpha.
+int pixelsOfColour(QWidget* widget, const QColor& colour)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb();
+    return count;
 }
 
 class ProcessorWindowsInTheProgram : public ProcessorItemsInTheProgram
@@ -82,6 +105,18 @@ protected:
     {
         return light->lightColour() == Qt::darkGreen || light->lightColour() == Qt::green;
     }
+
+    // The link's traffic flashes the light green; between flashes it is dark green.
+    // Each grab follows its check with no event in between, so no flash starts or
+    // ends before it.
+    static void expectFlashOnTraffic(const ProcessorDialog* dialog)
+    {
+        const ProcessorStatusItem* light = lightOf(dialog);
+        ASSERT_TRUE(runEventLoopUntil([&] { return light->isActive(); }, itemWaitMs)) << "a flash on traffic";
+        EXPECT_EQ(shownLight(dialog).rgb(), QColor(Qt::green).rgb());
+        ASSERT_TRUE(runEventLoopUntil([&] { return !light->isActive(); }, itemWaitMs));
+        EXPECT_EQ(shownLight(dialog).rgb(), QColor(Qt::darkGreen).rgb());
+    }
 };
 
 TEST_F(ProcessorWindowsInTheProgram, TheQuembraWindowsLightAndMetersFollowTheAmplifier)
@@ -96,12 +131,8 @@ TEST_F(ProcessorWindowsInTheProgram, TheQuembraWindowsLightAndMetersFollowTheAmp
     ASSERT_TRUE(runEventLoopUntil([&] { return connectedColour(light); }, itemWaitMs))
         << light->lightColour().name().toStdString();
 
-    // The heartbeats flash it green; between them it is dark green.
-    EXPECT_TRUE(runEventLoopUntil([&] { return light->isActive(); }, itemWaitMs)) << "a flash on traffic";
-    EXPECT_EQ(light->lightColour(), QColor(Qt::green));
-    ASSERT_TRUE(runEventLoopUntil([&] { return !light->isActive(); }, itemWaitMs));
-    EXPECT_EQ(light->lightColour(), QColor(Qt::darkGreen));
-    EXPECT_EQ(shownLight(dialog).rgb(), QColor(Qt::darkGreen).rgb());
+    // The heartbeats flash it.
+    ASSERT_NO_FATAL_FAILURE(expectFlashOnTraffic(dialog));
 
     // The amplifier's status: each input meter shows the input its channel routes, each
     // output meter its output level.
@@ -135,37 +166,92 @@ TEST_F(ProcessorWindowsInTheProgram, TheQuembraWindowsLightAndMetersFollowTheAmp
         [&] { return bank->meter(5)->meter()->secondLevel() == 42.0 && bank->meter(6)->meter()->secondLevel() == 40.0; },
         itemWaitMs))
         << bank->meter(5)->meter()->secondLevel() << " " << bank->meter(6)->meter()->secondLevel();
-    saveShot(dialog, QStringLiteral("processor-dialog-quembra-online"));
 
-    // The amplifier goes away: red once its link is given up.
+    // The amplifier switched on and off at its own side: the power button's disc
+    // follows, from the off it shows at first.
+    PowerButton* power = dialog->metersTitleBar()->powerSwitch();
+    ASSERT_TRUE(power);
+    EXPECT_TRUE(power->isEnabled());
+    EXPECT_TRUE(runEventLoopUntil([&] { return pixelsOfColour(power, powerOffDisc) > 20; }, itemWaitMs));
+    ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/pwron_cmd 01")));
+    EXPECT_TRUE(runEventLoopUntil([&] { return pixelsOfColour(power, powerOnDisc) > 20; }, itemWaitMs));
+    EXPECT_EQ(pixelsOfColour(power, powerOffDisc), 0);
+    saveShot(dialog, QStringLiteral("processor-dialog-quembra-online"));
+    ASSERT_TRUE(quembra->command(QStringLiteral("store ampli/pwron_cmd 00")));
+    EXPECT_TRUE(runEventLoopUntil([&] { return pixelsOfColour(power, powerOffDisc) > 20; }, itemWaitMs));
+    EXPECT_EQ(pixelsOfColour(power, powerOnDisc), 0);
+
+    // The amplifier goes away: red once its link is given up, and the power button
+    // shows only its image.
     quembra.reset();
     EXPECT_TRUE(runEventLoopUntil([&] { return light->lightColour() == Qt::red; }, windowsLostLinkMs))
         << light->lightColour().name().toStdString();
     EXPECT_EQ(shownLight(dialog).rgb(), QColor(Qt::red).rgb());
+    EXPECT_TRUE(runEventLoopUntil([&] { return !power->isEnabled(); }, itemWaitMs));
+    EXPECT_EQ(pixelsOfColour(power, powerOnDisc) + pixelsOfColour(power, powerOffDisc), 0);
     saveShot(dialog, QStringLiteral("processor-dialog-quembra-lost"));
     dialog->close();
 }
 
-TEST_F(ProcessorWindowsInTheProgram, TheHaverstrandWindowsLightFollowsTheAmplifier)
+// The Tarix link flashes the light on its traffic; the Haverstrand link has no
+// traffic signal, so connected its light stays dark green.
+TEST_F(ProcessorWindowsInTheProgram, TheTovraAndHaverstrandWindowsLightsFollowTheirAmplifiers)
 {
     ASSERT_TRUE(runEventLoopUntil([&] { return allAttached(); }, itemWaitMs)) << states().toStdString();
-    Processor* stageLeft = processors[2];
-    ProcessorDialog* dialog = openFromExplorer(stageLeft, QStringLiteral("context-menu-haverstrand-amplifier"));
-    ASSERT_TRUE(dialog) << openWindows().toStdString();
-    EXPECT_TRUE(dialog->pageButtons()->tabButton(0)->isChecked());
-    ProcessorStatusItem* light = lightOf(dialog);
-    EXPECT_EQ(light->watchedHaverstrandDevice(), HaverstrandDeviceManager::instance()->findDevice(haverstrandProgramSerial));
-    // The Haverstrand link has no traffic signal: connected, it stays dark green.
-    ASSERT_TRUE(runEventLoopUntil([&] { return light->lightColour() == Qt::darkGreen; }, itemWaitMs))
-        << light->lightColour().name().toStdString();
-    EXPECT_EQ(shownLight(dialog).rgb(), QColor(Qt::darkGreen).rgb());
-    saveShot(dialog, QStringLiteral("processor-dialog-haverstrand-online"));
+    const struct
+    {
+        const char* family;
+        Processor* processor;
+        QObject* device;
+        // Pages under tabs, or one page.
+        bool tabbed;
+        bool flashes;
+        std::function<void()> stop;
+        int lostLinkMs;
+    } amplifiers[] = {
+        // Stopped, and silent past the time its link is given up.
+        {"tovra", processors[0], OnlineDeviceManager::instance()->findTarixDevice(tarixProgramMac), false, true,
+         [this] {
+             tarix.reset();
+             tarix::advanceClock(tarixSilentSeconds);
+         },
+         itemWaitMs},
+        {"haverstrand", processors[2], HaverstrandDeviceManager::instance()->findDevice(haverstrandProgramSerial),
+         true, false, [this] { haverstrand.reset(); }, windowsLostLinkMs},
+    };
+    for (const auto& amplifier : amplifiers) {
+        SCOPED_TRACE(amplifier.family);
+        ASSERT_TRUE(amplifier.device);
+        ProcessorDialog* dialog =
+            openFromExplorer(amplifier.processor, QStringLiteral("context-menu-%1-amplifier").arg(amplifier.family));
+        ASSERT_TRUE(dialog) << openWindows().toStdString();
+        ProcessorTabBar* tabs = dialog->pageButtons();
+        EXPECT_EQ(tabs != nullptr, amplifier.tabbed);
+        if (tabs) {
+            EXPECT_TRUE(tabs->tabButton(0)->isChecked());
+        }
+        ProcessorStatusItem* light = lightOf(dialog);
+        const QObject* watched = light->watchedTarixDevice();
+        if (!watched)
+            watched = light->watchedHaverstrandDevice();
+        EXPECT_EQ(watched, amplifier.device);
+        ASSERT_TRUE(runEventLoopUntil([&] { return connectedColour(light); }, itemWaitMs))
+            << light->lightColour().name().toStdString();
+        if (amplifier.flashes) {
+            ASSERT_NO_FATAL_FAILURE(expectFlashOnTraffic(dialog));
+        } else {
+            ASSERT_TRUE(runEventLoopUntil([&] { return light->lightColour() == Qt::darkGreen; }, itemWaitMs))
+                << light->lightColour().name().toStdString();
+            EXPECT_EQ(shownLight(dialog).rgb(), QColor(Qt::darkGreen).rgb());
+        }
+        saveShot(dialog, QStringLiteral("processor-dialog-%1-online").arg(amplifier.family));
 
-    haverstrand.reset();
-    EXPECT_TRUE(runEventLoopUntil([&] { return light->lightColour() == Qt::red; }, windowsLostLinkMs))
-        << light->lightColour().name().toStdString();
-    EXPECT_EQ(shownLight(dialog).rgb(), QColor(Qt::red).rgb());
-    dialog->close();
+        amplifier.stop();
+        EXPECT_TRUE(runEventLoopUntil([&] { return light->lightColour() == Qt::red; }, amplifier.lostLinkMs))
+            << light->lightColour().name().toStdString();
+        EXPECT_EQ(shownLight(dialog).rgb(), QColor(Qt::red).rgb());
+        dialog->close();
+    }
 }
 
 } // namespace
