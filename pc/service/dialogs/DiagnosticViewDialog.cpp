@@ -188,6 +188,7 @@ void DiagnosticViewDialog::forgetDanteDevice()
     device->removeListener(this);
     stopLogoSync();
     notesJob.release();
+    notesSaving = false;
     qDeleteAll(findChildren<LogWidget*>());
     device = nullptr;
 }
@@ -236,8 +237,7 @@ bool DiagnosticViewDialog::eventFilter(QObject* watched, QEvent* event)
 
 void DiagnosticViewDialog::closeEvent(QCloseEvent* event)
 {
-    auto* worker = notesJob.current<NotesWorker>();
-    if (worker && notesJob.running() && worker->isSaving()) {
+    if (notesSaving) {
         showThemedMessageBox(QMessageBox::Critical, tr("Notes"),
                              tr("Your notes are still being saved to the device. Please wait."), QMessageBox::Ok,
                              this);

@@ -169,6 +169,9 @@ private:
     ParameterSyncWorker* logoSyncWorker = nullptr;
     bool notesLoadStarted = false;
     bool notesModified = false;
+    // From a save's start until its result is shown: the window stays open meanwhile,
+    // so a failed save is seen while the text is still there to save again.
+    bool notesSaving = false;
     bool ledStateKnown = false;
     bool ledGlobalOn = false;
     MetersWidget* metersWidget = nullptr;

@@ -24,6 +24,7 @@ void DiagnosticViewDialog::saveNotes()
     auto* worker = new NotesWorker(1, device, notesEditor->toPlainText());
     connect(worker, &NotesWorker::saveSuccess, this, &DiagnosticViewDialog::saveSuccessful, Qt::QueuedConnection);
     notesJob.start(worker, &NotesWorker::saveNotes);
+    notesSaving = true;
 }
 
 void DiagnosticViewDialog::loadNotes()
@@ -61,6 +62,7 @@ void DiagnosticViewDialog::loadSuccessful(bool ok, const QString& text)
 void DiagnosticViewDialog::saveSuccessful(bool ok)
 {
     qDebug() << (ok ? "Save Successful" : "Save Failed");
+    notesSaving = false;
     if (!notesEditor)
         return;
     if (ok) {
