@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QThread>
 
 class QCheckBox;
 class QLabel;
@@ -121,6 +122,7 @@ private:
     void showLogoMode();
     // Cancels a logo upload that runs and waits for its end.
     void stopLogoSync();
+    void releaseLogoSync();
     void fitSidebar();
     void fitWindow();
     // Places the button beside the one at the grid's cell, which then spans one column.
@@ -167,6 +169,7 @@ private:
     QPointer<HaverstrandDevice> haverstrandDevice;
     OneShotJob notesJob;
     ParameterSyncWorker* logoSyncWorker = nullptr;
+    QPointer<QThread> logoSyncThread;
     bool notesLoadStarted = false;
     bool notesModified = false;
     // From a save's start until its result is shown: the window stays open meanwhile,

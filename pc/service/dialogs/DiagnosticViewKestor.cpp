@@ -50,11 +50,11 @@ void DiagnosticViewDialog::setUpLogoCombo()
     const LoudspeakerParameterFile* dictionary = kestor->parameterDictionary();
     const LoudspeakerParameterFile::Parameter* logo =
         dictionary ? dictionary->findInSegment(QLatin1String(logoSegment), QLatin1String(logoModeName)) : nullptr;
-    const auto modes = logo ? dictionary->enums.constFind(logo->format) : dictionary->enums.constEnd();
-    if (!logo || modes == dictionary->enums.constEnd()) {
+    if (!logo || !dictionary->enums.contains(logo->format)) {
         area->hide();
         return;
     }
+    const auto modes = dictionary->enums.constFind(logo->format);
     area->show();
     {
         const QSignalBlocker blocker(combo);
@@ -118,14 +118,12 @@ void DiagnosticViewDialog::updateKestorLogoLED(int index)
     connect(logoSyncWorker, &ParameterSyncWorker::syncFinished, this, &DiagnosticViewDialog::completeLogoParamSync,
             Qt::QueuedConnection);
     startOnOwnThread(logoSyncWorker);
+    logoSyncThread = logoSyncWorker->thread();
 }
 
 void DiagnosticViewDialog::completeLogoParamSync(int)
 {
-    if (!logoSyncWorker)
-        return;
-    logoSyncWorker->deleteLater();
-    logoSyncWorker = nullptr;
+    releaseLogoSync();
 }
 
 void DiagnosticViewDialog::stopLogoSync()
@@ -133,10 +131,18 @@ void DiagnosticViewDialog::stopLogoSync()
     if (!logoSyncWorker)
         return;
     logoSyncWorker->cancel();
-    // The job holds the device until it returns.
-    while (logoSyncWorker->running)
-        QThread::msleep(1);
-    logoSyncWorker->deleteLater();
+    releaseLogoSync();
+}
+
+// The worker's thread ends as soon as the job returns, and holds the device until
+// then; a worker left to a thread that has ended would never be deleted later.
+void DiagnosticViewDialog::releaseLogoSync()
+{
+    if (!logoSyncWorker)
+        return;
+    if (logoSyncThread && logoSyncThread != QThread::currentThread())
+        logoSyncThread->wait();
+    delete logoSyncWorker;
     logoSyncWorker = nullptr;
 }
 
