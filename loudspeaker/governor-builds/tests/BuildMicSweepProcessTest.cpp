@@ -142,7 +142,8 @@ TEST_P(BuildMicSweepEveryLine, AStartTakesThreeOperandsAndSendsTheLevelAsAWholeN
         {MANDOLIN_CUSTOM_MICSWEEP, 9},
     };
     for (int dsp = 1; dsp <= (line_.board == Board::YUB ? 2 : 1); ++dsp) {
-        waitFor(5000, [&] { return sweepCommands(dsp).size() >= expected.size(); });
+        // Each start waits out the silent DSP's time-out in the governor's own time.
+        waitFor(30000, [&] { return sweepCommands(dsp).size() >= expected.size(); });
         EXPECT_EQ(sweepCommands(dsp), expected) << "DSP " << dsp << "\n" << governor_->printed();
     }
 }
