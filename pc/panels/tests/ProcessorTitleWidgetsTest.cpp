@@ -3,6 +3,7 @@
 #include "panels/ProcessorMetersTitleBar.h"
 #include "panels/ProcessorStatusItem.h"
 #include "panels/ProcessorTabBar.h"
+#include "testing/GrabbedPixels.h"
 
 #include <QBoxLayout>
 #include <QImage>
@@ -16,17 +17,6 @@
 namespace {
 
 using namespace zok;
-
-// The pixels of a grab that have the colour, ignoring alpha.
-int pixelsOfColour(QWidget* widget, const QColor& colour)
-{
-    const QImage image = widget->grab().toImage();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y).rgb() == colour.rgb();
-    return count;
-}
 
 TEST(ProcessorTabs, TheFirstTabStartsCheckedAndOnlyItKeepsTheColumnAtTheTabWidth)
 {

@@ -15,6 +15,7 @@
 #include "panels/ProcessorTabBar.h"
 #include "shell/tests/ProcessorItemsProgramFixture.h"
 #include "shell/tests/RowMenu.h"
+#include "testing/GrabbedPixels.h"
 #include "testing/ShotFolder.h"
 
 #include <QTest>
@@ -60,17 +61,6 @@ QString quembraSpeakerStatusHex(float firstReduction, float secondReduction)
                                                          : 0.0f);
     }
     return QString::fromLatin1(bytes.toHex());
-}
-
-// The pixels of a grab that have the colour, ignoring alpha.
-int pixelsOfColour(QWidget* widget, const QColor& colour)
-{
-    const QImage image = widget->grab().toImage();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y).rgb() == colour.rgb();
-    return count;
 }
 
 class ProcessorWindowsInTheProgram : public ProcessorItemsInTheProgram
