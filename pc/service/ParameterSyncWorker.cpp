@@ -144,6 +144,13 @@ ParameterSyncWorker* createParameterUploadWorker(zok::DanteDevice* device,
     return worker;
 }
 
+void deleteAfterOwnThread(ParameterSyncWorker* worker, QThread* thread)
+{
+    if (thread && thread != QThread::currentThread())
+        thread->wait();
+    delete worker;
+}
+
 void startOnOwnThread(ParameterSyncWorker* worker)
 {
     auto* thread = new QThread;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRunnable>
 #include <QString>
+#include <QThread>
 
 #include <atomic>
 
@@ -78,5 +79,8 @@ ParameterSyncWorker* createParameterUploadWorker(zok::DanteDevice* device,
 // Runs runSync() once on a new thread, which deletes itself when it ends;
 // the worker stays its creator's.
 void startOnOwnThread(ParameterSyncWorker* worker);
+// Deletes a worker that startOnOwnThread ran, once the thread (null when it has
+// already gone) has ended: a worker left to an ended thread is never deleted later.
+void deleteAfterOwnThread(ParameterSyncWorker* worker, QThread* thread);
 
 Q_DECLARE_METATYPE(zok::ZOKDeviceParameterInterface::TargetParameterMap)

@@ -134,15 +134,12 @@ void DiagnosticViewDialog::stopLogoSync()
     releaseLogoSync();
 }
 
-// The worker's thread ends as soon as the job returns, and holds the device until
-// then; a worker left to a thread that has ended would never be deleted later.
+// The worker's thread ends as soon as the job returns, and holds the device until then.
 void DiagnosticViewDialog::releaseLogoSync()
 {
     if (!logoSyncWorker)
         return;
-    if (logoSyncThread && logoSyncThread != QThread::currentThread())
-        logoSyncThread->wait();
-    delete logoSyncWorker;
+    deleteAfterOwnThread(logoSyncWorker, logoSyncThread);
     logoSyncWorker = nullptr;
 }
 

@@ -296,9 +296,7 @@ void KestorDriverTestWidget::releaseSync()
     if (!syncWorker)
         return;
     // Its thread ends as soon as the sync returns; the worker goes with it.
-    if (syncThread && syncThread != QThread::currentThread())
-        syncThread->wait();
-    delete syncWorker;
+    deleteAfterOwnThread(syncWorker, syncThread);
     syncWorker = nullptr;
 }
 
