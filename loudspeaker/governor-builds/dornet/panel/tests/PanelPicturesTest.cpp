@@ -28,6 +28,17 @@ protected:
         manager().SwitchTo(screen);
         run(5);
     }
+    // From the menu's first row, steps down to an entry, opens it and opens the
+    // first entry under it, as the encoder does.
+    void openFromMenu(int steps)
+    {
+        show(SCREEN_MENU);
+        for (int i = 0; i < steps; ++i)
+            manager().EncoderInc();
+        manager().EncoderSW();
+        manager().EncoderSW();
+        run(5);
+    }
     void TearDown() override
     {
         UI_SetVelmaricMenuLink(nullptr);
@@ -121,12 +132,7 @@ TEST_F(PanelPicturesTest, TheMenuDrawsItsRowsHighlightAndScrollMarks)
 TEST_F(PanelPicturesTest, TheDialogsDrawTheirValuesAndButtons)
 {
     ASSERT_EQ(PRM_SetTargetParameter(PRM_TARGET_GLOBAL, 15, 75, 0), 1);
-    show(SCREEN_MENU);
-    for (int i = 0; i < 7; ++i)
-        manager().EncoderInc();
-    manager().EncoderSW();
-    manager().EncoderSW();
-    run(5);
+    openFromMenu(7);
     ASSERT_EQ(manager().GetCurrentId(), SCREEN_SINGLE_INPUT_DIALOG);
     EXPECT_TRUE(inked(4, 25, 120, 22, picBlack, picWhite)) << "Brightness";
     EXPECT_TRUE(inked(8, 70, 88, 44, picOrange)) << "7";
@@ -175,12 +181,7 @@ TEST_F(PanelPicturesTest, TheDialogsDrawTheirValuesAndButtons)
 TEST_F(PanelPicturesTest, SetParamsDrawsItsEightFieldsFiveRowsAtATime)
 {
     UI_SetVelmaricMenuLink(&picDiscovered);
-    show(SCREEN_MENU);
-    for (int i = 0; i < 4; ++i)
-        manager().EncoderInc();
-    manager().EncoderSW();
-    manager().EncoderSW();
-    run(5);
+    openFromMenu(4);
     InputDialogScreen& dialog = manager().inputDialog;
     ASSERT_EQ(manager().GetCurrentId(), SCREEN_INPUT_DIALOG);
     ASSERT_EQ(dialog.fields.size(), 8u);
