@@ -6,9 +6,10 @@
 #include <QObject>
 #include <QRunnable>
 #include <QString>
-#include <QThread>
 
 #include <atomic>
+
+class QThread;
 
 namespace zok {
 class DanteDevice;

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
-#include <QThread>
 
 class QCheckBox;
 class QLabel;
@@ -16,6 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class ParameterSyncWorker;
 class QTabWidget;
+class QThread;
 
 namespace zok {
 
