@@ -151,7 +151,6 @@ int IRCTLR_CancelThreads(void);
 void* irctrl_txBufConsumer(void* port);
 void* irctrl_rxBufProducer(void* port);
 // One cycle of each, on the channel the port's threads bound: the transmit
-// cycle gives the pause that follows it in µs.
-// The pause before the next cycle; `sent` takes the bytes this one sent.
+// cycle gives the pause that follows it in µs, and `sent` the bytes it sent.
 unsigned irctlr_TxCycle(int port, uint32_t* sent = nullptr);
 void irctlr_RxCycle(int port);
