@@ -7,6 +7,7 @@
 #include "governor/ParamStore.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -17,17 +18,27 @@ struct BmButton {
     int previous;
     int gpio;
     int state;
+    // The watch on the line's value file, or -1. A released button waits on
+    // it instead of being read every tick.
+    int watch;
+    // The line has no edge file that takes both edges, so that its changes
+    // may never show on the watch: it is read every tick.
+    bool unwatchable;
+    // Released, steady and read while watched: no change since can be missed.
+    bool resting;
 };
 
 const uint32_t bm_inputSourceNumber = 1;
 
 const BmButton bm_buttonsAtStart[BM_BUTTON_COUNT] = {
-    {BM_Btn0Event, 0, 0, 0, 59, BM_STATE_STARTUP},
-    {handleTestButton, 0, 0, 0, 55, BM_STATE_STARTUP}};
+    {BM_Btn0Event, 0, 0, 0, 59, BM_STATE_STARTUP, -1, false, false},
+    {handleTestButton, 0, 0, 0, 55, BM_STATE_STARTUP, -1, false, false}};
 
 BmButton bm_buttons[BM_BUTTON_COUNT] = {bm_buttonsAtStart[0], bm_buttonsAtStart[1]};
 bool bm_testMode = false;
 int bm_untilTickMs = BM_FIRST_TICK_MS;
+// A watch has seen a line change since the last reading.
+bool bm_lineChanged = false;
 
 bool bm_Read(const BmButton& button, int* reading)
 {
@@ -96,14 +107,36 @@ void bm_Step(int index, BmButton& button)
     }
 }
 
+// After a reading: whether the button may wait for its line. A released
+// button that is not yet watched starts its watch now and is read once more
+// under it, since the line may have changed after this reading.
+void bm_Rest(BmButton& button, bool steady)
+{
+    const bool released = steady && button.state == BM_STATE_IDLE && button.reading == 0;
+    button.resting = released && button.watch >= 0;
+    if (!released || button.watch >= 0 || button.unwatchable)
+        return;
+    bool edges = false;
+    button.watch = GPIO_WatchSysfsValue(button.gpio, &edges);
+    if (button.watch >= 0 && !edges) {
+        close(button.watch);
+        button.watch = -1;
+    }
+    button.unwatchable = button.watch < 0;
+}
+
 } // namespace
 
 void BM_Init(void)
 {
-    for (int index = 0; index < BM_BUTTON_COUNT; ++index)
+    for (int index = 0; index < BM_BUTTON_COUNT; ++index) {
+        if (bm_buttons[index].watch >= 0)
+            close(bm_buttons[index].watch);
         bm_buttons[index] = bm_buttonsAtStart[index];
+    }
     bm_testMode = false;
     bm_untilTickMs = BM_FIRST_TICK_MS;
+    bm_lineChanged = false;
     LM_Init();
 }
 
@@ -125,14 +158,19 @@ void BM_ButtonEvent(void)
 {
     if (bm_testMode)
         return;
+    // The readings below come after every change the watches have seen.
+    bm_lineChanged = false;
     for (int index = 0; index < BM_BUTTON_COUNT; ++index) {
         BmButton& button = bm_buttons[index];
-        if (!bm_Read(button, &button.reading))
+        if (!bm_Read(button, &button.reading)) {
+            button.resting = false;
             continue;
+        }
         const bool steady = button.reading == button.previous;
         button.previous = button.reading;
         if (steady)
             bm_Step(index, button);
+        bm_Rest(button, steady);
     }
 }
 
@@ -167,5 +205,34 @@ void BM_Btn0Event(int event)
 
 int BM_NextDueMs(void)
 {
-    return MAIN_DueAfter(bm_untilTickMs);
+    bool resting = !bm_testMode && !bm_lineChanged && LM_Settled();
+    for (int index = 0; index < BM_BUTTON_COUNT && resting; ++index)
+        resting = bm_buttons[index].resting;
+    // Resting, the ticks come with the passes other services ask for.
+    return resting ? int(MAIN_DUE_NEVER) : MAIN_DueAfter(bm_untilTickMs);
+}
+
+int BM_Watches(int* descriptors, int room)
+{
+    int count = 0;
+    for (int index = 0; index < BM_BUTTON_COUNT && count < room; ++index) {
+        if (bm_buttons[index].watch >= 0)
+            descriptors[count++] = bm_buttons[index].watch;
+    }
+    return count;
+}
+
+void BM_WatchSeen(int watch)
+{
+    for (BmButton& button : bm_buttons) {
+        if (button.watch != watch)
+            continue;
+        // The watch ends with the change and starts anew once the button
+        // rests: a watch on a file that was removed and made again would
+        // never see the new file change.
+        close(watch);
+        button.watch = -1;
+        button.resting = false;
+        bm_lineChanged = true;
+    }
 }

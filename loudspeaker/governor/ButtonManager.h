@@ -29,7 +29,14 @@ enum BmState {
 void BM_Init(void);
 // Every 20 ms (the first after 100 ms): the button step, then the LED step.
 void BM_ProcessMSec(int elapsedMs);
+// The next 20 ms mark; never while both buttons are released and watched and
+// the LEDs show what they should, until a watch sees a line change.
 int BM_NextDueMs(void);
+// The buttons' line watches, at most `room`, for the loop to wait on.
+int BM_Watches(int* descriptors, int room);
+// A readable watch has seen its line change: the buttons are read at the
+// next mark, and the watch, which this closes, starts again at rest.
+void BM_WatchSeen(int watch);
 void BM_ButtonEvent(void);
 void BM_PutInTestMode(int on);
 // Bit 0: button 0 reads pressed now; bit 1: button 1 does.

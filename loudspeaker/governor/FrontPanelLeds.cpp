@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -89,25 +88,42 @@ void lm_Want(int index, int mode, int trigger)
     led.changed = true;
 }
 
-void lm_InputLeds(uint32_t source)
+// The input LED that shows a source, or -1 for a source that leaves the
+// input LEDs as they are.
+int lm_InputLit(uint32_t source)
 {
-    int lit;
     switch (source) {
     case 1:
-        lit = LM_LED_INPUT_ANALOG;
-        break;
+        return LM_LED_INPUT_ANALOG;
     case 2:
     case 3:
-        lit = LM_LED_INPUT_AES_EBU;
-        break;
+        return LM_LED_INPUT_AES_EBU;
     case 4:
-        lit = LM_LED_INPUT_NETWORK;
-        break;
+        return LM_LED_INPUT_NETWORK;
     default:
-        return;
+        return -1;
     }
-    for (int index : {LM_LED_INPUT_NETWORK, LM_LED_INPUT_ANALOG, LM_LED_INPUT_AES_EBU})
+}
+
+const int lm_inputLeds[] = {LM_LED_INPUT_NETWORK, LM_LED_INPUT_ANALOG, LM_LED_INPUT_AES_EBU};
+
+void lm_InputLeds(uint32_t source)
+{
+    const int lit = lm_InputLit(source);
+    if (lit < 0)
+        return;
+    for (int index : lm_inputLeds)
         lm_Want(index, index == lit ? 1 : 0, LM_TRIGGER_NONE);
+}
+
+int lm_NetworkTrigger(void)
+{
+    return PRM_GetTargetParameter(PRM_TARGET_GLOBAL, lm_networkStatusNumber) != 0 ? LM_TRIGGER_GREEN : LM_TRIGGER_RED;
+}
+
+bool lm_Shows(int index, int mode, int trigger)
+{
+    return lm_leds[index].mode == mode && lm_leds[index].trigger == trigger;
 }
 
 bool lm_ValidIndex(int index)
@@ -127,8 +143,7 @@ void LM_Init(void)
 void LM_ProcessMSec(void)
 {
     lm_InputLeds(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, lm_inputSourceNumber));
-    bool networkUp = PRM_GetTargetParameter(PRM_TARGET_GLOBAL, lm_networkStatusNumber) != 0;
-    lm_Want(LM_LED_NETWORK_STATUS, 1, networkUp ? LM_TRIGGER_GREEN : LM_TRIGGER_RED);
+    lm_Want(LM_LED_NETWORK_STATUS, 1, lm_NetworkTrigger());
     if (lm_testMode)
         return;
     for (int index = 0; index < LM_LED_COUNT; ++index) {
@@ -138,6 +153,22 @@ void LM_ProcessMSec(void)
         FPLED_gpio_set_value(index, led.mode, led.trigger);
         led.changed = false;
     }
+}
+
+bool LM_Settled(void)
+{
+    if (lm_testMode)
+        return true;
+    for (const LmLed& led : lm_leds) {
+        if (led.changed)
+            return false;
+    }
+    const int lit = lm_InputLit(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, lm_inputSourceNumber));
+    for (int index : lm_inputLeds) {
+        if (lit >= 0 && !lm_Shows(index, index == lit ? 1 : 0, LM_TRIGGER_NONE))
+            return false;
+    }
+    return lm_Shows(LM_LED_NETWORK_STATUS, 1, lm_NetworkTrigger());
 }
 
 void LM_SetLED(int index, int mode, int trigger)

@@ -26,6 +26,9 @@ enum {
 // Every LED off and unchanged, test mode off.
 void LM_Init(void);
 void LM_ProcessMSec(void);
+// True while a step would write nothing: the table shows what the parameters
+// ask, and every LED what the table holds (or the tests hold the LEDs).
+bool LM_Settled(void);
 void LM_SetLED(int index, int mode, int trigger);
 void LM_PutInTestMode(int on);
 // In test mode only: applies an LED at once. Returns 1 when applied.

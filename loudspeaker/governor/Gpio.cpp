@@ -200,18 +200,21 @@ int GPIO_ReadSysfsValue(int gpio, int* value)
     return 0;
 }
 
-int GPIO_WatchSysfsValue(int gpio)
+int GPIO_WatchSysfsValue(int gpio, bool* edges)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/sys/class/gpio/gpio%d/edge", gpio);
     MAIN_FileLock();
     // "r+" opens only an edge file that is there.
     FILE* edge = PLAT_Fopen(path, "r+");
+    bool set = false;
     if (edge) {
-        std::fputs("both", edge);
-        std::fclose(edge);
+        set = std::fputs("both", edge) >= 0;
+        set = std::fclose(edge) == 0 && set;
     }
     MAIN_FileUnlock();
+    if (edges)
+        *edges = set;
     std::snprintf(path, sizeof path, "/sys/class/gpio/gpio%d/value", gpio);
     char host[PLAT_PATH_MAX];
     int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);

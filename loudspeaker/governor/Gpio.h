@@ -44,8 +44,9 @@ int GPIO_ReadSysfsValue(int gpio, int* value);
 // have changed, so that a thread can wait for the line instead of reading
 // it over and over; -1 when the file cannot be watched. The kernel reports
 // the changes of a line whose edge is set as changes of its value file: the
-// edge is set to both where the line has one.
-int GPIO_WatchSysfsValue(int gpio);
+// edge is set to both where the line has one. `edges`, when given, says
+// whether the edge file took it: a line without one may change unseen.
+int GPIO_WatchSysfsValue(int gpio, bool* edges = nullptr);
 // Takes what a readable watch has seen: 1 while it still watches, 0 once
 // the file has gone (the watch is then closed).
 int GPIO_WatchTake(int watch);

@@ -496,7 +496,8 @@ int MAIN_ServicesNextDueMs(const MainService* services, size_t count)
 // reads the input, so the signals so far are taken first); else the wait
 // lasts until the earliest service is due, counted from the last pass on
 // which services ran, and at least the build's pause.
-void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), const struct timeval& lastService)
+void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), const struct timeval& lastService,
+                         const MainWatches* watches)
 {
     const unsigned pauseUs = governor_variant->loopPauseUs;
     int dueMs = nextDueMs();
@@ -514,9 +515,18 @@ void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), con
     int64_t waitUs = int64_t(dueMs) * 1000 - sinceUs;
     if (waitUs < int64_t(pauseUs) || sinceUs < 0)
         waitUs = pauseUs;
-    struct pollfd event = {wake, POLLIN, 0};
-    if (PLAT_ClockPoll(&event, 1, unsigned(waitUs)) > 0 && (event.revents & POLLIN))
+    struct pollfd events[1 + MAIN_WATCHES_MAX] = {{wake, POLLIN, 0}};
+    const int watched = watches ? std::min(watches->count, int(MAIN_WATCHES_MAX)) : 0;
+    for (int i = 0; i < watched; ++i)
+        events[1 + i] = pollfd{watches->descriptors[i], POLLIN, 0};
+    if (PLAT_ClockPoll(events, unsigned(1 + watched), unsigned(waitUs)) <= 0)
+        return;
+    if (events[0].revents & POLLIN)
         MAIN_WakeDrain();
+    for (int i = 0; i < watched; ++i) {
+        if (events[1 + i].revents & POLLIN)
+            watches->seen(events[1 + i].fd);
+    }
 }
 
 int MAIN_NextDueMs(void)
@@ -568,7 +578,10 @@ void MAIN_LoopPass(void)
         // hold every timer until the clock caught up with it again.
         main_loop.previous = now;
     }
-    MAIN_WaitForNextDue(MAIN_NextDueMs, main_InputWaiting, main_loop.previous);
+    MainWatches buttons = {};
+    buttons.count = BM_Watches(buttons.descriptors, MAIN_WATCHES_MAX);
+    buttons.seen = BM_WatchSeen;
+    MAIN_WaitForNextDue(MAIN_NextDueMs, main_InputWaiting, main_loop.previous, &buttons);
 }
 
 int MAIN_Start(int argc, char** argv)

@@ -20,6 +20,10 @@ enum {
 enum {
     MAIN_IDLE_WAIT_MS = 100
 };
+// The line watches a loop's wait can take besides its wake event.
+enum {
+    MAIN_WATCHES_MAX = 4
+};
 
 struct GovernorVariant;
 struct MandolinContext;
@@ -66,8 +70,15 @@ int MAIN_StartPulseDueMs(uint32_t silence, bool done);
 // The wait after a pass, of every build's loop: until the earliest due time
 // that nextDueMs gives, counted from the time of the last pass on which the
 // services ran, or until another thread hands input over; the build's pause
-// while inputWaiting says handed-over input waits for the next pass.
-void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), const struct timeval& lastService);
+// while inputWaiting says handed-over input waits for the next pass. Input
+// on a watch of `watches` ends the wait too, and goes to its `seen`.
+struct MainWatches {
+    int descriptors[MAIN_WATCHES_MAX];
+    int count;
+    void (*seen)(int descriptor);
+};
+void MAIN_WaitForNextDue(int (*nextDueMs)(void), bool (*inputWaiting)(void), const struct timeval& lastService,
+                         const MainWatches* watches = nullptr);
 
 // One pass's transmit and receive steps of the Dante-module and DSP ports.
 void MAIN_ServicePorts(void);

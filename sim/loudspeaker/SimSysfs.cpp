@@ -35,8 +35,12 @@ std::string readAll(const std::string& path)
 
 SimSysfs::SimSysfs(const std::string& root) : root_(root)
 {
-    for (int line : boardLines)
+    // Every line can report its edges, as the board's interrupt-capable
+    // lines do.
+    for (int line : boardLines) {
         writeNew(gpioPath(line), "0\n");
+        writeNew(root_ + "/sys/class/gpio/gpio" + std::to_string(line) + "/edge", "none\n");
+    }
     for (const char* name : ledNames) {
         writeNew(ledPath(name, "trigger"), "none\n");
         writeNew(ledPath(name, "brightness"), "0\n");

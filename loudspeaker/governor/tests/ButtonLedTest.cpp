@@ -1,6 +1,7 @@
 #include "governor/ButtonManager.h"
 #include "governor/FrontPanelLeds.h"
 #include "governor/Gpio.h"
+#include "governor/MainLoop.h"
 #include "governor/ParamSnapshots.h"
 #include "governor/tests/ParameterHarness.h"
 #include "platform/PlatSimWire.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <poll.h>
 
 namespace {
 
@@ -57,6 +59,18 @@ protected:
                 started_ = true;
             }
         });
+    }
+
+    // The buttons' line watches, as the loop would wait on them.
+    static std::vector<int> watches()
+    {
+        int descriptors[MAIN_WATCHES_MAX];
+        return std::vector<int>(descriptors, descriptors + BM_Watches(descriptors, MAIN_WATCHES_MAX));
+    }
+    static bool changeSeen(int watch)
+    {
+        struct pollfd event = {watch, POLLIN, 0};
+        return poll(&event, 1, 0) == 1;
     }
 
     // The LED's brightness as its first character gives it.
@@ -244,6 +258,80 @@ TEST_F(ButtonLedTest, SimulatedValueLinesStayConnectedAndReconnectToANewModel)
     sim::SimDeviceServer model(path, lineAt("0\n"));
     ASSERT_EQ(GPIO_ReadSysfsValue(61, &value), 0);
     EXPECT_EQ(value, 0);
+}
+
+// Released buttons are not read until their lines change: the first reading
+// at rest starts the watch, the next one under it lets the loop sleep.
+TEST_F(ButtonLedTest, ReleasedButtonsWaitForTheirLinesAndAreReadAtTheNextMarkAfterAChange)
+{
+    ticks(1);
+    EXPECT_EQ(BM_NextDueMs(), BM_TICK_MS) << "the line may have changed before the watch began";
+    ticks(1);
+    EXPECT_EQ(BM_NextDueMs(), MAIN_DUE_NEVER);
+    const std::vector<int> lines = watches();
+    ASSERT_EQ(lines.size(), 2u);
+    for (int gpio : {59, 55})
+        EXPECT_EQ(root_.read("/sys/class/gpio/gpio" + std::to_string(gpio) + "/edge").substr(0, 4), "both") << gpio;
+    EXPECT_FALSE(changeSeen(lines[0]));
+
+    sysfs_.setGpio(59, true);
+    ASSERT_TRUE(changeSeen(lines[0]));
+    EXPECT_FALSE(changeSeen(lines[1]));
+    BM_WatchSeen(lines[0]);
+    EXPECT_EQ(watches(), std::vector<int>{lines[1]});
+    EXPECT_EQ(BM_NextDueMs(), BM_TICK_MS);
+    EXPECT_EQ(ticks(2), "\t\t\tBTN0(ID:59) Pressed\n");
+    EXPECT_EQ(BM_NextDueMs(), BM_TICK_MS) << "a held button is read every tick";
+    sysfs_.setGpio(59, false);
+    EXPECT_EQ(ticks(3), "\t\t\tBTN0(ID:59) Short Press\n");
+    EXPECT_EQ(watches().size(), 2u) << "watched again at rest";
+    EXPECT_EQ(BM_NextDueMs(), BM_TICK_MS);
+    ticks(1);
+    EXPECT_EQ(BM_NextDueMs(), MAIN_DUE_NEVER);
+}
+
+TEST_F(ButtonLedTest, ALineThatCannotShowItsChangesIsReadEveryTick)
+{
+    // No edge file: the line's changes may never reach the watch.
+    std::filesystem::remove(root_.at("/sys/class/gpio/gpio55/edge"));
+    ticks(3);
+    EXPECT_EQ(watches().size(), 1u);
+    EXPECT_EQ(BM_NextDueMs(), BM_TICK_MS);
+    EXPECT_EQ(ticks(1), "");
+
+    // A line whose files go ends its watch; made again without an edge file,
+    // it too is read every tick.
+    ASSERT_EQ(watches().size(), 1u);
+    const int line = watches()[0];
+    std::filesystem::remove_all(root_.at("/sys/class/gpio/gpio59"));
+    ASSERT_TRUE(changeSeen(line));
+    BM_WatchSeen(line);
+    EXPECT_TRUE(watches().empty());
+    sysfs_.setGpio(59, false);
+    ticks(3);
+    EXPECT_TRUE(watches().empty());
+    EXPECT_EQ(BM_NextDueMs(), BM_TICK_MS);
+    sysfs_.setGpio(59, true);
+    EXPECT_EQ(ticks(2), "\t\t\tBTN0(ID:59) Pressed\n");
+}
+
+TEST_F(ButtonLedTest, AtRestAnLedThatShouldChangeBringsTheNextMark)
+{
+    ticks(2);
+    ASSERT_EQ(BM_NextDueMs(), MAIN_DUE_NEVER);
+    PRM_SetTargetParameter(PRM_TARGET_SNAPSHOT, inputSource, 4);
+    EXPECT_EQ(BM_NextDueMs(), BM_TICK_MS);
+    ticks(1);
+    EXPECT_EQ(brightness(network), '1');
+    EXPECT_EQ(BM_NextDueMs(), MAIN_DUE_NEVER);
+
+    PRM_SetTargetParameter(PRM_TARGET_GLOBAL, networkStatus, 0);
+    EXPECT_EQ(BM_NextDueMs(), BM_TICK_MS);
+    printedBy([] { LM_SetLED(LM_LED_FUNCTION, 1, LM_TRIGGER_NONE); });
+    ticks(1);
+    EXPECT_EQ(sysfs_.gpioText(50), "0");
+    EXPECT_EQ(brightness("fp-orange-function"), '1');
+    EXPECT_EQ(BM_NextDueMs(), MAIN_DUE_NEVER);
 }
 
 TEST_F(ButtonLedTest, ShortPressStepsWrapAndLandOnOne)

@@ -68,4 +68,18 @@ TEST_F(GovernorProcessTest, MacFileIsReadFromTheApplicationFolder)
     EXPECT_NE(governor.printed().find("Mac Address = 00.1a.2b.3c.4d.5e\n"), std::string::npos);
 }
 
+// The loop sleeps while both buttons rest; a press wakes it through the
+// button's line, and the press and its release are recognised as ever.
+TEST_F(GovernorProcessTest, APressWakesTheIdleLoopAndIsRecognised)
+{
+    GovernorProcess governor(root_, {});
+    ASSERT_TRUE(governor.waitFor("main - starting main loop\n")) << governor.printed();
+    ASSERT_TRUE(governor.waitFor("\t\t\tBTN0(ID:59) Startup Not Pressed\n")) << governor.printed();
+    const size_t idle = governor.printed().size();
+    ASSERT_TRUE(loudspeaker_.sysfs().setGpio(59, true));
+    ASSERT_TRUE(governor.waitFor("\t\t\tBTN0(ID:59) Pressed\n", 10000, idle)) << governor.printed().substr(idle);
+    ASSERT_TRUE(loudspeaker_.sysfs().setGpio(59, false));
+    EXPECT_TRUE(governor.waitFor("\t\t\tBTN0(ID:59) Short Press\n", 10000, idle)) << governor.printed().substr(idle);
+}
+
 } // namespace
