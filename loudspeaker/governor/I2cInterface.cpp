@@ -99,12 +99,21 @@ int I2CI_TransferGetBurst(uint8_t address, uint8_t reg, uint8_t* bytes, uint32_t
 int I2CI_TransferGetList(uint8_t address, const uint8_t* registers, uint8_t* bytes, uint32_t count)
 {
     count = I2CI_Cut(count);
+    I2ciRegister each[I2CI_MAX_DATA_BYTES];
+    for (uint32_t i = 0; i < count; ++i)
+        each[i] = I2ciRegister{address, registers[i]};
+    return I2CI_TransferGetEach(each, bytes, count);
+}
+
+int I2CI_TransferGetEach(const I2ciRegister* registers, uint8_t* bytes, uint32_t count)
+{
+    count = I2CI_Cut(count);
     uint8_t regs[I2CI_MAX_DATA_BYTES];
     i2c_msg messages[2 * I2CI_MAX_DATA_BYTES];
     for (uint32_t i = 0; i < count; ++i) {
-        regs[i] = registers[i];
-        messages[2 * i] = i2ci_Write(address, &regs[i], 1);
-        messages[2 * i + 1] = i2ci_Read(address, &bytes[i], 1);
+        regs[i] = registers[i].reg;
+        messages[2 * i] = i2ci_Write(registers[i].address, &regs[i], 1);
+        messages[2 * i + 1] = i2ci_Read(registers[i].address, &bytes[i], 1);
     }
     return i2ci_Transfer(messages, 2 * count);
 }

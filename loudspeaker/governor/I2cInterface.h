@@ -60,6 +60,12 @@ int I2CI_TransferGetBurst(uint8_t address, uint8_t reg, uint8_t* bytes, uint32_t
 // For each register of the list, up to I2CI_MAX_DATA_BYTES: a write of it,
 // then a read of its byte.
 int I2CI_TransferGetList(uint8_t address, const uint8_t* registers, uint8_t* bytes, uint32_t count);
+// The same over registers of several chips, up to I2CI_MAX_DATA_BYTES.
+struct I2ciRegister {
+    uint8_t address;
+    uint8_t reg;
+};
+int I2CI_TransferGetEach(const I2ciRegister* registers, uint8_t* bytes, uint32_t count);
 
 // The error word of a build that collects its failures: any thread sets a
 // bit, the main loop takes the word whole every 10000 ms and prints a line

@@ -96,6 +96,10 @@ int IRCTLR_StopThreads(void);
 int IRCTLR_GetTxSpace(int port);
 int IRCTLR_WriteTx(int port, const uint8_t* bytes, int length);
 int IRCTLR_ReadRx(int port, uint8_t* buffer, int length);
+// The bytes the port's receive ring holds.
+int IRCTLR_RxWaiting(int port);
+// Called on the Rx thread after a pass stored received bytes.
+void IRCTLR_SetReceiveNotify(void (*notify)(void));
 int IRCTLR_SetScratchPadRegister(int port, uint8_t value);
 int IRCTLR_GetScratchPadRegister(int port, uint8_t* value);
 int IRCTLR_IsPortValid(int port);

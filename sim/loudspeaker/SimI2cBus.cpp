@@ -152,6 +152,12 @@ void SimI2cBus::attach(uint8_t address, SimI2cModel& model)
     devices_[address].model = &model;
 }
 
+void SimI2cBus::detach(uint8_t address)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    devices_.erase(address);
+}
+
 SimDeviceServer::Handler SimI2cHandler(SimI2cBus& bus)
 {
     return [&bus](const std::vector<uint8_t>& request) { return bus.exchange(request); };

@@ -57,6 +57,9 @@ public:
     // A device whose registers the model serves, at an address of its own
     // or in place of a plain bank; it must outlive the bus's use.
     void attach(uint8_t address, SimI2cModel& model);
+    // The device leaves the bus, as a chip that stops answering: transfers
+    // to its address fail from now on.
+    void detach(uint8_t address);
 
 private:
     struct Device {

@@ -4,8 +4,10 @@
 #include "governor/I2cInterface.h"
 #include "platform/PlatClock.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <semaphore.h>
 
 std::atomic<int> irctlr_bPortPresent[IRCTLR_PORTS];
 std::atomic<int> irctlr_bRxThreadRun;
@@ -37,6 +39,14 @@ pthread_attr_t irctlr_rxAttr;
 pthread_attr_t irctlr_txAttr;
 pthread_t irctlr_rxThread;
 pthread_t irctlr_txThread;
+// Posted for each write to a transmit ring and when the threads stop.
+struct IrctlrSignal {
+    IrctlrSignal() { sem_init(&semaphore, 0, 0); }
+    sem_t semaphore;
+};
+IrctlrSignal irctlr_txSignal;
+sem_t& irctlr_txQueued = irctlr_txSignal.semaphore;
+std::atomic<void (*)(void)> irctlr_receiveNotify{nullptr};
 
 uint8_t irctlr_SubAddress(const sc16is_port* record, uint8_t reg)
 {
@@ -73,13 +83,13 @@ int irctlr_Read(const sc16is_port* record, uint8_t reg, uint8_t* value, const ch
     return I2CI_get_i2c_register(irctlr_bus, record->addr, irctlr_SubAddress(record, reg), value, caller);
 }
 
-// Moves what the port's FIFO holds into the receive ring, as far as the
-// ring has room; the rest waits in the chip for the next pass.
-void irctlr_ReceivePort(sc16is_port* record)
+// Moves what the port's FIFO holds (its receive level) into the receive
+// ring, as far as the ring has room; the rest waits in the chip for the next
+// pass. True when bytes were stored.
+bool irctlr_ReceivePort(sc16is_port* record, uint8_t level)
 {
-    uint8_t level = 0;
-    if (irctlr_Read(record, IRCTLR_REG_RXLVL, &level, "irctrl_rxBufProducer") != 0 || level == 0)
-        return;
+    if (level == 0)
+        return false;
     pthread_mutex_lock(&record->rxMutex);
     sc16is_ring* ring = &record->rxBuf;
     uint32_t count = irctlr_Free(ring, record->rxsize);
@@ -87,6 +97,7 @@ void irctlr_ReceivePort(sc16is_port* record)
         count = level;
     std::printf("irctrl_rxBufProducer %d, RxLevel = %d\n", record->port, int(count));
     uint32_t head = ring->head.load();
+    const uint32_t before = head;
     while (count > 0) {
         uint8_t burst[IRCTLR_BURST_BYTES];
         uint32_t n = count < uint32_t(IRCTLR_BURST_BYTES) ? count : uint32_t(IRCTLR_BURST_BYTES);
@@ -105,6 +116,34 @@ void irctlr_ReceivePort(sc16is_port* record)
         count -= n;
     }
     pthread_mutex_unlock(&record->rxMutex);
+    return head != before;
+}
+
+// The receive levels of the present ports, all in one transfer; when that
+// fails each port's level is read alone, so that one chip that does not
+// answer keeps none of the other's bytes waiting. False for a port whose
+// level is not known.
+void irctlr_ReadLevels(uint8_t levels[IRCTLR_PORTS], bool known[IRCTLR_PORTS])
+{
+    I2ciRegister registers[IRCTLR_PORTS];
+    int ports[IRCTLR_PORTS];
+    uint8_t read[IRCTLR_PORTS];
+    uint32_t count = 0;
+    for (int port = 0; port < IRCTLR_PORTS; ++port) {
+        known[port] = false;
+        if (!irctlr_bPortPresent[port].load())
+            continue;
+        const sc16is_port* record = &irctlr_ports[port];
+        registers[count] = I2ciRegister{record->addr, irctlr_SubAddress(record, IRCTLR_REG_RXLVL)};
+        ports[count++] = port;
+    }
+    const bool together = count > 0 && I2CI_TransferGetEach(registers, read, count) == 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const int port = ports[i];
+        levels[port] = read[i];
+        known[port] = together
+                      || irctlr_Read(&irctlr_ports[port], IRCTLR_REG_RXLVL, &levels[port], "irctrl_rxBufProducer") == 0;
+    }
 }
 
 // Sends at most one pass's worth of the transmit ring; the chip's FIFO
@@ -144,12 +183,35 @@ void* irctrl_rxBufProducer_Run(void*)
     return nullptr;
 }
 
+bool irctlr_TxWaiting(void)
+{
+    for (int port = 0; port < IRCTLR_PORTS; ++port) {
+        if (irctlr_bPortPresent[port].load() && irctlr_Waiting(&irctlr_ports[port].txBuf, irctlr_ports[port].txsize))
+            return true;
+    }
+    return false;
+}
+
+// With nothing left to send the thread sleeps until bytes are queued or it
+// is stopped, instead of passing over empty rings; the posts of several
+// writes wake it once. A pass still follows the last by the full pause.
+void irctlr_AwaitQueued(void)
+{
+    while (irctlr_bTxThreadRun.load() && !irctlr_TxWaiting()) {
+        while (sem_wait(&irctlr_txQueued) != 0 && errno == EINTR) {
+        }
+        while (sem_trywait(&irctlr_txQueued) == 0) {
+        }
+    }
+}
+
 void* irctrl_txBufConsumer_Run(void*)
 {
     std::printf("IRDA Tx Thread started.\n");
     while (irctlr_bTxThreadRun.load()) {
         irctrl_txBufConsumer();
         sleepMicroseconds(IRCTLR_TX_SLEEP_US);
+        irctlr_AwaitQueued();
     }
     return nullptr;
 }
@@ -246,10 +308,17 @@ int irctlr_flushRxBuffer(int port)
 
 void irctrl_rxBufProducer(void)
 {
+    uint8_t levels[IRCTLR_PORTS];
+    bool known[IRCTLR_PORTS];
+    irctlr_ReadLevels(levels, known);
+    bool stored = false;
     for (int port = 0; port < IRCTLR_PORTS; ++port) {
-        if (irctlr_bPortPresent[port].load())
-            irctlr_ReceivePort(&irctlr_ports[port]);
+        if (known[port])
+            stored = irctlr_ReceivePort(&irctlr_ports[port], levels[port]) || stored;
     }
+    void (*notify)(void) = irctlr_receiveNotify.load();
+    if (stored && notify)
+        notify();
 }
 
 void irctrl_txBufConsumer(void)
@@ -281,10 +350,24 @@ int IRCTLR_StopThreads(void)
     bool txRunning = irctlr_bTxThreadRun.exchange(0) != 0;
     bool rxRunning = irctlr_bRxThreadRun.exchange(0) != 0;
     if (txRunning)
+        sem_post(&irctlr_txQueued);
+    if (txRunning)
         pthread_join(irctlr_txThread, nullptr);
     if (rxRunning)
         pthread_join(irctlr_rxThread, nullptr);
     return 0;
+}
+
+void IRCTLR_SetReceiveNotify(void (*notify)(void))
+{
+    irctlr_receiveNotify.store(notify);
+}
+
+int IRCTLR_RxWaiting(int port)
+{
+    if (!irctlr_Usable(port))
+        return 0;
+    return int(irctlr_Waiting(&irctlr_ports[port].rxBuf, irctlr_ports[port].rxsize));
 }
 
 int IRCTLR_GetTxSpace(int port)
@@ -313,6 +396,8 @@ int IRCTLR_WriteTx(int port, const uint8_t* bytes, int length)
     }
     ring->head.store(head);
     pthread_mutex_unlock(&record->txMutex);
+    if (count > 0)
+        sem_post(&irctlr_txQueued);
     return int(count);
 }
 

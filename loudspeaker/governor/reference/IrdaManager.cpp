@@ -11,10 +11,12 @@
 #include "platform/PlatClock.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <semaphore.h>
 
 RingBuffer irdamgr_RxQueue[IRDAMGR_PORTS];
 RingBuffer irdamgr_TxQueue[IRDAMGR_PORTS];
@@ -34,6 +36,13 @@ uint8_t irdamgr_rxStorage[IRDAMGR_PORTS][IRDAMGR_QUEUE_BYTES];
 uint8_t irdamgr_txStorage[IRDAMGR_PORTS][IRDAMGR_QUEUE_BYTES];
 std::atomic<int> irdamgr_bRun;
 pthread_t irdamgr_thread;
+// Posted when a frame is queued to send, when the controller has received
+// bytes and when the thread is to stop.
+struct IrdamgrSignal {
+    IrdamgrSignal() { sem_init(&semaphore, 0, 0); }
+    sem_t semaphore;
+};
+IrdamgrSignal irdamgr_workSignal;
 int irdamgr_firstDelayedPort;
 
 const uint8_t irdamgr_selfTestPattern[IRDAMGR_SELFTEST_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -112,11 +121,41 @@ void irdamgr_ReceivePort(int port)
     }
 }
 
+void irdamgr_SignalWork(void)
+{
+    sem_post(&irdamgr_workSignal.semaphore);
+}
+
+// A whole frame waits to leave, or received bytes wait in the controller.
+bool irdamgr_WorkWaiting(void)
+{
+    for (int port = 0; port < IRDAMGR_PORTS; ++port) {
+        if (irdamgr_QueuedFrameBytes(&irdamgr_TxQueue[port]) != 0)
+            return true;
+        if (irctlr_bPortPresent[port].load() && IRCTLR_RxWaiting(port) > 0)
+            return true;
+    }
+    return false;
+}
+
+// With nothing to move the thread sleeps until there is, instead of passing
+// over empty queues; a pass still follows the last by the full pause.
+void irdamgr_AwaitWork(void)
+{
+    while (irdamgr_bRun.load() && !irdamgr_WorkWaiting()) {
+        while (sem_wait(&irdamgr_workSignal.semaphore) != 0 && errno == EINTR) {
+        }
+        while (sem_trywait(&irdamgr_workSignal.semaphore) == 0) {
+        }
+    }
+}
+
 void* irdamgr_Run(void*)
 {
     while (irdamgr_bRun.load()) {
         irdamgr_RunPass();
         sleepMicroseconds(IRDAMGR_RUN_SLEEP_US);
+        irdamgr_AwaitWork();
     }
     return nullptr;
 }
@@ -371,6 +410,7 @@ void IRDAMGR_Init(void)
 
 void IRDAMGR_StartThread(void)
 {
+    IRCTLR_SetReceiveNotify(irdamgr_SignalWork);
     irdamgr_bRun.store(1);
     if (pthread_create(&irdamgr_thread, nullptr, irdamgr_Run, nullptr) != 0)
         irdamgr_bRun.store(0);
@@ -384,8 +424,10 @@ void IRDAMGR_MainStartThreads(void)
 
 void IRDAMGR_StopThread(void)
 {
-    if (irdamgr_bRun.exchange(0))
+    if (irdamgr_bRun.exchange(0)) {
+        irdamgr_SignalWork();
         pthread_join(irdamgr_thread, nullptr);
+    }
 }
 
 void irdamgr_RunPass(void)
@@ -443,7 +485,9 @@ int irdamgr_SendMsg(int port, MandolinMsg* message, uint8_t sequence)
             std::printf("irdamgr_SendMsg: PORT=%d,msg=CUSTOM_IRDA UNKNOWN %s\n", port, kind);
     }
     MANDOLIN_FinalizeHeader(message, sequence);
-    return MANDOLIN_SerializeToRing(&irdamgr_TxQueue[port], message);
+    const int queued = MANDOLIN_SerializeToRing(&irdamgr_TxQueue[port], message);
+    irdamgr_SignalWork();
+    return queued;
 }
 
 int irdamgr_SendMsgChecked(int port, MandolinMsg* message, uint8_t sequence)

@@ -238,6 +238,40 @@ TEST_F(IrdaHarness, ReceiverMovesOnlyWhatTheRingHasRoomForAndLeavesTheRestInTheC
     EXPECT_EQ(read, all);
 }
 
+TEST_F(IrdaHarness, OnePassAsksEveryPresentPortsLevelInOneTransferAndEachAloneWhenThatFails)
+{
+    fitChips();
+    start();
+    using Shape = sim::SimI2cBus::MessageShape;
+    const size_t before = bus_.transfers().size();
+    printedBy([] { irctrl_rxBufProducer(); });
+    std::vector<std::vector<Shape>> quiet = bus_.transfers();
+    quiet.erase(quiet.begin(), quiet.begin() + long(before));
+    std::vector<Shape> levels;
+    for (uint8_t chip : {irLowChip, irLowChip, irHighChip, irHighChip}) {
+        levels.push_back(Shape{chip, false, 1});
+        levels.push_back(Shape{chip, true, 1});
+    }
+    EXPECT_EQ(quiet, std::vector<std::vector<Shape>>{levels});
+
+    // A chip that stops answering fails the whole transfer: the other chip's
+    // ports still give their bytes, and each silent port says so.
+    sim::SimInfraRedEnd end = window(1);
+    end.uart->receive(end.channel, irCounting(5));
+    bus_.detach(irHighChip);
+    std::string printed = printedBy([] { irctrl_rxBufProducer(); });
+    EXPECT_TRUE(contains(printed, "irctrl_rxBufProducer 1, RxLevel = 5\n")) << printed;
+    for (const char* silent : {"addr=0x49, reg=0x4a", "addr=0x49, reg=0x48"})
+        EXPECT_TRUE(contains(printed, std::string("irctrl_rxBufProducer-I2CI_get_i2c_register: Unable to get data "
+                                                  "from i2c ")
+                                          + silent))
+            << printed;
+    Bytes read(8);
+    ASSERT_EQ(IRCTLR_ReadRx(1, read.data(), 8), 5);
+    read.resize(5);
+    EXPECT_EQ(read, irCounting(5));
+}
+
 TEST_F(IrdaHarness, FlushOfAFifoThatNeverEmptiesStopsAfterSixtyFourReadsAndEmptiesTheRing)
 {
     fitChips();
