@@ -18,7 +18,7 @@ enum {
 };
 // The longest an idle loop waits before it looks at the clock again.
 enum {
-    MAIN_IDLE_WAIT_MS = 100
+    MAIN_IDLE_WAIT_MS = 1000
 };
 // The line watches a loop's wait can take besides its wake event.
 enum {
