@@ -22,8 +22,9 @@ enum {
     BRIDGE_PIPE_FRAME_MAX = 1536,
     BRIDGE_EVENT_PERIOD_MS = 10000,
     // The longest the main loop sleeps: the ConMon and Velmaric threads read
-    // its clock.
-    BRIDGE_CLOCK_STEP_MS = 10,
+    // its clock, and the finest of their timers is the Velmaric API's 100 ms
+    // turn, so the clock they read is never more than a fifth of that behind.
+    BRIDGE_CLOCK_STEP_MS = 20,
     BRIDGE_NEVER_DUE = 0xFFFFFFFFu,
     BRIDGE_DEVICE_NAME_BYTES = 64,
     BRIDGE_PORT_STATUS_MAX = 6
