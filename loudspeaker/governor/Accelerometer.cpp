@@ -35,6 +35,9 @@ std::atomic<float> tsaccelerometer_averageY{0.0f};
 std::atomic<uint32_t> tsaccelerometer_periodUs{TSACCELEROMETER_PERIOD_DEFAULT_US};
 std::atomic<bool> tsaccelerometer_run{false};
 pthread_t tsaccelerometer_thread;
+// Without a sensor the thread only waits, in pauses this long, to be stopped.
+PlatPause tsaccelerometer_absentPause;
+const unsigned tsaccelerometer_absentPauseUs = 3600000000u;
 
 void tsaccelerometer_Write(uint8_t address, uint8_t reg, uint8_t value, const char* caller)
 {
@@ -288,9 +291,25 @@ void tsaccelerometer_AverageSample(void)
                                      + (1.0 - tsaccelerometer_smoothing) * tsaccelerometer_averageY.load());
 }
 
+namespace {
+
+bool tsaccelerometer_Fitted(void)
+{
+    const int32_t type = tsaccelerometer_type.load();
+    return type == TSACCELEROMETER_ADXL345 || type == TSACCELEROMETER_CMA3000;
+}
+
+} // namespace
+
 void* TSACCELEROMETER_Run(void*)
 {
     while (tsaccelerometer_run) {
+        // The sensor is found at start or never: without one no reading
+        // could succeed, and the thread would wake for nothing.
+        if (!tsaccelerometer_Fitted()) {
+            PLAT_PauseFor(&tsaccelerometer_absentPause, tsaccelerometer_absentPauseUs);
+            continue;
+        }
         tsaccelerometer_AverageSample();
         sleepMicroseconds(tsaccelerometer_periodUs);
     }
@@ -301,8 +320,10 @@ int TSACCELEROMETER_StartThread(void)
 {
     if (tsaccelerometer_run.exchange(true))
         return 1;
+    PLAT_PauseOpen(&tsaccelerometer_absentPause);
     if (pthread_create(&tsaccelerometer_thread, nullptr, TSACCELEROMETER_Run, nullptr) != 0) {
         tsaccelerometer_run = false;
+        PLAT_PauseClose(&tsaccelerometer_absentPause);
         return 0;
     }
     return 1;
@@ -312,7 +333,9 @@ void TSACCELEROMETER_StopThread(void)
 {
     if (!tsaccelerometer_run.exchange(false))
         return;
+    PLAT_PauseEnd(&tsaccelerometer_absentPause);
     pthread_join(tsaccelerometer_thread, nullptr);
+    PLAT_PauseClose(&tsaccelerometer_absentPause);
 }
 
 void TSACCELEROMETER_GetTilt(float* x, float* y)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -215,6 +216,20 @@ TEST_F(AccelerometerTest, WithoutASensorEveryReadFailsAndTheAveragesStayAtZero)
     tsaccelerometer_AverageSample();
     EXPECT_EQ(averageX(), 0.0f);
     EXPECT_EQ(averageY(), 0.0f);
+}
+
+// Without a sensor the sampling thread sleeps until it is stopped, and the
+// stop ends its sleep at once (an hour's pause would otherwise hold the join).
+TEST_F(AccelerometerTest, WithoutASensorTheThreadAsksNothingAndStopsWhenTold)
+{
+    PLAT_ClockSetManual(0);
+    init();
+    const size_t before = bus_.transfers().size();
+    ASSERT_EQ(TSACCELEROMETER_StartThread(), 1);
+    usleep(3 * TSACCELEROMETER_PERIOD_DEFAULT_US);
+    TSACCELEROMETER_StopThread();
+    EXPECT_EQ(bus_.transfers().size(), before);
+    EXPECT_EQ(averageX(), 0.0f);
 }
 
 } // namespace
