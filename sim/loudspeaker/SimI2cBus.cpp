@@ -43,6 +43,14 @@ bool parseRequest(const std::vector<uint8_t>& request, std::vector<ParsedMessage
     return at == request.size();
 }
 
+template <typename Record>
+void sim_Keep(std::deque<Record>* records, Record record)
+{
+    records->push_back(std::move(record));
+    if (records->size() > SimI2cBus::RECORDS_KEPT)
+        records->pop_front();
+}
+
 } // namespace
 
 SimI2cBus::SimI2cBus(const std::vector<uint8_t>& addresses)
@@ -73,7 +81,7 @@ int32_t SimI2cBus::transfer(const std::vector<uint8_t>& request, std::vector<uin
     for (const ParsedMessage& message : messages)
         shapes.push_back(MessageShape{uint8_t(message.header.address), (message.header.flags & I2C_M_RD) != 0,
                                       message.header.length});
-    transfers_.push_back(shapes);
+    sim_Keep(&transfers_, std::move(shapes));
     for (const ParsedMessage& message : messages) {
         if (message.header.address > 0x7F)
             return -ENXIO;
@@ -96,7 +104,7 @@ int32_t SimI2cBus::transfer(const std::vector<uint8_t>& request, std::vector<uin
                 device.model->write(device.pointer, message.bytes[i]);
             else
                 device.registers[device.pointer] = message.bytes[i];
-            writes_.push_back(RegisterWrite{found->first, device.pointer, message.bytes[i]});
+            sim_Keep(&writes_, RegisterWrite{found->first, device.pointer, message.bytes[i]});
         }
     }
     return 0;
@@ -105,13 +113,13 @@ int32_t SimI2cBus::transfer(const std::vector<uint8_t>& request, std::vector<uin
 std::vector<SimI2cBus::RegisterWrite> SimI2cBus::writes() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return writes_;
+    return std::vector<RegisterWrite>(writes_.begin(), writes_.end());
 }
 
 std::vector<std::vector<SimI2cBus::MessageShape>> SimI2cBus::transfers() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return transfers_;
+    return std::vector<std::vector<MessageShape>>(transfers_.begin(), transfers_.end());
 }
 
 std::vector<uint8_t> SimI2cBus::writesTo(uint8_t address, uint8_t reg) const

@@ -4,7 +4,9 @@
 #include "sim/loudspeaker/SimI2cModel.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -45,6 +47,9 @@ public:
     // Answers one request of the device node's wire form.
     std::vector<uint8_t> exchange(const std::vector<uint8_t>& request);
 
+    // The newest RECORDS_KEPT of each: a simulated board that runs for
+    // days keeps its memory.
+    static constexpr size_t RECORDS_KEPT = 65536;
     // Every byte the daemon wrote into a register, in order.
     std::vector<RegisterWrite> writes() const;
     // The messages of every transfer, in order, whether or not it went through.
@@ -72,8 +77,8 @@ private:
 
     mutable std::mutex mutex_;
     std::map<uint8_t, Device> devices_;
-    std::vector<RegisterWrite> writes_;
-    std::vector<std::vector<MessageShape>> transfers_;
+    std::deque<RegisterWrite> writes_;
+    std::deque<std::vector<MessageShape>> transfers_;
 };
 
 // Serves a bus at a host path (a device path such as "/dev/i2c-0" under a

@@ -3,6 +3,7 @@
 #include "platform/PlatSimWire.h"
 #include "platform/tests/TempRoot.h"
 #include "sim/loudspeaker/SimDeviceServer.h"
+#include "sim/loudspeaker/SimI2cBus.h"
 #include "sim/loudspeaker/SimLoudspeaker.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,32 @@ TEST_F(SimDeviceTest, I2cTransferCarriesWritesAndReadsInOrder)
     EXPECT_EQ(PLAT_Ioctl(bus, I2C_RDWR, &data), -1);
     EXPECT_EQ(errno, ENXIO);
     PLAT_Close(bus);
+}
+
+// A simulated board that runs for days keeps only the newest records of its
+// bus's traffic, so its memory stays what a short run takes.
+TEST(SimI2cBusRecords, OnlyTheNewestTransfersAndWritesAreKept)
+{
+    sim::SimI2cBus bus({0x48});
+    auto writeOf = [](uint8_t value) {
+        std::vector<uint8_t> request(sizeof(PlatSimI2cRequest) + sizeof(PlatSimI2cMessage));
+        const PlatSimI2cRequest head = {PLAT_SIM_I2C_TRANSFER, 1};
+        const PlatSimI2cMessage message = {0x48, 0, 2, 0};
+        std::memcpy(request.data(), &head, sizeof head);
+        std::memcpy(request.data() + sizeof head, &message, sizeof message);
+        request.push_back(0x10);
+        request.push_back(value);
+        return request;
+    };
+    const size_t sent = sim::SimI2cBus::RECORDS_KEPT + 10;
+    for (size_t i = 0; i < sent; ++i)
+        bus.exchange(writeOf(uint8_t(i)));
+    EXPECT_EQ(bus.transfers().size(), sim::SimI2cBus::RECORDS_KEPT);
+    const std::vector<sim::SimI2cBus::RegisterWrite> writes = bus.writes();
+    ASSERT_EQ(writes.size(), sim::SimI2cBus::RECORDS_KEPT);
+    EXPECT_EQ(writes.front().value, uint8_t(sent - sim::SimI2cBus::RECORDS_KEPT));
+    EXPECT_EQ(writes.back().value, uint8_t(sent - 1));
+    EXPECT_EQ(bus.reg(0x48, 0x10), uint8_t(sent - 1));
 }
 
 // Each write reaches the model before fclose returns, and a read gives what
