@@ -13,6 +13,7 @@
 #include "model/Venue.h"
 #include "testing/TestSupport.h"
 
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,8 +56,16 @@ protected:
         for (DesignViewItem* item : view->items())
             if (auto* map = dynamic_cast<DesignViewSPLMap*>(item))
                 map->changeListenerCallback(nullptr);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Under a display the view takes its final place, and the notice strip its
+        // row, only once the X server has mapped it and a frame was drawn: both
+        // passes of picks are then made at the size the frames are drawn at.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        } else {
+            window->showAndWait();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        }
         label = labelOf(array);
         ASSERT_NE(label, nullptr);
         ASSERT_TRUE(runEventLoopUntil([&] { return !label->labelImage().isNull(); }, 2000));
