@@ -66,6 +66,25 @@ ssize_t plat_SimExchange(int descriptor, const std::vector<uint8_t>& request, ui
     return received;
 }
 
+// Sends a request whose answer starts with a result word, into `answer`: the
+// bytes received with the result, or -1 with errno set, to EIO for an answer
+// without its result word and to the model's error for a negative result.
+ssize_t plat_SimAsk(int descriptor, const std::vector<uint8_t>& request, std::vector<uint8_t>* answer,
+                    int32_t* result)
+{
+    ssize_t received = plat_SimExchange(descriptor, request, answer->data(), answer->size());
+    if (received < ssize_t(sizeof *result)) {
+        errno = EIO;
+        return -1;
+    }
+    std::memcpy(result, answer->data(), sizeof *result);
+    if (*result < 0) {
+        errno = -*result;
+        return -1;
+    }
+    return received;
+}
+
 template <typename T>
 void plat_Append(std::vector<uint8_t>* bytes, const T& value)
 {
@@ -120,17 +139,10 @@ int plat_SimI2cTransfer(int descriptor, const i2c_rdwr_ioctl_data* data)
             request.insert(request.end(), message.buf, message.buf + message.len);
     }
     std::vector<uint8_t> answer(sizeof(PlatSimI2cAnswer) + readBytes);
-    ssize_t received = plat_SimExchange(descriptor, request, answer.data(), answer.size());
-    if (received < ssize_t(sizeof(PlatSimI2cAnswer))) {
-        errno = EIO;
-        return -1;
-    }
     PlatSimI2cAnswer result;
-    std::memcpy(&result, answer.data(), sizeof result);
-    if (result.result < 0) {
-        errno = -result.result;
+    ssize_t received = plat_SimAsk(descriptor, request, &answer, &result.result);
+    if (received < 0)
         return -1;
-    }
     if (size_t(received) != answer.size()) {
         errno = EIO;
         return -1;
@@ -293,15 +305,10 @@ ssize_t PLAT_SimFileReadAt(int descriptor, void* buffer, size_t size, uint32_t o
     std::vector<uint8_t> request;
     plat_Append(&request, PlatSimFileRequest{PLAT_SIM_FILE_READ, offset, length});
     std::vector<uint8_t> answer(sizeof(PlatSimFileAnswer) + length);
-    ssize_t received = plat_SimExchange(descriptor, request, answer.data(), answer.size());
-    if (received < ssize_t(sizeof(PlatSimFileAnswer)))
-        return -1;
     PlatSimFileAnswer result;
-    std::memcpy(&result, answer.data(), sizeof result);
-    if (result.result < 0) {
-        errno = -result.result;
+    ssize_t received = plat_SimAsk(descriptor, request, &answer, &result.result);
+    if (received < 0)
         return -1;
-    }
     if (uint32_t(result.result) > length || size_t(received) != sizeof result + size_t(result.result)) {
         errno = EIO;
         return -1;
