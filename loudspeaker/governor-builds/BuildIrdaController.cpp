@@ -3,8 +3,8 @@
 #include "governor/GovernorVariant.h"
 #include "governor/I2cInterface.h"
 #include "governor/Main.h"
+#include "platform/PlatClock.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -122,13 +122,9 @@ void irctlr_Pause(unsigned microseconds)
 // messages wake it once.
 void irctlr_AwaitQueued(int port)
 {
-    sem_t* queued = &irctlr_ports[port].txQueued;
     pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-    while (sem_wait(queued) != 0 && errno == EINTR) {
-    }
+    PLAT_SemaphoreAwait(&irctlr_ports[port].txQueued);
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    while (sem_trywait(queued) == 0) {
-    }
 }
 
 // The receiver goes on again only once the last byte has left. A chip that

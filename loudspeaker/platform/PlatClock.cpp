@@ -1,6 +1,7 @@
 #include "platform/PlatClock.h"
 
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -142,4 +143,22 @@ void PLAT_ClockSet(const struct timeval* now)
 void PLAT_ClockUnset(void)
 {
     plat_setOffsetUs = 0;
+}
+
+PlatSemaphore::PlatSemaphore()
+{
+    sem_init(&semaphore, 0, 0);
+}
+
+PlatSemaphore::~PlatSemaphore()
+{
+    sem_destroy(&semaphore);
+}
+
+void PLAT_SemaphoreAwait(sem_t* semaphore)
+{
+    while (sem_wait(semaphore) != 0 && errno == EINTR) {
+    }
+    while (sem_trywait(semaphore) == 0) {
+    }
 }

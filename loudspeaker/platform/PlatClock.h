@@ -1,6 +1,7 @@
 #pragma once
 
 #include <poll.h>
+#include <semaphore.h>
 #include <sys/time.h>
 
 // The daemons read the time of day and sleep through this seam. Tests switch
@@ -31,6 +32,20 @@ void PLAT_PauseClose(PlatPause* pause);
 void PLAT_PauseFor(PlatPause* pause, unsigned microseconds);
 // Safe from any thread.
 void PLAT_PauseEnd(PlatPause* pause);
+
+// A semaphore for a thread with nothing to do to sleep on until another thread
+// posts it (sem_post); made with the object, so that a post may come before
+// the thread starts.
+struct PlatSemaphore {
+    PlatSemaphore();
+    ~PlatSemaphore();
+    PlatSemaphore(const PlatSemaphore&) = delete;
+    PlatSemaphore& operator=(const PlatSemaphore&) = delete;
+    sem_t semaphore;
+};
+// Sleeps until the semaphore is posted, then takes the posts made meanwhile
+// too, so that a thread posted several times wakes once.
+void PLAT_SemaphoreAwait(sem_t* semaphore);
 
 // Manual mode starts at the current time of day; sleeping then returns at once.
 void PLAT_ClockSetManual(int manual);

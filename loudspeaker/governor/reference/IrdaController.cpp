@@ -4,10 +4,8 @@
 #include "governor/I2cInterface.h"
 #include "platform/PlatClock.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <semaphore.h>
 
 std::atomic<int> irctlr_bPortPresent[IRCTLR_PORTS];
 std::atomic<int> irctlr_bRxThreadRun;
@@ -40,11 +38,7 @@ pthread_attr_t irctlr_txAttr;
 pthread_t irctlr_rxThread;
 pthread_t irctlr_txThread;
 // Posted for each write to a transmit ring and when the threads stop.
-struct IrctlrSignal {
-    IrctlrSignal() { sem_init(&semaphore, 0, 0); }
-    sem_t semaphore;
-};
-IrctlrSignal irctlr_txSignal;
+PlatSemaphore irctlr_txSignal;
 sem_t& irctlr_txQueued = irctlr_txSignal.semaphore;
 std::atomic<void (*)(void)> irctlr_receiveNotify{nullptr};
 
@@ -193,16 +187,12 @@ bool irctlr_TxWaiting(void)
 }
 
 // With nothing left to send the thread sleeps until bytes are queued or it
-// is stopped, instead of passing over empty rings; the posts of several
-// writes wake it once. A pass still follows the last by the full pause.
+// is stopped, instead of passing over empty rings. A pass still follows the
+// last by the full pause.
 void irctlr_AwaitQueued(void)
 {
-    while (irctlr_bTxThreadRun.load() && !irctlr_TxWaiting()) {
-        while (sem_wait(&irctlr_txQueued) != 0 && errno == EINTR) {
-        }
-        while (sem_trywait(&irctlr_txQueued) == 0) {
-        }
-    }
+    while (irctlr_bTxThreadRun.load() && !irctlr_TxWaiting())
+        PLAT_SemaphoreAwait(&irctlr_txQueued);
 }
 
 void* irctrl_txBufConsumer_Run(void*)

@@ -11,12 +11,10 @@
 #include "platform/PlatClock.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
-#include <semaphore.h>
 
 RingBuffer irdamgr_RxQueue[IRDAMGR_PORTS];
 RingBuffer irdamgr_TxQueue[IRDAMGR_PORTS];
@@ -38,11 +36,7 @@ std::atomic<int> irdamgr_bRun;
 pthread_t irdamgr_thread;
 // Posted when a frame is queued to send, when the controller has received
 // bytes and when the thread is to stop.
-struct IrdamgrSignal {
-    IrdamgrSignal() { sem_init(&semaphore, 0, 0); }
-    sem_t semaphore;
-};
-IrdamgrSignal irdamgr_workSignal;
+PlatSemaphore irdamgr_workSignal;
 int irdamgr_firstDelayedPort;
 
 const uint8_t irdamgr_selfTestPattern[IRDAMGR_SELFTEST_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -142,12 +136,8 @@ bool irdamgr_WorkWaiting(void)
 // over empty queues; a pass still follows the last by the full pause.
 void irdamgr_AwaitWork(void)
 {
-    while (irdamgr_bRun.load() && !irdamgr_WorkWaiting()) {
-        while (sem_wait(&irdamgr_workSignal.semaphore) != 0 && errno == EINTR) {
-        }
-        while (sem_trywait(&irdamgr_workSignal.semaphore) == 0) {
-        }
-    }
+    while (irdamgr_bRun.load() && !irdamgr_WorkWaiting())
+        PLAT_SemaphoreAwait(&irdamgr_workSignal.semaphore);
 }
 
 void* irdamgr_Run(void*)
