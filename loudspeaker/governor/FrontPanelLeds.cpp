@@ -105,25 +105,22 @@ int lm_InputLit(uint32_t source)
     }
 }
 
-const int lm_inputLeds[] = {LM_LED_INPUT_NETWORK, LM_LED_INPUT_ANALOG, LM_LED_INPUT_AES_EBU};
-
-void lm_InputLeds(uint32_t source)
+// What the parameters ask of an LED, or false for an LED they leave as it is:
+// the input LEDs show the input source, the network-status LED the network.
+bool lm_Asked(int index, int* mode, int* trigger)
 {
-    const int lit = lm_InputLit(source);
-    if (lit < 0)
-        return;
-    for (int index : lm_inputLeds)
-        lm_Want(index, index == lit ? 1 : 0, LM_TRIGGER_NONE);
-}
-
-int lm_NetworkTrigger(void)
-{
-    return PRM_GetTargetParameter(PRM_TARGET_GLOBAL, lm_networkStatusNumber) != 0 ? LM_TRIGGER_GREEN : LM_TRIGGER_RED;
-}
-
-bool lm_Shows(int index, int mode, int trigger)
-{
-    return lm_leds[index].mode == mode && lm_leds[index].trigger == trigger;
+    if (index == LM_LED_NETWORK_STATUS) {
+        *mode = 1;
+        *trigger = PRM_GetTargetParameter(PRM_TARGET_GLOBAL, lm_networkStatusNumber) != 0 ? LM_TRIGGER_GREEN
+                                                                                         : LM_TRIGGER_RED;
+        return true;
+    }
+    if (index != LM_LED_INPUT_NETWORK && index != LM_LED_INPUT_ANALOG && index != LM_LED_INPUT_AES_EBU)
+        return false;
+    const int lit = lm_InputLit(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, lm_inputSourceNumber));
+    *mode = index == lit ? 1 : 0;
+    *trigger = LM_TRIGGER_NONE;
+    return lit >= 0;
 }
 
 bool lm_ValidIndex(int index)
@@ -142,8 +139,12 @@ void LM_Init(void)
 
 void LM_ProcessMSec(void)
 {
-    lm_InputLeds(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, lm_inputSourceNumber));
-    lm_Want(LM_LED_NETWORK_STATUS, 1, lm_NetworkTrigger());
+    for (int index = 0; index < LM_LED_COUNT; ++index) {
+        int mode;
+        int trigger;
+        if (lm_Asked(index, &mode, &trigger))
+            lm_Want(index, mode, trigger);
+    }
     if (lm_testMode)
         return;
     for (int index = 0; index < LM_LED_COUNT; ++index) {
@@ -159,16 +160,14 @@ bool LM_Settled(void)
 {
     if (lm_testMode)
         return true;
-    for (const LmLed& led : lm_leds) {
-        if (led.changed)
+    for (int index = 0; index < LM_LED_COUNT; ++index) {
+        const LmLed& led = lm_leds[index];
+        int mode;
+        int trigger;
+        if (led.changed || (lm_Asked(index, &mode, &trigger) && (led.mode != mode || led.trigger != trigger)))
             return false;
     }
-    const int lit = lm_InputLit(PRM_GetTargetParameter(PRM_TARGET_SNAPSHOT, lm_inputSourceNumber));
-    for (int index : lm_inputLeds) {
-        if (lit >= 0 && !lm_Shows(index, index == lit ? 1 : 0, LM_TRIGGER_NONE))
-            return false;
-    }
-    return lm_Shows(LM_LED_NETWORK_STATUS, 1, lm_NetworkTrigger());
+    return true;
 }
 
 void LM_SetLED(int index, int mode, int trigger)
